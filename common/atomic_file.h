@@ -1,0 +1,22 @@
+#pragma once
+// Whole-file reads and crash-safe whole-file writes.
+
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace quorix {
+
+// Writes `content` to a temporary file beside `file`, flushes it and renames
+// it over `file`, so readers see either the old or the new file, never half.
+bool WriteFileAtomically(const std::filesystem::path& file, std::string_view content);
+
+// The whole file as bytes; nullopt when it cannot be read.
+std::optional<std::string> ReadWholeFile(const std::filesystem::path& file);
+
+// Appends `line` and CR LF to `file`, creating it when missing. One open,
+// one write, one close per call. False when the file cannot be written.
+bool AppendLine(const std::filesystem::path& file, std::string_view line);
+
+}  // namespace quorix
