@@ -1,0 +1,29 @@
+// The chat server program. With --headless it runs without windows: every
+// log line goes to standard output and console commands are read from
+// standard input.
+
+#include "server/app/headless_console.h"
+#include "server/app/program_options.h"
+#include "server/core/server_engine.h"
+
+#include <QCoreApplication>
+
+#include <cstdio>
+#include <iostream>
+
+#ifdef QUORIX_WITH_WINDOWS
+#include "server/ui/windowed_server.h"
+#endif
+
+int main(int argc, char** argv) {
+    quorix::server::ProgramOptions options = quorix::server::ParseProgramOptions(argc, argv);
+    if (!options.error.empty()) {
+        std::cerr << options.error << "\n";
+        return 2;
+    }
+#ifdef QUORIX_WITH_WINDOWS
+    if (!options.headless) return quorix::server::RunWindowedServer(argc, argv, options);
+#endif
+    QCoreApplication app(argc, argv);
+    return quorix::server::RunHeadlessServer(app, options);
+}

@@ -1,0 +1,308 @@
+#include "server/core/net/socket_engine.h"
+
+#include <QSocketNotifier>
+#include <QTimer>
+
+#include <arpa/inet.h>
+#include <cerrno>
+#include <cstring>
+#include <fcntl.h>
+#include <netinet/in.h>
+#include <netinet/tcp.h>
+#include <sys/epoll.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+namespace quorix::net {
+
+namespace {
+constexpr uint64_t kListenerTag = ~uint64_t{0};
+constexpr std::size_t kReadChunk = 256 * 1024;
+constexpr int kEventsPerWait = 256;
+constexpr std::size_t kCompactOver = 64 * 1024;
+
+ConnectionId MakeId(uint32_t slot, uint32_t generation) {
+    return (uint64_t{generation} << 32) | slot;
+}
+}  // namespace
+
+struct SocketEngine::Connection {
+    int fd = -1;
+    uint32_t slot = 0;
+    uint32_t generation = 0;
+    bool open = false;
+    bool dirty = false;
+    bool closing = false;
+    bool wantWrite = false;
+    CloseReason closeReason = CloseReason::LocalClose;
+    std::string out;
+    std::size_t outStart = 0;
+
+    ConnectionId Id() const { return MakeId(slot, generation); }
+    std::size_t Queued() const { return out.size() - outStart; }
+};
+
+SocketEngine::SocketEngine(SocketEvents& events, QObject* parent)
+    : QObject(parent), events_(events), readBuffer_(kReadChunk, '\0') {
+    epollFd_ = epoll_create1(EPOLL_CLOEXEC);
+    notifier_ = new QSocketNotifier(epollFd_, QSocketNotifier::Read, this);
+    connect(notifier_, &QSocketNotifier::activated, this, [this] { OnEpollReady(); });
+    flushTimer_ = new QTimer(this);
+    flushTimer_->setSingleShot(true);
+    flushTimer_->setInterval(0);
+    connect(flushTimer_, &QTimer::timeout, this, [this] { Flush(); });
+}
+
+SocketEngine::~SocketEngine() {
+    for (auto& c : slots_)
+        if (c && c->open) ::close(c->fd);
+    if (listenFd_ >= 0) ::close(listenFd_);
+    delete notifier_;
+    notifier_ = nullptr;
+    if (epollFd_ >= 0) ::close(epollFd_);
+}
+
+bool SocketEngine::Listen(uint16_t port, std::string& error) {
+    if (listenFd_ >= 0) return true;
+    int fd = ::socket(AF_INET, SOCK_STREAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0);
+    if (fd < 0) {
+        error = std::strerror(errno);
+        return false;
+    }
+    int one = 1;
+    ::setsockopt(fd, SOL_SOCKET, SO_REUSEADDR, &one, sizeof one);
+    sockaddr_in addr{};
+    addr.sin_family = AF_INET;
+    addr.sin_addr.s_addr = htonl(INADDR_ANY);
+    addr.sin_port = htons(port);
+    if (::bind(fd, reinterpret_cast<sockaddr*>(&addr), sizeof addr) < 0 || ::listen(fd, 4096) < 0) {
+        error = std::strerror(errno);
+        ::close(fd);
+        return false;
+    }
+    epoll_event ev{};
+    ev.events = EPOLLIN;
+    ev.data.u64 = kListenerTag;
+    epoll_ctl(epollFd_, EPOLL_CTL_ADD, fd, &ev);
+    listenFd_ = fd;
+    listenPort_ = port;
+    return true;
+}
+
+void SocketEngine::CloseAll() {
+    if (listenFd_ >= 0) {
+        epoll_ctl(epollFd_, EPOLL_CTL_DEL, listenFd_, nullptr);
+        ::close(listenFd_);
+        listenFd_ = -1;
+        listenPort_ = 0;
+    }
+    for (auto& c : slots_)
+        if (c && c->open) Finish(*c, CloseReason::ListenerClosed, 0);
+    dirty_.clear();
+    closing_.clear();
+}
+
+SocketEngine::Connection* SocketEngine::Find(ConnectionId id) const {
+    uint32_t slot = static_cast<uint32_t>(id);
+    if (slot >= slots_.size()) return nullptr;
+    Connection* c = slots_[slot].get();
+    if (!c || !c->open || c->generation != static_cast<uint32_t>(id >> 32)) return nullptr;
+    return c;
+}
+
+bool SocketEngine::IsOpen(ConnectionId id) const {
+    Connection* c = Find(id);
+    return c && !c->closing;
+}
+
+bool SocketEngine::Send(ConnectionId id, std::string_view bytes) {
+    Connection* c = Find(id);
+    if (!c || c->closing) return false;
+    if (c->Queued() + bytes.size() > sendLimit_) {
+        c->closeReason = CloseReason::SendOverflow;
+        c->closing = true;
+        closing_.push_back(c->slot);
+        ScheduleFlush();
+        return false;
+    }
+    c->out.append(bytes);
+    if (!c->dirty) {
+        c->dirty = true;
+        dirty_.push_back(c->slot);
+        ScheduleFlush();
+    }
+    return true;
+}
+
+void SocketEngine::Close(ConnectionId id) {
+    Connection* c = Find(id);
+    if (!c || c->closing) return;
+    c->closing = true;
+    c->closeReason = CloseReason::LocalClose;
+    closing_.push_back(c->slot);
+    ScheduleFlush();
+}
+
+void SocketEngine::ScheduleFlush() {
+    if (!inPass_ && !flushTimer_->isActive()) flushTimer_->start();
+}
+
+void SocketEngine::OnEpollReady() {
+    inPass_ = true;
+    epoll_event events[kEventsPerWait];
+    for (int round = 0; round < 4; ++round) {
+        int n = epoll_wait(epollFd_, events, kEventsPerWait, 0);
+        if (n <= 0) break;
+        for (int i = 0; i < n; ++i) {
+            if (events[i].data.u64 == kListenerTag) {
+                AcceptAll();
+                continue;
+            }
+            Connection* c = Find(events[i].data.u64);
+            if (!c) continue;
+            if (events[i].events & EPOLLOUT) WriteOut(*c);
+            if (c->open && (events[i].events & (EPOLLIN | EPOLLHUP | EPOLLERR))) ReadFrom(*c);
+        }
+        if (n < kEventsPerWait) break;
+    }
+    inPass_ = false;
+    Flush();
+}
+
+void SocketEngine::AcceptAll() {
+    for (;;) {
+        sockaddr_in addr{};
+        socklen_t len = sizeof addr;
+        int fd = ::accept4(listenFd_, reinterpret_cast<sockaddr*>(&addr), &len,
+                           SOCK_NONBLOCK | SOCK_CLOEXEC);
+        if (fd < 0) return;  // EAGAIN, or a transient error; the next readiness retries
+        int one = 1;
+        ::setsockopt(fd, IPPROTO_TCP, TCP_NODELAY, &one, sizeof one);
+
+        uint32_t slot;
+        if (!freeSlots_.empty()) {
+            slot = freeSlots_.back();
+            freeSlots_.pop_back();
+        } else {
+            slot = static_cast<uint32_t>(slots_.size());
+            slots_.push_back(std::make_unique<Connection>());
+            slots_.back()->slot = slot;
+            slots_.back()->generation = 1;
+        }
+        Connection& c = *slots_[slot];
+        c.fd = fd;
+        c.open = true;
+        c.dirty = c.closing = c.wantWrite = false;
+        c.out.clear();
+        c.outStart = 0;
+        ++openCount_;
+
+        epoll_event ev{};
+        ev.events = EPOLLIN;
+        ev.data.u64 = c.Id();
+        epoll_ctl(epollFd_, EPOLL_CTL_ADD, fd, &ev);
+
+        char text[INET_ADDRSTRLEN] = {};
+        ::inet_ntop(AF_INET, &addr.sin_addr, text, sizeof text);
+        events_.OnAccepted(c.Id(), text, ntohs(addr.sin_port));
+    }
+}
+
+void SocketEngine::ReadFrom(Connection& c) {
+    if (c.closing) {
+        // Drain and ignore: the connection is on its way out.
+        ::recv(c.fd, readBuffer_.data(), readBuffer_.size(), 0);
+        return;
+    }
+    ssize_t n = ::recv(c.fd, readBuffer_.data(), readBuffer_.size(), 0);
+    if (n > 0) {
+        events_.OnData(c.Id(), readBuffer_.data(), static_cast<std::size_t>(n));
+        return;
+    }
+    if (n == 0) {
+        Finish(c, CloseReason::PeerClosed, 0);
+    } else if (errno != EAGAIN && errno != EWOULDBLOCK && errno != EINTR) {
+        Finish(c, CloseReason::Error, errno);
+    }
+}
+
+void SocketEngine::WriteOut(Connection& c) {
+    while (c.Queued() > 0) {
+        ssize_t n = ::send(c.fd, c.out.data() + c.outStart, c.Queued(), MSG_NOSIGNAL);
+        if (n > 0) {
+            c.outStart += static_cast<std::size_t>(n);
+            continue;
+        }
+        if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) break;
+        if (n < 0 && errno == EINTR) continue;
+        c.out.clear();
+        c.outStart = 0;
+        if (!c.closing) {
+            c.closing = true;
+            closing_.push_back(c.slot);
+        }
+        c.closeReason = CloseReason::Error;
+        return;
+    }
+    if (c.Queued() == 0) {
+        c.out.clear();
+        c.outStart = 0;
+    } else if (c.outStart > kCompactOver && c.outStart > c.out.size() / 2) {
+        c.out.erase(0, c.outStart);
+        c.outStart = 0;
+    }
+    bool want = c.Queued() > 0;
+    if (want != c.wantWrite) {
+        c.wantWrite = want;
+        epoll_event ev{};
+        ev.events = EPOLLIN | (want ? EPOLLOUT : 0u);
+        ev.data.u64 = c.Id();
+        epoll_ctl(epollFd_, EPOLL_CTL_MOD, c.fd, &ev);
+    }
+}
+
+void SocketEngine::Flush() {
+    // Closing a connection may make the handler send to others (and close
+    // more), so go round until nothing is left.
+    while (!dirty_.empty() || !closing_.empty()) {
+        std::vector<uint32_t> dirty;
+        dirty.swap(dirty_);
+        for (uint32_t slot : dirty) {
+            Connection& c = *slots_[slot];
+            c.dirty = false;
+            if (c.open) WriteOut(c);
+        }
+        ReapClosed();
+    }
+}
+
+void SocketEngine::ReapClosed() {
+    std::vector<uint32_t> closing;
+    closing.swap(closing_);
+    for (uint32_t slot : closing) {
+        Connection& c = *slots_[slot];
+        if (!c.open || !c.closing) continue;  // gone already, or the slot was reused
+        if (c.closeReason == CloseReason::LocalClose) WriteOut(c);  // best effort: a notice before the close
+        Finish(c, c.closeReason, 0);
+    }
+}
+
+void SocketEngine::Finish(Connection& c, CloseReason reason, int error) {
+    if (!c.open) return;
+    ConnectionId id = c.Id();
+    epoll_ctl(epollFd_, EPOLL_CTL_DEL, c.fd, nullptr);
+    ::close(c.fd);
+    c.fd = -1;
+    c.open = false;
+    c.closing = false;
+    c.dirty = false;
+    c.wantWrite = false;
+    std::string().swap(c.out);
+    c.outStart = 0;
+    ++c.generation;
+    freeSlots_.push_back(c.slot);
+    --openCount_;
+    events_.OnClosed(id, reason, error);
+}
+
+}  // namespace quorix::net

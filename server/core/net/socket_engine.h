@@ -1,0 +1,91 @@
+#pragma once
+// The server's socket engine: non-blocking TCP on one epoll set, driven by the
+// Qt event loop through a single notifier on the epoll descriptor, so a pass
+// costs O(ready connections) however many are open. Writes are queued per
+// connection and leave in one system call per connection and pass.
+
+#include <QObject>
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+class QSocketNotifier;
+class QTimer;
+
+namespace quorix::net {
+
+// Slot index in the low 32 bits, generation in the high 32: stale ids of
+// closed connections never reach a newer connection in the same slot.
+using ConnectionId = uint64_t;
+inline constexpr ConnectionId kNoConnection = 0;
+
+enum class CloseReason { PeerClosed, LocalClose, Error, SendOverflow, ListenerClosed };
+
+class SocketEvents {
+public:
+    virtual ~SocketEvents() = default;
+    virtual void OnAccepted(ConnectionId id, const std::string& address, int port) = 0;
+    virtual void OnData(ConnectionId id, const char* data, std::size_t size) = 0;
+    // After this the id is dead. `error` is the errno of a failed read/write.
+    virtual void OnClosed(ConnectionId id, CloseReason reason, int error) = 0;
+};
+
+class SocketEngine : public QObject {
+public:
+    explicit SocketEngine(SocketEvents& events, QObject* parent = nullptr);
+    ~SocketEngine() override;
+
+    // Opens the listening socket on all IPv4 addresses. False with `error`
+    // set when the port cannot be bound.
+    bool Listen(uint16_t port, std::string& error);
+    bool Listening() const { return listenFd_ >= 0; }
+    uint16_t ListeningPort() const { return listenPort_; }
+    // Closes the listener and every connection (each gets OnClosed).
+    void CloseAll();
+
+    // Queues bytes; they leave at the end of the current pass. False when the
+    // connection is gone.
+    bool Send(ConnectionId id, std::string_view bytes);
+    // Sends what is queued, then closes. OnClosed follows within this pass.
+    void Close(ConnectionId id);
+    bool IsOpen(ConnectionId id) const;
+    std::size_t OpenConnections() const { return openCount_; }
+
+    // Unsent bytes above this close the connection (a client that stops reading).
+    void SetSendLimit(std::size_t bytes) { sendLimit_ = bytes; }
+    static constexpr std::size_t kDefaultSendLimit = 4u << 20;
+
+    // Sends every queued byte now (end of a pass; also used before shutdown).
+    void Flush();
+
+private:
+    struct Connection;
+    void OnEpollReady();
+    void AcceptAll();
+    void ReadFrom(Connection& c);
+    void WriteOut(Connection& c);
+    void Finish(Connection& c, CloseReason reason, int error);
+    void ReapClosed();
+    void ScheduleFlush();
+    Connection* Find(ConnectionId id) const;
+
+    SocketEvents& events_;
+    int epollFd_ = -1;
+    int listenFd_ = -1;
+    uint16_t listenPort_ = 0;
+    QSocketNotifier* notifier_ = nullptr;
+    QTimer* flushTimer_ = nullptr;
+    std::vector<std::unique_ptr<Connection>> slots_;
+    std::vector<uint32_t> freeSlots_;
+    std::vector<uint32_t> dirty_;    // slots with queued bytes
+    std::vector<uint32_t> closing_;  // slots to close at the end of the pass
+    std::size_t openCount_ = 0;
+    std::size_t sendLimit_ = kDefaultSendLimit;
+    std::string readBuffer_;
+    bool inPass_ = false;
+};
+
+}  // namespace quorix::net

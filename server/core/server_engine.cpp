@@ -1,0 +1,238 @@
+#include "server/core/server_engine.h"
+
+#include "common/date_time.h"
+#include "protocol/frame.h"
+#include "server/core/error_texts.h"
+#include "server/core/sessions.h"
+
+#include <QTimer>
+
+namespace quorix::server {
+
+ServerEngine::ServerEngine(std::filesystem::path programDir, LogSink sink, QObject* parent)
+    : QObject(parent),
+      programDir_(std::move(programDir)),
+      log_(settings_, programDir_, std::move(sink)),
+      sockets_(std::make_unique<net::SocketEngine>(*this, this)),
+      sessions_(std::make_unique<Sessions>(*this)) {
+    dashboardTimer_ = new QTimer(this);
+    dashboardTimer_->setInterval(1000);
+    connect(dashboardTimer_, &QTimer::timeout, this, [this] { OnDashboardTimer(); });
+    RegisterChatHandlers(dispatcher_);
+}
+
+ServerEngine::~ServerEngine() = default;
+
+void ServerEngine::Startup() {
+    FixFirstRunFolders(programDir_, iniFile());
+    protocol("Welcome to -=Quorix=- Server\r\nversion 2.1.0.0 from 16.01.2006\r\n\r\n"
+             "for help type \"HELP\" and hit <Enter>\r\nGood luck!\r\n",
+             false);
+    LoadServerSettings(iniFile(), settings_);
+    LoadServerLists();
+    protocol("Application started");
+    serverRunning_ = false;
+    QTimer::singleShot(1, this, [this] {
+        if (settings_.autostart) StartService();
+        emit startupFinished();
+    });
+}
+
+void ServerEngine::Shutdown() {
+    BeforeClose();
+    if (serverRunning_) StopService();
+    AfterClose();
+    protocol("Application closed");
+}
+
+std::string ServerEngine::StartService() {
+    if (sockets_->Listening()) {
+        std::string text = ErrorText(4);
+        protocol(text);
+        return text;
+    }
+    state_.ClearUsers();
+    state_.ClearChannels();
+    LoadServerSettings(iniFile(), settings_);
+    LoadServiceData();
+    if (settings_.port == 0) return std::string();
+
+    std::string error;
+    if (settings_.port < 0 || settings_.port > 65535 ||
+        !sockets_->Listen(static_cast<uint16_t>(settings_.port), error)) {
+        protocol("Cannot open chat port " + std::to_string(settings_.port) + ": " + error);
+        return "Cannot open chat port " + std::to_string(settings_.port) + ": " + error;
+    }
+    serverStartTime = datetime::Now();
+    protocol("Server STARTED");
+    dashboard_.started = datetime::FormatDateTime(serverStartTime);
+    dashboard_.upTime = datetime::FormatUptime(0);
+    dashboardTimer_->start();
+    serverRunning_ = true;
+    topTalker = kNoValue;
+    topTalkerScore = 0;
+    dashboard_.mostActiveUser = kNoValue;
+    dashboard_.usersConnected = kNoValue;
+
+    // The server's own user: LOGIN-shaped fields through the same routine.
+    std::string fields = std::string("Server") + '\x08' + '\0' + /*alternate*/ "" + '\x08' + "Voror" + '\x08' +
+             settings_.email + '\x08' + settings_.url + '\x08' + /*password*/ "" + '\x08' +
+             static_cast<char>(199) + "000";
+    tuser& self = sessions_->CreateUserEntry(fields, "Quorix Server", "Varid", 2004, net::kNoConnection);
+    sessions_->FinishUserEntry(self);
+
+    CreateAutoChannels();
+    RefreshChannels();
+    NotifyDashboard();
+    NotifyTables();
+    return "Server STARTED";
+}
+
+std::string ServerEngine::StopService() {
+    if (!serverRunning_) {
+        std::string text = ErrorText(5);
+        protocol(text);
+        return text;
+    }
+    SaveRequestStatistics();
+    serverRunning_ = false;
+    topTalker = kNoValue;
+    topTalkerScore = 0;
+    for (std::string* field :
+         {&dashboard_.mostActiveUser, &dashboard_.inputTraffic, &dashboard_.outputTraffic,
+          &dashboard_.usersConnected, &dashboard_.mostActiveChannel, &dashboard_.mostPopularChannel,
+          &dashboard_.channelsCreated, &dashboard_.sms, &dashboard_.privates, &dashboard_.messages,
+          &dashboard_.broadcasts, &dashboard_.maxUsers})
+        *field = kNoValue;
+
+    if (sockets_->Listening()) {
+        stopping_ = true;
+        sockets_->CloseAll();  // no disconnect handling while the tables go
+        stopping_ = false;
+        pending_.clear();
+        SaveAllUserStatistics();
+        state_.ClearUsers();
+        state_.ClearChannels();
+        protocol("Server STOPPED");
+        dashboard_.started = kNoValue;
+        dashboard_.upTime = kNoValue;
+        dashboardTimer_->stop();
+    }
+    bytesReceivedTotal = 0;
+    bytesSentTotal = 0;
+    maxUsers = 0;
+    mostActiveChannel.clear();
+    mostPopularChannel.clear();
+    NotifyDashboard();
+    NotifyTables();
+    return "Server STOPPED";
+}
+
+std::string ServerEngine::RestartService() {
+    StopService();
+    LoadServerSettings(iniFile(), settings_);
+    if (settings_.autostart) StartService();
+    ReloadAccounts();
+    return "Server RESTARTED";
+}
+
+void ServerEngine::OnDashboardTimer() {
+    dashboard_.upTime = datetime::FormatUptime(datetime::Now() - serverStartTime);
+    dashboard_.inputTraffic = std::to_string(bytesReceivedTotal);
+    dashboard_.outputTraffic = std::to_string(bytesSentTotal);
+    NotifyDashboard();
+}
+
+void ServerEngine::SetUsersConnectedFigure() {
+    dashboard_.usersConnected = std::to_string(state_.userCount());
+    NotifyDashboard();
+}
+
+void ServerEngine::CreateAutoChannels() {
+    tuser* self = state_.FindUserByNick("Server");
+    for (const AutoChannel& ac : autoChannels) {
+        if (state_.channelCount() >= kMaxChannels) break;
+        if (state_.ChannelExists(ac.name)) continue;
+        tchannel& c = state_.AddChannel(ac.name, ac.topic, ac.key, std::string(), datetime::Now());
+        if (self) {
+            state_.AddUserChannel(*self, c.name, c.prefix());
+            OperatorCheck(*self);
+        }
+    }
+}
+
+// --- sending ----------------------------------------------------------------
+
+void ServerEngine::SendToConnection(net::ConnectionId id, std::string_view message) {
+    if (id == net::kNoConnection || message.empty()) return;
+    std::string frame;
+    if (!protocol::AppendFrame(frame, message)) return;
+    SendFrame(id, frame, message.size());
+}
+
+void ServerEngine::SendFrame(net::ConnectionId id, std::string_view frame, std::size_t messageSize) {
+    if (!sockets_->Send(id, frame)) return;
+    bytesSentTotal += static_cast<int64_t>(messageSize) + 1;
+    if (tuser* u = state_.FindUserByConnection(id)) u->bytesSent += static_cast<int64_t>(messageSize) + 1;
+}
+
+void ServerEngine::SendToUser(const tuser& u, std::string_view message) {
+    SendToConnection(u.connection, message);
+}
+
+void ServerEngine::SendNotice(net::ConnectionId id, int number) {
+    char digits[5];
+    std::snprintf(digits, sizeof digits, "%04d", number % 10000);
+    std::string message(1, '\x0A');
+    message += digits;
+    SendToConnection(id, message);
+}
+
+void ServerEngine::DropConnection(net::ConnectionId id) {
+    sockets_->Close(id);
+}
+
+// --- socket events ----------------------------------------------------------
+
+void ServerEngine::OnAccepted(net::ConnectionId id, const std::string& address, int port) {
+    sessions_->OnAccepted(id, address, port);
+}
+
+void ServerEngine::OnData(net::ConnectionId id, const char* data, std::size_t size) {
+    tuser* u = state_.FindUserByConnection(id);
+    if (!u) {
+        sessions_->OnLoginData(id, std::string_view(data, size));
+        return;
+    }
+    bytesReceivedTotal += static_cast<int64_t>(size);
+    u->bytesReceived += static_cast<int64_t>(size);
+    u->receiveBuffer.Append(data, size);
+    ProcessReceiveBuffer(*u);
+}
+
+void ServerEngine::ProcessReceiveBuffer(tuser& u) {
+    std::string_view message;
+    for (;;) {
+        auto status = u.receiveBuffer.Next(message);
+        if (status == protocol::FrameReader::Status::NeedMore) return;
+        if (status == protocol::FrameReader::Status::Unparseable) {
+            // A stream that can never be cut into frames again: nothing more
+            // from it can be understood, so end it rather than buffer forever.
+            protocol("User \"" + u.nickname + "\" with IP " + u.address +
+                     " sent data that is not a frame; connection closed");
+            u.receiveBuffer.Clear();
+            DropConnection(u.connection);
+            return;
+        }
+        Request request{*this, u, static_cast<uint8_t>(message[0]), message.substr(1)};
+        dispatcher_.Dispatch(request);
+        if (!sockets_->IsOpen(u.connection)) return;  // the handler ended the session
+    }
+}
+
+void ServerEngine::OnClosed(net::ConnectionId id, net::CloseReason reason, int error) {
+    if (stopping_) return;
+    sessions_->OnClosed(id, reason, error);
+}
+
+}  // namespace quorix::server

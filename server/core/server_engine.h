@@ -1,0 +1,152 @@
+#pragma once
+// The chat server engine: settings, logs, the user and channel tables, the
+// socket engine and the service lifecycle. Windows, the headless console and
+// telnet all drive this one object; none keeps its own copy of a table.
+
+#include "server/admin/server_log.h"
+#include "server/admin/server_settings.h"
+#include "server/core/dashboard.h"
+#include "server/core/auto_channels.h"
+#include "server/core/dispatcher.h"
+#include "server/core/net/socket_engine.h"
+#include "server/core/server_state.h"
+
+#include <QObject>
+
+#include <filesystem>
+#include <functional>
+#include <memory>
+#include <string>
+#include <unordered_map>
+
+class QTimer;
+
+namespace quorix::server {
+
+class Sessions;
+
+enum class LoginPassword { Passed, Registered, Wrong };
+
+// A connection that has not logged in yet.
+struct PendingConnection {
+    std::string address;
+    std::string hostName;
+    int port = 0;
+    std::string loginBuffer;  // bytes of a login frame that arrived in pieces
+};
+
+class ServerEngine : public QObject, public net::SocketEvents {
+    Q_OBJECT
+public:
+    using LogSink = std::function<void(const std::string& windowText)>;
+
+    ServerEngine(std::filesystem::path programDir, LogSink sink, QObject* parent = nullptr);
+    ~ServerEngine() override;
+
+    // Program start-up after the windows exist: folders, banner, settings,
+    // lists, "Application started"; then the deferred start (autostart).
+    void Startup();
+    // Program shutdown: statistics saved, service stopped, "Application closed".
+    void Shutdown();
+
+    std::string StartService();
+    std::string StopService();
+    std::string RestartService();
+    bool serverRunning() const { return serverRunning_; }
+
+    // --- sending: the only ways the server writes to a client --------------
+    void SendToConnection(net::ConnectionId id, std::string_view message);
+    void SendToUser(const tuser& u, std::string_view message);
+    void SendNotice(net::ConnectionId id, int number);
+    void DropConnection(net::ConnectionId id);
+
+    // --- logs ---------------------------------------------------------------
+    void protocol(const std::string& message, bool stamp = true) { log_.protocol(message, stamp); }
+    ServerLog& log() { return log_; }
+
+    // --- state ----------------------------------------------------------------
+    ServerState& state() { return state_; }
+    ServerSettings& settings() { return settings_; }
+    const std::filesystem::path& programDir() const { return programDir_; }
+    std::filesystem::path iniFile() const { return programDir_ / "server.ini"; }
+    std::filesystem::path DataFile(const std::string& name) const { return settings_.DataFile(programDir_, name); }
+    const Dashboard& dashboard() const { return dashboard_; }
+    Dashboard& mutableDashboard() { return dashboard_; }
+    Dispatcher& dispatcher() { return dispatcher_; }
+    net::SocketEngine& sockets() { return *sockets_; }
+    Sessions& sessions() { return *sessions_; }
+    uint16_t listeningPort() const { return sockets_->ListeningPort(); }
+
+    // Server-wide figures (the state model's variables).
+    datetime::DateTime serverStartTime = 0;
+    int maxUsers = 0;
+    int64_t bytesReceivedTotal = 0;
+    int64_t bytesSentTotal = 0;
+    std::string topTalker = kNoValue;
+    int topTalkerScore = 0;
+    std::string mostActiveChannel;
+    std::string mostPopularChannel;
+
+    // Pending (not logged-in) connections by id.
+    std::unordered_map<net::ConnectionId, PendingConnection>& pending() { return pending_; }
+
+    // Auto-created channels (channels.dat), made at every start.
+    AutoChannelList autoChannels;
+
+    // --- service steps kept by the chat core and the statistics ------------
+    void LoadServerLists();         // program start: bad words, providers, channels.dat, history
+    void LoadServiceData();         // each start: registered users, operators, request statistics
+    void ReloadAccounts();          // registered users and operators again (restart)
+    void SaveRequestStatistics();   // fold session figures into totals, write commands.stat
+    void SaveAllUserStatistics();   // users.stat for every user in the table
+    void BeforeClose();             // main window asked to close
+    void AfterClose();              // main window closed
+    void RefreshChannels();
+    void FindActiveAndPopularChannels();
+    void OperatorCheck(tuser& u);
+    LoginPassword CheckLoginPassword(tuser& u);   // registers a new nickname with a password
+    void LoadUserStatistics(tuser& u);
+    void SaveUserStatistics(tuser& u);
+    void RemoveUser(tuser& u);                    // statistics written, entry removed
+    void RecomputeTopTalker();
+    std::string WelcomeMessage() const;
+    void SendChannelListToAll();
+    void SendFrame(net::ConnectionId id, std::string_view frame, std::size_t messageSize);
+
+    // Tells the windows that a dashboard figure or a table changed.
+    void NotifyDashboard() { emit dashboardChanged(); }
+    void NotifyTables() { emit tablesChanged(); }
+    void SetUsersConnectedFigure();
+
+signals:
+    void dashboardChanged();
+    void tablesChanged();   // user or channel table changed
+    void hideToTrayRequested();
+    void startupFinished();     // the deferred start has run
+
+private:
+    void OnAccepted(net::ConnectionId id, const std::string& address, int port) override;
+    void OnData(net::ConnectionId id, const char* data, std::size_t size) override;
+    void OnClosed(net::ConnectionId id, net::CloseReason reason, int error) override;
+    void ProcessReceiveBuffer(tuser& u);
+    void OnDashboardTimer();
+    void CreateAutoChannels();
+
+    std::filesystem::path programDir_;
+    ServerSettings settings_;
+    ServerLog log_;
+    ServerState state_;
+    Dashboard dashboard_;
+    Dispatcher dispatcher_;
+    std::unique_ptr<net::SocketEngine> sockets_;
+    std::unique_ptr<Sessions> sessions_;
+    std::unordered_map<net::ConnectionId, PendingConnection> pending_;
+    QTimer* dashboardTimer_ = nullptr;
+    bool serverRunning_ = false;
+    bool stopping_ = false;
+};
+
+// Registers the handler of every request code the chat core answers.
+void RegisterChatHandlers(Dispatcher& dispatcher);
+
+}  // namespace quorix::server
