@@ -1,6 +1,5 @@
-// Steps the chat core and the statistics fill in: registered users,
-// operators, request and user statistics, channel lists and handlers.
-// Until then they keep the engine's contract with empty behaviour.
+// Registered users, operator accounts and statistics files: the steps the
+// engine calls at start, stop, login and logout.
 
 #include "server/core/server_engine.h"
 
@@ -19,14 +18,5 @@ void ServerEngine::BeforeClose() { SaveRequestStatistics(); SaveAllUserStatistic
 void ServerEngine::AfterClose() {}
 void ServerEngine::OperatorCheck(tuser&) {}
 LoginPassword ServerEngine::CheckLoginPassword(tuser&) { return LoginPassword::Passed; }
-void ServerEngine::RecomputeTopTalker() {}
-void ServerEngine::SendChannelListToAll() {}
-
-void RegisterChatHandlers(Dispatcher& dispatcher) {
-    dispatcher.Register(16, [](Request& r) {  // PING
-        r.server.SendToUser(r.user, std::string(1, '\x18'));
-        r.server.protocol("User \"" + r.user.nickname + "\" with IP " + r.user.address + " PING server");
-    });
-}
 
 }  // namespace quorix::server

@@ -1,0 +1,13 @@
+// Handler groups not written yet register nothing: their codes are
+// discarded like any unknown code.
+
+#include "server/core/handlers/register_handlers.h"
+
+namespace quorix::server {
+
+void RegisterChannelHandlers(Dispatcher&) {}
+void RegisterMessagingHandlers(Dispatcher&) {}
+void RegisterModerationHandlers(Dispatcher&) {}
+void RegisterUserInfoHandlers(Dispatcher&) {}
+
+}  // namespace quorix::server
