@@ -11,6 +11,9 @@ using DateTime = double;
 
 DateTime Now();  // local time
 DateTime FromTimePoint(std::chrono::system_clock::time_point tp);  // local time
+std::chrono::system_clock::time_point ToTimePoint(DateTime value);  // value in local time
+DateTime EncodeDateTime(int year, int month, int day, int hour = 0, int minute = 0,
+                        int second = 0);
 
 // "dd.mm.yyyy h:nn:ss"; the time part is left out at exactly midnight.
 // This is the server's date-time text, its log time stamp and its short

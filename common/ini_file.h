@@ -7,6 +7,7 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -27,6 +28,9 @@ bool WriteIniString(const std::filesystem::path& file, std::string_view section,
 class IniDocument {
 public:
     static IniDocument Load(const std::filesystem::path& file);  // missing file: empty document
+    // Like Load, but nullopt when the file exists and cannot be read, so a
+    // load-change-save cycle never replaces a file it could not read.
+    static std::optional<IniDocument> TryLoad(const std::filesystem::path& file);
     static IniDocument Parse(std::string_view text);
     bool Save(const std::filesystem::path& file) const;          // atomic replace
     std::string Serialize() const;                                // CR LF line ends
@@ -48,11 +52,27 @@ public:
     void EraseSection(std::string_view section);
 
 private:
-    struct Entry { std::string key, value; };
-    struct Section { std::string name; std::vector<Entry> entries; };
-    std::vector<Section> sections_;
+    // Lines that are not key=value (comments, blank and unreadable lines)
+    // are kept as they stand, so a rewrite loses nothing. A keyed entry keeps
+    // its original line until its value changes.
+    struct Entry {
+        std::string key, value;
+        std::string line;   // original text; empty for a newly written value
+        bool keyed = true;  // false: `line` is an opaque line
+    };
+    // The first section holds the lines before any section header (never
+    // found by name).
+    struct Section {
+        std::string name;
+        std::vector<Entry> entries;
+        std::string header;   // original header line
+        bool headed = false;  // false only for that first one
+    };
+    std::vector<Section> sections_ = std::vector<Section>(1);
     Section* FindSection(std::string_view name);
     const Section* FindSection(std::string_view name) const;
+    Entry* FindEntry(std::string_view section, std::string_view key);
+    const Entry* FindEntry(std::string_view section, std::string_view key) const;
 };
 
 }  // namespace quorix

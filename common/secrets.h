@@ -10,6 +10,7 @@ namespace quorix::secrets {
 // A salted one-way hash of `password` in a self-describing text form
 // (it starts with "$argon2id$"). Costs a few milliseconds (interactive limits
 // are too slow for a chat server's event loop: see kHashOpsLimit).
+// Empty only when the hash could not be made (out of memory).
 std::string HashPassword(std::string_view password);
 
 // True when `stored` is in the hash form made by HashPassword.
@@ -27,8 +28,13 @@ public:
     // Key file location; default: $XDG_CONFIG_HOME/quorix/secret.key (or
     // ~/.config/quorix/secret.key).
     explicit Protector(std::filesystem::path keyFile = DefaultKeyFile());
+    ~Protector();  // wipes the key from memory
+    Protector(const Protector&) = default;
+    Protector& operator=(const Protector&) = default;
     static std::filesystem::path DefaultKeyFile();
 
+    // When no key can be read or made, the value is returned as it stands
+    // (and reads back as plain text).
     std::string Protect(std::string_view plain);
     // A value that cannot be unprotected (not in the protected form, or made
     // with another key) is taken as plain text and returned unchanged.
@@ -36,7 +42,9 @@ public:
     static bool IsProtected(std::string_view stored);
 
 private:
-    bool EnsureKey();
+    // Loads the key; with `create`, makes the key file when it is missing.
+    // A key file of the wrong size is never replaced.
+    bool EnsureKey(bool create);
     std::filesystem::path keyFile_;
     std::string key_;
 };
