@@ -40,6 +40,8 @@ public:
 
     std::size_t Buffered() const { return buffer_.size() - start_; }
     std::string_view Pending() const { return std::string_view(buffer_).substr(start_); }
+    // Bytes held, the consumed prefix not yet dropped included.
+    std::size_t StoredBytes() const { return buffer_.size(); }
     void Clear();
 
 private:

@@ -1,0 +1,132 @@
+#include "protocol/frame.h"
+
+#include <gtest/gtest.h>
+
+#include <random>
+#include <string>
+#include <vector>
+
+namespace quorix::protocol {
+namespace {
+
+using namespace std::string_literals;
+using Status = FrameReader::Status;
+
+std::vector<std::string> Drain(FrameReader& reader) {
+    std::vector<std::string> messages;
+    std::string_view message;
+    while (reader.Next(message) == Status::Message) messages.emplace_back(message);
+    return messages;
+}
+
+TEST(EncodeFrame, EmptyPayloadIsFourBytes) {
+    EXPECT_EQ(EncodeFrame("\x10"), "\x7B\x00\x01\x10"s);
+}
+
+TEST(EncodeFrame, LargestMessageHasLengthFFFF) {
+    const std::string message(kMaxMessageSize, 'x');
+    const std::string frame = EncodeFrame(message);
+    ASSERT_EQ(frame.size(), kMaxFrameSize);
+    EXPECT_EQ(frame.substr(0, 3), "\x7B\xFF\xFF");
+
+    FrameReader reader;
+    reader.Append(frame);
+    EXPECT_EQ(Drain(reader), std::vector<std::string>{message});
+}
+
+TEST(EncodeFrame, RefusesMessagesThatCannotBeFramed) {
+    for (const std::size_t size : {std::size_t{0}, kMaxMessageSize + 1}) {
+        std::string out = "kept";
+        EXPECT_FALSE(AppendFrame(out, std::string(size, 'x'))) << size;
+        EXPECT_EQ(out, "kept");
+        EXPECT_EQ(EncodeFrame(std::string(size, 'x')), "");
+    }
+}
+
+// Two frames, the second with "{" bytes in its payload: every way of cutting
+// the stream into two reads yields the same two messages, in order.
+TEST(FrameReader, SameMessagesWhereverTheStreamIsCut) {
+    const std::vector<std::string> messages = {"\x04lobby\bhi", "\x12{\x7B\x00\x01\x10{"s};
+    const std::string stream = EncodeFrame(messages[0]) + EncodeFrame(messages[1]);
+    for (std::size_t cut = 0; cut <= stream.size(); ++cut) {
+        FrameReader reader;
+        reader.Append(stream.substr(0, cut));
+        std::vector<std::string> got = Drain(reader);
+        reader.Append(stream.substr(cut));
+        for (std::string& message : Drain(reader)) got.push_back(std::move(message));
+        EXPECT_EQ(got, messages) << "cut at " << cut;
+        EXPECT_EQ(reader.Buffered(), 0u);
+    }
+}
+
+TEST(FrameReader, HoldsAFrameUntilItsLastByte) {
+    const std::string frame = EncodeFrame("\x04lobby\bhi");
+    FrameReader reader;
+    std::string_view message;
+    for (std::size_t i = 0; i + 1 < frame.size(); ++i) {
+        reader.Append(frame.substr(i, 1));
+        ASSERT_EQ(reader.Next(message), Status::NeedMore) << "after byte " << i;
+    }
+    reader.Append(frame.substr(frame.size() - 1));
+    ASSERT_EQ(reader.Next(message), Status::Message);
+    EXPECT_EQ(message, "\x04lobby\bhi");
+}
+
+TEST(FrameReader, UnusableStartStaysUnusable) {
+    struct Case { const char* name; std::string bytes; };
+    const Case cases[] = {
+        {"wrong first byte", "X\x00\x01\x10"s},
+        {"zero length", "{\x00\x00\x10"s},
+    };
+    for (const Case& c : cases) {
+        FrameReader reader;
+        reader.Append(c.bytes);
+        std::string_view message;
+        EXPECT_EQ(reader.Next(message), Status::Unparseable) << c.name;
+        reader.Append(EncodeFrame("\x10"));  // later frames cannot help
+        EXPECT_EQ(reader.Next(message), Status::Unparseable) << c.name;
+        EXPECT_EQ(reader.Buffered(), c.bytes.size() + 4) << c.name;
+        reader.Clear();
+        EXPECT_EQ(reader.Next(message), Status::NeedMore) << c.name;
+    }
+}
+
+// Messages of every size, including ones larger than a read, fed in reads of
+// random size: all arrive intact and the consumed prefix is dropped in bulk,
+// so the buffer never holds much more than the unread tail plus one read.
+TEST(FrameReader, CompactsOverManyFrames) {
+    std::mt19937 random(7);
+    std::vector<std::string> sent;
+    std::string stream;
+    while (stream.size() < 8u << 20) {
+        const std::size_t size = random() % 4 == 0 ? 1 + random() % kMaxMessageSize : 1 + random() % 200;
+        std::string message(size, '\0');
+        for (char& byte : message) byte = static_cast<char>(random());
+        AppendFrame(stream, message);
+        sent.push_back(std::move(message));
+    }
+
+    FrameReader reader;
+    std::size_t received = 0;
+    std::size_t largestStore = 0;
+    std::string_view message;
+    for (std::size_t offset = 0; offset < stream.size();) {
+        const std::size_t size = std::min<std::size_t>(1 + random() % (128 << 10), stream.size() - offset);
+        reader.Append(std::string_view(stream).substr(offset, size));
+        offset += size;
+        largestStore = std::max(largestStore, reader.StoredBytes());
+        Status status;
+        while ((status = reader.Next(message)) == Status::Message) {
+            ASSERT_LT(received, sent.size());
+            ASSERT_EQ(message, sent[received]) << "message " << received;
+            ++received;
+        }
+        ASSERT_EQ(status, Status::NeedMore);
+    }
+    EXPECT_EQ(received, sent.size());
+    EXPECT_EQ(reader.Buffered(), 0u);
+    EXPECT_LE(largestStore, 2 * (kMaxFrameSize + (128u << 10)));
+}
+
+}  // namespace
+}  // namespace quorix::protocol
