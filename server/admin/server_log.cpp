@@ -1,0 +1,120 @@
+#include "server/admin/server_log.h"
+
+#include <system_error>
+
+#include "common/atomic_file.h"
+#include "common/date_time.h"
+
+namespace quorix::server {
+
+namespace fs = std::filesystem;
+
+namespace {
+
+const std::string kRule(80, '-');
+
+std::string Stamped(const std::string& text) {
+    return "[" + datetime::FormatDateTime(datetime::Now()) + "] " + text;
+}
+
+bool IsFileSafe(unsigned char c) {
+    return c == ' ' || c == '_' || (c >= '0' && c <= '9') || (c >= 'A' && c <= 'Z') ||
+           (c >= 'a' && c <= 'z') || c >= 0xC0;
+}
+
+// Header line, empty line, text, rule and a closing empty line.
+std::string Block(const std::string& header, const std::string& text) {
+    return header + "\r\n\r\n" + text + "\r\n" + kRule + "\r\n";
+}
+
+}  // namespace
+
+std::string FileSafeName(std::string_view name) {
+    std::string safe(name);
+    for (char& c : safe) {
+        if (!IsFileSafe(static_cast<unsigned char>(c))) c = '_';
+    }
+    return safe;
+}
+
+ServerLog::ServerLog(const ServerSettings& settings, fs::path programDir, WindowSink window)
+    : settings_(settings), programDir_(std::move(programDir)), window_(std::move(window)) {}
+
+fs::path ServerLog::LogsFolder() const { return settings_.LogsFolder(programDir_); }
+
+fs::path ServerLog::ChannelLogFile(const std::string& fileSafeName) const {
+    // Passing the name through again keeps a raw channel name inside the folder.
+    return LogsFolder() / (FileSafeName(fileSafeName) + ".log");
+}
+
+void ServerLog::protocol(const std::string& message, bool stamp) {
+    const std::string line = Stamped(message);
+    if (window_) window_(stamp ? line : message);
+    if (settings_.logserver) Append(LogsFolder() / "$server$.log", line);
+}
+
+void ServerLog::ChannelLog(const std::string& fileSafeName, const std::string& sender,
+                           const std::string& text) {
+    if (!settings_.logchannels) return;
+    Append(ChannelLogFile(fileSafeName), Stamped(sender + "> " + text));
+}
+
+void ServerLog::PrivateLog(const std::string& sender, const std::string& recipient,
+                           const std::string& text) {
+    if (!settings_.logprivates) return;
+    const std::string from = FileSafeName(sender);
+    const std::string to = FileSafeName(recipient);
+    // A conversation stays in the file of whoever wrote first.
+    const fs::path answerFile = LogsFolder() / (to + "-" + from + ".log");
+    std::error_code ec;
+    const fs::path file = fs::exists(answerFile, ec) ? answerFile
+                                                      : LogsFolder() / (from + "-" + to + ".log");
+    Append(file, Stamped(sender + "> " + text));
+}
+
+void ServerLog::BroadcastLog(const std::string& sender,
+                             const std::vector<std::string>& recipientsOnline,
+                             const std::string& text) {
+    if (!settings_.logbroadcast) return;
+    std::string recipients;
+    for (const std::string& nick : recipientsOnline) {
+        if (!recipients.empty()) recipients += ", ";
+        recipients += "\"" + nick + "\"";
+    }
+    Append(LogsFolder() / ("(broadcast)_" + FileSafeName(sender) + ".log"),
+           Block(Stamped("> " + recipients), text));
+}
+
+void ServerLog::SmsLog(const std::string& sender, const std::string& providerName,
+                       const std::string& recipientName, const std::string& text) {
+    if (!settings_.logsms) return;
+    Append(LogsFolder() / ("(sms)_" + FileSafeName(sender) + ".log"),
+           Block(Stamped(" (" + providerName + ") #" + recipientName + " "), text));
+}
+
+bool ServerLog::ClearAllLogs() {
+    std::error_code ec;
+    if (!fs::exists(LogsFolder(), ec)) return true;
+    bool cleared = true;
+    for (fs::directory_iterator it(LogsFolder(), ec), end; !ec && it != end; it.increment(ec)) {
+        std::error_code removeError;
+        if (!it->is_directory(removeError)) cleared &= fs::remove(it->path(), removeError);
+    }
+    return cleared && !ec;
+}
+
+// A log that cannot be written must not cost the event it records (a message
+// still has to be delivered), so the failure is shown once and work goes on.
+void ServerLog::Append(const fs::path& file, const std::string& entry) {
+    std::error_code ec;
+    fs::create_directories(file.parent_path(), ec);
+    if (AppendLine(file, entry)) {
+        failing_.erase(file);
+        return;
+    }
+    if (failing_.insert(file).second && window_) {
+        window_(Stamped("Cannot write log file " + file.string()));
+    }
+}
+
+}  // namespace quorix::server

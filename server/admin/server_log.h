@@ -1,0 +1,56 @@
+#pragma once
+// The console log window and the log files: the connection protocol
+// $server$.log and the channel, private, broadcast and SMS logs. Each entry
+// opens, appends to and closes its file, so logs can be moved at any time.
+
+#include <filesystem>
+#include <functional>
+#include <set>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "server/admin/server_settings.h"
+
+namespace quorix::server {
+
+// `name` with every byte other than space, 0-9, A-Z, a-z, "_" and the
+// Cyrillic letters 0xC0-0xFF replaced by "_".
+std::string FileSafeName(std::string_view name);
+
+class ServerLog {
+public:
+    using WindowSink = std::function<void(const std::string& windowText)>;
+
+    // Reads the switches and the logs folder from `settings` at every entry,
+    // so LOADCONF and the Options window take effect at once.
+    ServerLog(const ServerSettings& settings, std::filesystem::path programDir, WindowSink window);
+
+    // One line to the log window (stamped or not) and, when `logserver` is
+    // on, always stamped to $server$.log.
+    void protocol(const std::string& message, bool stamp);
+
+    void ChannelLog(const std::string& fileSafeName, const std::string& sender,
+                    const std::string& text);
+    void PrivateLog(const std::string& sender, const std::string& recipient,
+                    const std::string& text);
+    void BroadcastLog(const std::string& sender, const std::vector<std::string>& recipientsOnline,
+                      const std::string& text);
+    void SmsLog(const std::string& sender, const std::string& providerName,
+                const std::string& recipientName, const std::string& text);
+
+    std::filesystem::path LogsFolder() const;
+    std::filesystem::path ChannelLogFile(const std::string& fileSafeName) const;
+    // Deletes every file of the logs folder; the folder stays.
+    bool ClearAllLogs();
+
+private:
+    void Append(const std::filesystem::path& file, const std::string& entry);
+
+    const ServerSettings& settings_;
+    std::filesystem::path programDir_;
+    WindowSink window_;
+    std::set<std::filesystem::path> failing_;  // reported once until they work again
+};
+
+}  // namespace quorix::server
