@@ -5,7 +5,10 @@
 
 namespace quorix::server {
 
-void ServerEngine::LoadServerLists() { autoChannels.LoadAutoChannels(DataFile("channels.dat")); }
+void ServerEngine::LoadServerLists() {
+    badWords.LoadServerBadWords(DataFile("badwords.dat"));
+    autoChannels.LoadAutoChannels(DataFile("channels.dat"));
+}
 void ServerEngine::LoadServiceData() {}
 void ServerEngine::ReloadAccounts() {}
 void ServerEngine::SaveRequestStatistics() {}

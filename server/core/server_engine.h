@@ -8,6 +8,7 @@
 #include "server/core/dashboard.h"
 #include "server/core/auto_channels.h"
 #include "server/core/dispatcher.h"
+#include "server/core/messaging/bad_words.h"
 #include "server/core/net/socket_engine.h"
 #include "server/core/server_state.h"
 
@@ -92,6 +93,10 @@ public:
 
     // Auto-created channels (channels.dat), made at every start.
     AutoChannelList autoChannels;
+    // Bad words (badwords.dat), read at program start.
+    BadWordList badWords;
+    // One bit per server message code once logged as cut to fit a frame.
+    uint64_t cutMessagesLogged = 0;
 
     // --- service steps kept by the chat core and the statistics ------------
     void LoadServerLists();         // program start: bad words, providers, channels.dat, history
@@ -112,6 +117,8 @@ public:
     std::string WelcomeMessage() const;
     void SendChannelListToAll();
     void SendFrame(net::ConnectionId id, std::string_view frame, std::size_t messageSize);
+    // Fan-out form: the recipient is known, so no lookup per delivery.
+    void SendFrame(tuser& u, std::string_view frame, std::size_t messageSize);
 
     // Tells the windows that a dashboard figure or a table changed.
     void NotifyDashboard() { emit dashboardChanged(); }

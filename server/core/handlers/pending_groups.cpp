@@ -5,8 +5,6 @@
 
 namespace quorix::server {
 
-void RegisterChannelHandlers(Dispatcher&) {}
-void RegisterMessagingHandlers(Dispatcher&) {}
 void RegisterModerationHandlers(Dispatcher&) {}
 void RegisterUserInfoHandlers(Dispatcher&) {}
 

@@ -1,0 +1,83 @@
+#include "server/core/channels/channel_operations.h"
+
+#include "common/date_time.h"
+#include "server/core/channels/channel_join.h"
+#include "server/core/channels/channel_topic.h"
+#include "server/core/error_texts.h"
+#include "server/core/messaging/channel_delivery.h"
+#include "server/core/server_engine.h"
+
+#include <utility>
+
+namespace quorix::server {
+
+namespace {
+
+// The text before the first space and the text after it.
+std::pair<std::string_view, std::string_view> FirstField(std::string_view argument) {
+    const std::size_t space = argument.find(' ');
+    if (space == std::string_view::npos) return {argument, std::string_view()};
+    return {argument.substr(0, space), argument.substr(space + 1)};
+}
+
+std::string Logged(ServerEngine& server, std::string answer) {
+    server.protocol(answer);
+    return answer;
+}
+
+constexpr int kUnknownUser = 6;
+constexpr int kUnknownChannel = 15;
+constexpr int kMessageExpected = 16;
+constexpr int kAlreadyInChannel = 18;
+constexpr int kNicksPerInfoLine = 6;
+
+}  // namespace
+
+std::string server_topic(ServerEngine& server, std::string_view argument) {
+    auto [name, topic] = FirstField(argument);
+    tchannel* channel = server.state().FindChannel(name);
+    if (!channel) return Logged(server, ErrorText(kUnknownChannel));
+    const std::string prefixed = channel->prefixedName();
+    SetChannelTopic(server, *channel, std::string_view(), std::string(topic));
+    return Logged(server, "Changed \"" + prefixed + "\" channel topic to: \"" + std::string(topic) + "\"");
+}
+
+std::string server_join(ServerEngine& server, std::string_view argument) {
+    auto [nick, name] = FirstField(argument);
+    tuser* user = server.state().FindUserByNick(nick);
+    if (!user) return Logged(server, ErrorText(kUnknownUser));
+    if (server.state().ChannelExists(name) && ServerState::UserInChannel(*user, name))
+        return Logged(server, ErrorText(kAlreadyInChannel));
+    protocol::JoinRequest request{std::string(name), std::string(), server.state().ChannelKey(name)};
+    JoinChannel(server, *user, request);
+    return "User \"" + std::string(nick) + "\" joined to \"" + server.state().PrefixedName(name) + "\" channel";
+}
+
+std::string server_info(ServerEngine& server, std::string_view argument) {
+    const tchannel* channel = server.state().FindChannel(argument);
+    if (!channel) return Logged(server, ErrorText(kUnknownChannel));
+    std::string text = "Information about \"" + channel->prefixedName() + "\" channel:\r\n" +
+                       "Created " + datetime::FormatDateTime(channel->created) + " by \"" +
+                       channel->creator + "\"\r\n" +
+                       "Number of connected users: " + std::to_string(channel->memberCount) + "\r\n" +
+                       "Users list:\r\n";
+    const auto& members = channel->members;
+    for (std::size_t i = 0; i < members.size(); ++i) {
+        text += members[i]->nickname;
+        if (i + 1 == members.size()) break;
+        text += ", ";
+        if ((i + 1) % kNicksPerInfoLine == 0) text += "\r\n";
+    }
+    return Logged(server, std::move(text));
+}
+
+std::string server_say(ServerEngine& server, std::string_view argument) {
+    auto [name, message] = FirstField(argument);
+    tchannel* channel = server.state().FindChannel(name);
+    if (!channel) return Logged(server, ErrorText(kUnknownChannel));
+    if (message.empty()) return Logged(server, ErrorText(kMessageExpected));
+    DeliverChannelMessage(server, "SERVER", *channel, message);
+    return Logged(server, "Message delivered to \"" + channel->prefixedName() + "\" channel");
+}
+
+}  // namespace quorix::server

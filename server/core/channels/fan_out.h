@@ -1,0 +1,21 @@
+#pragma once
+// Sending one message to many users: the message is framed once and the same
+// bytes are queued for every recipient, so a channel of M members costs O(M)
+// appends and no per-recipient encoding or lookup.
+
+#include "server/core/records.h"
+
+#include <string_view>
+
+namespace quorix::server {
+
+class ServerEngine;
+
+// To every member of `channel` in table order, except `except` when given.
+void SendToMembers(ServerEngine& server, const tchannel& channel, std::string_view message,
+                   const tuser* except = nullptr);
+
+// To every user of the table.
+void SendToAllUsers(ServerEngine& server, std::string_view message);
+
+}  // namespace quorix::server

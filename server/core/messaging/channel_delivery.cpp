@@ -1,0 +1,22 @@
+#include "server/core/messaging/channel_delivery.h"
+
+#include "protocol/server_messages.h"
+#include "server/core/channels/fan_out.h"
+#include "server/core/messaging/fit_text.h"
+#include "server/core/server_engine.h"
+
+namespace quorix::server {
+
+void DeliverChannelMessage(ServerEngine& server, std::string_view sender, tchannel& channel,
+                           std::string_view text) {
+    const std::string prefixed = channel.prefixedName();
+    const std::string message = BuildWithFittingText(
+        server, protocol::ServerCode::CHANMSG, text,
+        [&](std::string_view fitted) { return protocol::BuildChanMsg(prefixed, sender, fitted); });
+    SendToMembers(server, channel, message);
+    ++channel.messageCount;
+    server.log().ChannelLog(channel.fileName, std::string(sender), std::string(text));
+    server.FindActiveAndPopularChannels();
+}
+
+}  // namespace quorix::server
