@@ -1,0 +1,70 @@
+#include "tools/loadgen/cpu_meter.h"
+
+#include "tools/loadgen/clock.h"
+#include "tools/loadgen/report.h"
+
+#include <sys/resource.h>
+#include <unistd.h>
+
+#include <fstream>
+#include <sstream>
+#include <string>
+
+namespace quorix::loadgen {
+
+namespace {
+
+int64_t OwnCpuNs() {
+    rusage ru{};
+    ::getrusage(RUSAGE_SELF, &ru);
+    auto ns = [](const timeval& t) { return int64_t{t.tv_sec} * 1000000000 + int64_t{t.tv_usec} * 1000; };
+    return ns(ru.ru_utime) + ns(ru.ru_stime);
+}
+
+}  // namespace
+
+int64_t ProcessCpuNs(int pid) {
+    std::ifstream file("/proc/" + std::to_string(pid) + "/stat");
+    std::string line;
+    if (!std::getline(file, line)) return -1;
+    // The command name may hold spaces; the fields after it are fixed.
+    const auto close = line.rfind(')');
+    if (close == std::string::npos) return -1;
+    std::istringstream fields(line.substr(close + 2));
+    std::string skip;
+    for (int i = 3; i <= 13; ++i) fields >> skip;  // state .. cmajflt
+    long long utime = 0, stime = 0;
+    if (!(fields >> utime >> stime)) return -1;
+    const long ticks = ::sysconf(_SC_CLK_TCK);
+    return (utime + stime) * (1000000000LL / ticks);
+}
+
+void CpuMeter::Start() {
+    startNs_ = NowNs();
+    ownStart_ = OwnCpuNs();
+    if (serverPid_) serverStart_ = ProcessCpuNs(serverPid_);
+}
+
+void CpuMeter::Stop() {
+    stopNs_ = NowNs();
+    ownStop_ = OwnCpuNs();
+    if (serverPid_) serverStop_ = ProcessCpuNs(serverPid_);
+}
+
+double CpuMeter::LoadgenPercent() const {
+    const int64_t wall = stopNs_ - startNs_;
+    return wall > 0 ? 100.0 * static_cast<double>(ownStop_ - ownStart_) / static_cast<double>(wall) : -1;
+}
+
+double CpuMeter::ServerPercent() const {
+    const int64_t wall = stopNs_ - startNs_;
+    if (serverStart_ < 0 || serverStop_ < 0 || wall <= 0) return -1;
+    return 100.0 * static_cast<double>(serverStop_ - serverStart_) / static_cast<double>(wall);
+}
+
+void CpuMeter::Report(std::string_view scenario) const {
+    PrintFigure(scenario, "loadgen_cpu", LoadgenPercent(), "% core");
+    if (serverPid_) PrintFigure(scenario, "server_cpu", ServerPercent(), "% core");
+}
+
+}  // namespace quorix::loadgen

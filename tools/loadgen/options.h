@@ -1,0 +1,37 @@
+#pragma once
+// Command line of the load generator.
+
+#include <cstdint>
+#include <string>
+
+namespace quorix::loadgen {
+
+enum class Scenario { None, Login, Fanout, Private, Idle };
+
+struct Options {
+    Scenario scenario = Scenario::None;
+    std::string host = "127.0.0.1";
+    uint16_t port = 2004;
+    int clients = 1000;       // login, idle
+    int inFlight = -1;        // login/idle: logins at once; fanout: messages at once (-1: scenario default)
+    int members = 100;        // fanout, sender included
+    int pairs = 100;          // private
+    double duration = 5;      // fanout, private: seconds of measuring
+    int64_t messages = 1000000;  // fanout, private: upper bound of messages sent
+    int textSize = 100;       // fanout, private
+    std::string channel = "loadgen";
+    std::string nickPrefix;   // empty: derived from the process id
+    std::string password;     // empty: unregistered logins
+    bool probe = false;       // login: measure the server's answer time during the logins
+    int serverPid = 0;        // idle: memory; the others: processor time
+    double hold = 2;          // idle: seconds logged in before the memory is read
+    double timeout = 120;     // the whole run
+    bool help = false;
+};
+
+// Fills `options` from argv; on a mistake returns false with `error` set.
+bool ParseOptions(int argc, char** argv, Options& options, std::string& error);
+
+std::string UsageText();
+
+}  // namespace quorix::loadgen
