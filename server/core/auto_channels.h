@@ -26,6 +26,13 @@ public:
     int FindAutoChannel(std::string_view name) const;  // 1-based, 0 when absent
     bool AddAutoChannel(std::string name, std::string topic, std::string key);
     bool DeleteAutoChannel(std::string_view name);
+    // The settings window's edit: entry `index1` (1-based) takes new values
+    // in its place.
+    bool ReplaceAutoChannel(int index1, AutoChannel entry) {
+        if (index1 < 1 || index1 > static_cast<int>(entries_.size())) return false;
+        entries_[index1 - 1] = std::move(entry);
+        return true;
+    }
 
     const std::vector<AutoChannel>& entries() const { return entries_; }
     auto begin() const { return entries_.begin(); }
