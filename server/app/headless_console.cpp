@@ -1,14 +1,16 @@
 #include "server/app/headless_console.h"
 
 #include "common/text.h"
-#include "server/admin/console.h"
+#include "server/admin/admin_services.h"
 #include "server/core/server_engine.h"
 
 #include <QCoreApplication>
 #include <QSocketNotifier>
+#include <QTimer>
 
 #include <csignal>
 #include <cstdio>
+#include <functional>
 #include <string>
 #include <sys/socket.h>
 #include <unistd.h>
@@ -24,31 +26,61 @@ void OnSignal(int) {
     [[maybe_unused]] ssize_t n = ::write(signalPipe[1], &byte, 1);
 }
 
-// Terminals show UTF-8; the server's texts are Windows-1251.
+// Terminals show UTF-8; the server's texts are Windows-1251 with CR LF.
 void PrintLine(const std::string& text) {
-    std::string out = text::Cp1251ToUtf8(text);
+    std::string out;
+    out.reserve(text.size() + 1);
+    for (std::size_t i = 0; i < text.size(); ++i)
+        if (!(text[i] == '\r' && i + 1 < text.size() && text[i + 1] == '\n')) out += text[i];
+    out = text::Cp1251ToUtf8(out);
     out += '\n';
     std::fwrite(out.data(), 1, out.size(), stdout);
     std::fflush(stdout);
 }
+
+// Without windows the log window is standard output and there is no local
+// operator to answer the telnet administrator.
+class HeadlessHost : public AdminHost {
+public:
+    explicit HeadlessHost(std::function<void()> closeProgram) : closeProgram_(std::move(closeProgram)) {}
+
+    void ClearLogWindow() override {
+        if (::isatty(STDOUT_FILENO)) {
+            std::fputs("\x1b[H\x1b[2J\x1b[3J", stdout);
+            std::fflush(stdout);
+        }
+    }
+    void CloseProgram() override { QTimer::singleShot(0, closeProgram_); }
+    void ShowMessage(const std::string& text) override { PrintLine(text); }
+    std::string AskInput(const std::string&, const std::string&) override { return std::string(); }
+
+private:
+    std::function<void()> closeProgram_;
+};
 
 }  // namespace
 
 int RunHeadlessServer(QCoreApplication& app, const ProgramOptions& options) {
     ServerEngine engine(options.programDir, [](const std::string& line) { PrintLine(line); });
 
+    bool closing = false;
+    AdminServices* services = nullptr;
+    auto closeProgram = [&] {
+        if (closing) return;
+        closing = true;
+        if (services) services->Close();
+        engine.Shutdown();
+        app.quit();
+    };
+    HeadlessHost host(closeProgram);
+    AdminServices admin(engine, host);
+    services = &admin;
+
     ::socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, signalPipe);
     std::signal(SIGTERM, OnSignal);
     std::signal(SIGINT, OnSignal);
     std::signal(SIGPIPE, SIG_IGN);
     QSocketNotifier signalNotifier(signalPipe[0], QSocketNotifier::Read);
-    bool closing = false;
-    auto closeProgram = [&] {
-        if (closing) return;
-        closing = true;
-        engine.Shutdown();
-        app.quit();
-    };
     QObject::connect(&signalNotifier, &QSocketNotifier::activated, &app, closeProgram);
 
     // Console lines from standard input; its end does not stop the server.
@@ -63,19 +95,16 @@ int RunHeadlessServer(QCoreApplication& app, const ProgramOptions& options) {
         }
         pending.append(buffer, static_cast<std::size_t>(n));
         std::size_t eol;
-        while ((eol = pending.find('\n')) != std::string::npos) {
+        while (!closing && (eol = pending.find('\n')) != std::string::npos) {
             std::string line = text::Utf8ToCp1251(pending.substr(0, eol));
             pending.erase(0, eol + 1);
             if (!line.empty() && line.back() == '\r') line.pop_back();
-            ConsoleResult result = ExecuteConsoleLine(engine, line);
-            if (result.quit) {
-                closeProgram();
-                return;
-            }
+            admin.console().RunLine(line);
         }
     });
 
     engine.Startup();
+    admin.Start();
     return app.exec();
 }
 

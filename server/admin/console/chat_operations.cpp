@@ -1,0 +1,31 @@
+#include "server/admin/console/chat_operations.h"
+
+#include "server/core/server_engine.h"
+
+namespace quorix::server {
+
+namespace {
+
+// A command whose chat-core operation this build does not have yet.
+std::string NotAvailable(AdminContext& cx, std::string_view command) {
+    std::string text = std::string(command) + ": command not available in this server build";
+    cx.server.protocol(text, true);
+    return text;
+}
+
+}  // namespace
+
+std::string GiveOperatorCommand(AdminContext& cx, std::string_view) { return NotAvailable(cx, "OP"); }
+std::string TakeOperatorCommand(AdminContext& cx, std::string_view) { return NotAvailable(cx, "DEOP"); }
+std::string KickUserCommand(AdminContext& cx, std::string_view) { return NotAvailable(cx, "KICK"); }
+std::string KillUserCommand(AdminContext& cx, std::string_view) { return NotAvailable(cx, "KILL"); }
+std::string TopicCommand(AdminContext& cx, std::string_view) { return NotAvailable(cx, "TOPIC"); }
+std::string InfoCommand(AdminContext& cx, std::string_view) { return NotAvailable(cx, "INFO"); }
+std::string DelChanCommand(AdminContext& cx, std::string_view) { return NotAvailable(cx, "DELCHAN"); }
+std::string SayCommand(AdminContext& cx, std::string_view) { return NotAvailable(cx, "SAY"); }
+std::string JoinCommand(AdminContext& cx, std::string_view) { return NotAvailable(cx, "JOIN"); }
+std::string PingUserCommand(AdminContext& cx, std::string_view) { return NotAvailable(cx, "PING"); }
+std::string SwitchOffUserCommand(AdminContext& cx, std::string_view) { return NotAvailable(cx, "OFF"); }
+std::string RenameUserCommand(AdminContext& cx, std::string_view) { return NotAvailable(cx, "REN"); }
+
+}  // namespace quorix::server

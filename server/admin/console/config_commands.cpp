@@ -1,0 +1,36 @@
+#include "server/admin/console/config_commands.h"
+
+#include "server/admin/system_variables.h"
+#include "server/core/server_engine.h"
+
+namespace quorix::server {
+
+std::string VarsCommand(AdminContext& cx, std::string_view) {
+    std::string text = ListVariables(cx.server.settings());
+    cx.server.protocol(text, false);
+    return text;
+}
+
+std::string GetVarCommand(AdminContext& cx, std::string_view argument) {
+    std::string text = GetVariable(cx.server.settings(), argument);
+    cx.server.protocol(text, false);
+    return text;
+}
+
+std::string SetVarCommand(AdminContext& cx, std::string_view argument) {
+    return SetVariable(cx.server.settings(), argument);
+}
+
+std::string StoreConfCommand(AdminContext& cx, std::string_view) {
+    std::string text = StoreConfig(cx.server.iniFile(), cx.server.settings());
+    cx.server.protocol(text, true);
+    return text;
+}
+
+std::string LoadConfCommand(AdminContext& cx, std::string_view) {
+    std::string text = LoadConfig(cx.server.iniFile(), cx.server.settings());
+    cx.server.protocol(text, true);
+    return text;
+}
+
+}  // namespace quorix::server

@@ -1,0 +1,63 @@
+#include "server/admin/console/help_texts.h"
+
+#include "server/core/server_engine.h"
+
+namespace quorix::server {
+
+std::string ConsoleHelpText() {
+    static const char* const kLines[] = {
+        "  HELP      - this info",
+        "  START     - start server",
+        "  STOP      - stop server",
+        "  ULIST     - show list & quick info about linked users",
+        "  DOWN      - stop server and close it",
+        "  WHOIS     - show complete info about linked user",
+        "  CLS       - clear log window",
+        "  ABOUT     - show copyrights & version info",
+        "  CLIST     - show list & quick info about created channels",
+        "  RESTART   - restart server",
+        "  VARS      - show list of server system variables",
+        "  GETVAR    - show system variable",
+        "  SETVAR    - set value to the system variable",
+        "  STORECONF - save server configuration to disk",
+        "  LOADCONF  - load server configuration from disk",
+        "  STAT      - show statistics of server",
+        "  OP        - give operator status to selected user",
+        "  DEOP      - take operator status for the selected user",
+        "  KICK      - kick user from channel",
+        "  KILL      - kill and disconnect selected user",
+        "  TOPIC     - change topic in the selected channel",
+        "  INFO      - show info about selected channel",
+        "  VERSERV   - return version of Quorix server",
+        "  DELCHAN   - delete selected channel",
+        "  SAY       - send message to selected channel",
+        "  JOIN      - join user to selected channel",
+        "  PING      - ping selected user",
+        "  KILLALL   - kill and disconnect all users",
+    };
+    std::string text = "Quick Help. For detalized help type: HELP <command>";
+    for (const char* line : kLines) text += std::string("\r\n") + line;
+    return text;
+}
+
+std::string BannerText() {
+    return "Welcome to -=Quorix=- Server\r\n"
+           "version 2.1.0.0 from 16.01.2006\r\n"
+           "\r\n"
+           "for help type \"HELP\" and hit <Enter>\r\n"
+           "Good luck!\r\n\r\n";
+}
+
+std::string ShowHelp(AdminContext& cx, std::string_view) {
+    std::string text = ConsoleHelpText();
+    cx.server.protocol(text, false);
+    return text;
+}
+
+std::string ShowBanner(AdminContext& cx, std::string_view) {
+    std::string text = BannerText();
+    cx.server.protocol(text, false);
+    return text;
+}
+
+}  // namespace quorix::server

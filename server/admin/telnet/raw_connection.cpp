@@ -1,0 +1,107 @@
+#include "server/admin/telnet/raw_connection.h"
+
+#include <QSocketNotifier>
+
+#include <arpa/inet.h>
+#include <cerrno>
+#include <fcntl.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+namespace quorix::server {
+
+std::string PeerAddressOf(int fd) {
+    sockaddr_storage addr{};
+    socklen_t len = sizeof addr;
+    if (::getpeername(fd, reinterpret_cast<sockaddr*>(&addr), &len) != 0) return std::string();
+    char text[INET6_ADDRSTRLEN] = {};
+    if (addr.ss_family == AF_INET) {
+        auto* a = reinterpret_cast<sockaddr_in*>(&addr);
+        ::inet_ntop(AF_INET, &a->sin_addr, text, sizeof text);
+    } else if (addr.ss_family == AF_INET6) {
+        auto* a = reinterpret_cast<sockaddr_in6*>(&addr);
+        if (IN6_IS_ADDR_V4MAPPED(&a->sin6_addr))
+            ::inet_ntop(AF_INET, &a->sin6_addr.s6_addr[12], text, sizeof text);
+        else
+            ::inet_ntop(AF_INET6, &a->sin6_addr, text, sizeof text);
+    }
+    return text;
+}
+
+RawConnection::RawConnection(int fd, DataHandler onData, CloseHandler onClosed, QObject* parent)
+    : QObject(parent), fd_(fd), onData_(std::move(onData)), onClosed_(std::move(onClosed)) {
+    ::fcntl(fd_, F_SETFL, ::fcntl(fd_, F_GETFL) | O_NONBLOCK);
+    peerAddress_ = PeerAddressOf(fd_);
+    readNotifier_ = new QSocketNotifier(fd_, QSocketNotifier::Read, this);
+    connect(readNotifier_, &QSocketNotifier::activated, this, [this] { OnReadable(); });
+    writeNotifier_ = new QSocketNotifier(fd_, QSocketNotifier::Write, this);
+    writeNotifier_->setEnabled(false);
+    connect(writeNotifier_, &QSocketNotifier::activated, this, [this] { OnWritable(); });
+}
+
+RawConnection::~RawConnection() {
+    if (fd_ >= 0) ::close(fd_);
+}
+
+void RawConnection::Write(std::string_view bytes) {
+    if (fd_ < 0) return;
+    pending_.append(bytes);
+    OnWritable();
+}
+
+void RawConnection::OnWritable() {
+    while (!pending_.empty()) {
+        ssize_t n = ::send(fd_, pending_.data(), pending_.size(), MSG_NOSIGNAL);
+        if (n > 0) {
+            pending_.erase(0, static_cast<std::size_t>(n));
+            continue;
+        }
+        if (n < 0 && errno == EINTR) continue;
+        if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) break;
+        pending_.clear();  // the peer is gone; the read side reports it
+        break;
+    }
+    writeNotifier_->setEnabled(!pending_.empty());
+}
+
+void RawConnection::OnReadable() {
+    char buffer[4096];
+    ssize_t n;
+    do {
+        n = ::recv(fd_, buffer, sizeof buffer, 0);
+    } while (n < 0 && errno == EINTR);
+    if (n > 0) {
+        onData_(std::string_view(buffer, static_cast<std::size_t>(n)));
+        return;
+    }
+    if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) return;
+    Fail(n == 0 ? 0 : errno);
+}
+
+void RawConnection::Fail(int error) {
+    readNotifier_->setEnabled(false);
+    writeNotifier_->setEnabled(false);
+    ::close(fd_);
+    fd_ = -1;
+    pending_.clear();
+    onClosed_(error);
+}
+
+void RawConnection::Close() {
+    if (fd_ < 0) return;
+    OnWritable();
+    readNotifier_->setEnabled(false);
+    writeNotifier_->setEnabled(false);
+    // Unread input would make the close a reset, which can throw away the
+    // last answer still on its way to the peer.
+    char discard[4096];
+    while (::recv(fd_, discard, sizeof discard, MSG_DONTWAIT) > 0) {
+    }
+    ::shutdown(fd_, SHUT_WR);
+    ::close(fd_);
+    fd_ = -1;
+    pending_.clear();
+}
+
+}  // namespace quorix::server

@@ -1,0 +1,78 @@
+#pragma once
+// Remote administration over telnet: a listener on `rport` while
+// `remoteadm` is on, serving one password-protected session at a time that
+// runs the console's operations and sends their answers back.
+
+#include "server/admin/console/admin_host.h"
+#include "server/admin/telnet/telnet_input_filter.h"
+
+#include <QObject>
+
+#include <chrono>
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <string_view>
+
+class QTimer;
+
+namespace quorix::server {
+
+class RawConnection;
+class TelnetListener;
+
+class TelnetAdmin : public QObject {
+public:
+    TelnetAdmin(ServerEngine& server, AdminHost& host, QObject* parent = nullptr);
+    ~TelnetAdmin() override;
+
+    // Takes `rport`, `remoteadm` and `timeout` from the settings: closes the
+    // listener (and an open session) and opens it again when remote
+    // administration is on. False (and a log line) when the port cannot be
+    // opened.
+    bool Configure();
+    bool listening() const;
+    uint16_t listeningPort() const;
+
+    // Session state, one session at a time.
+    bool sessionOpen() const { return connection_ != nullptr; }
+    bool authenticated() const { return authenticated_; }
+    const std::string& lineBuffer() const { return lineBuffer_; }
+    int wrongPasswords() const { return wrongPasswords_; }
+    const std::string& address() const { return address_; }
+
+    // Sends to the session while it is authenticated; byte 255 goes twice.
+    void TelnetSend(std::string_view text);
+    // Runs one complete line (the password until authenticated) and returns
+    // the answer.
+    std::string ExecuteTelnetLine(const std::string& line);
+    // The idle timer's event.
+    void TelnetTimerTimer();
+    // The idle interval is `timeout` minutes; tests may shorten it.
+    void SetIdleInterval(std::chrono::milliseconds interval);
+
+private:
+    friend class TelnetListener;
+    void OnIncoming(int fd);
+    void TelnetAdminClientConnect(int fd);
+    void TelnetAdminClientRead(std::string_view chunk);
+    void TelnetAdminClientDisconnect();
+    void TelnetAdminClientError(int error);
+    void CloseSession();   // closes from this side; the disconnect handling follows
+    void Refuse(int fd);
+    std::string CheckPassword(const std::string& line);
+    void Log(const std::string& text);
+
+    AdminContext cx_;
+    std::unique_ptr<TelnetListener> listener_;
+    RawConnection* connection_ = nullptr;
+    QTimer* idleTimer_ = nullptr;
+    TelnetInputFilter inputFilter_;
+    std::string address_;
+    std::string lineBuffer_;
+    bool authenticated_ = false;
+    int wrongPasswords_ = 0;
+    bool closeProgramAfterReply_ = false;
+};
+
+}  // namespace quorix::server
