@@ -1,0 +1,51 @@
+// The chat client program. Without a display (or with --headless) it runs
+// its core alone: server-window lines on standard output, typed commands
+// on standard input.
+
+#include <QCoreApplication>
+
+#include <cstdio>
+#include <cstdlib>
+#include <iostream>
+
+#include "client/core/command_line.h"
+#include "client/core/startup.h"
+#include "client/settings/migrate_settings.h"
+#include "headless_client.h"
+
+#ifdef QUORIX_WITH_WINDOWS
+#include "client/ui/windowed_client.h"
+#endif
+
+namespace {
+[[maybe_unused]] bool HasDisplay() {
+    for (const char* name : {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM"})
+        if (const char* value = std::getenv(name); value && *value) return true;
+    return false;
+}
+
+constexpr const char* kUsage =
+    "usage: quorix [--dir DIR] [-host ADDRESS] [-port N] [-nick NAME] [--headless]\n"
+    "              [/upgrade | -P FOLDER]";
+}
+
+int main(int argc, char** argv) {
+    using namespace quorix::client;
+    const CommandLine line = ParseCommandLine(argc, argv);
+    if (!line.error.empty()) {
+        if (line.error != "usage") std::cerr << line.error << "\n";
+        std::cerr << kUsage << "\n";
+        return 2;
+    }
+    if (line.upgrade) return MigrateSettings(line.programDir, LegacySettingsFile()) ? 0 : 1;
+
+#ifdef QUORIX_WITH_WINDOWS
+    if (!line.headless && HasDisplay()) return RunWindowedClient(argc, argv, line);
+#endif
+    if (const std::string error = CheckPFolder(line); !error.empty()) {
+        std::cerr << "Quorix error!\n" << error << "\n";
+        return kBadPFolderExitCode;
+    }
+    QCoreApplication app(argc, argv);
+    return RunHeadlessClient(app, line);
+}

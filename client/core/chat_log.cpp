@@ -1,0 +1,24 @@
+#include "client/core/chat_log.h"
+
+#include "common/atomic_file.h"
+
+namespace quorix::client {
+
+std::string ChatLogFileName(std::string_view caption) {
+    std::string name;
+    name.reserve(caption.size() + 4);
+    for (char ch : caption) {
+        const auto c = static_cast<unsigned char>(ch);
+        const bool keep = c == ' ' || c == '_' || (c >= '0' && c <= '9') || (c >= 'A' && c <= 'Z') ||
+                          (c >= 'a' && c <= 'z') || c >= 0xC0;
+        name.push_back(keep ? ch : '_');
+    }
+    return name + ".log";
+}
+
+bool AppendChatLog(const std::filesystem::path& logsFolder, std::string_view caption,
+                   std::string_view line) {
+    return AppendLine(logsFolder / ChatLogFileName(caption), line);
+}
+
+}  // namespace quorix::client

@@ -1,0 +1,19 @@
+#pragma once
+// Chat logs: one file per channel or private conversation in the Logs
+// folder, named after the window caption.
+
+#include <filesystem>
+#include <string>
+#include <string_view>
+
+namespace quorix::client {
+
+// The caption with every character other than space, 0-9, A-Z, a-z, "_"
+// and the 1251 letters 0xC0-0xFF replaced by "_", then ".log".
+std::string ChatLogFileName(std::string_view caption);
+
+// Appends one line; false when the file cannot be written.
+bool AppendChatLog(const std::filesystem::path& logsFolder, std::string_view caption,
+                   std::string_view line);
+
+}  // namespace quorix::client

@@ -1,0 +1,152 @@
+#pragma once
+// The client without its windows: start-up and shutdown, the server
+// connection (login, keep-alive, idle, reconnect, errors), the message
+// parser and typed commands, and the main window's registry operations and
+// notifications. Windows observe state() and call the public operations.
+
+#include <QObject>
+#include <QTimer>
+
+#include <filesystem>
+#include <functional>
+#include <memory>
+#include <string>
+#include <string_view>
+
+#include "client/core/client_folders.h"
+#include "client/core/client_state.h"
+#include "client/core/command_history.h"
+#include "client/core/server_connection.h"
+#include "client/core/sound_player.h"
+#include "client/core/stamp.h"
+#include "client/settings/language_table.h"
+#include "common/secrets.h"
+
+namespace quorix::client {
+
+class Parser;
+class CommandInterpreter;
+
+inline constexpr int kMaxNickExchanges = 2;  // nickname -> alternate -> nickname, then stop
+
+struct CoreOptions {
+    std::filesystem::path programDir;
+    std::filesystem::path keyFile;  // secrets key; empty: the per-user default
+    int minuteMs = 60000;           // the keep-alive and idle minute
+    int reconnectMs = 15000;
+    int connectTimeoutMs = 30000;
+    SoundPlayer* sounds = nullptr;  // null: silent
+    NowFunction now;                // null: the local clock
+    // Sets the system clock (universal time); false when the system refuses.
+    // Null: the client never changes the clock.
+    std::function<bool(datetime::DateTime utc)> setSystemClock;
+};
+
+class ClientCore : public QObject {
+    Q_OBJECT
+public:
+    explicit ClientCore(CoreOptions options, QObject* parent = nullptr);
+    ~ClientCore() override;
+
+    ClientState& state() { return state_; }
+    userdata& user() { return state_.user; }
+    const LanguageTable& texts() const { return texts_; }
+    const ClientFolders& folders() const { return folders_; }
+    CommandHistory& history() { return history_; }
+    ServerConnection& connection() { return connection_; }
+    secrets::Protector& protector() { return protector_; }
+    datetime::DateTime Now() const;
+
+    // Start-up: settings, language, bad words, history, "Application started.".
+    void Start();
+    // The deferred start: asks for missing connection settings, else
+    // connects when AutoConnect is on.
+    void DeferredStart();
+    // Closes every window, saves the history, "Application closed.".
+    void Shutdown();
+    // Ends the client (the windows close it, or the program quits).
+    void Quit();
+
+    // Server window.
+    void Connect();  // the Connect command
+    void OpenServerWindow();
+    void CloseServerWindow();
+    void client_connect();
+    void CloseConnection();
+    bool SocketOpen() const { return connection_.IsOpen(); }
+    bool SendCommand(std::string_view message);
+    void Protocol(std::string_view text, bool stamped, int icon);
+    void LogError(int number);  // "Error #" + text, stamped, error icon
+    void SendPing();            // keep-alive ping (also "/ping")
+    void UpdateChannels();      // "Update channels information from server"
+    void ResetNickExchanges() { nickExchanges_ = 0; }
+
+    // Typed command line of the server window.
+    void RunCommandLine(std::string_view line);
+    void JoinChannel(std::string_view commandLine);
+
+    // Channel and private windows.
+    ChannelConversation* OpenChannelWindow(const std::string& caption, const std::string& topic);
+    void CloseChannelWindow(const std::string& caption);
+    PrivateConversation* OpenPrivateWindow(const std::string& nick, int avatar);
+    void ClosePrivateWindow(const std::string& nick);
+    void CloseAllConversations();  // private windows, then channel windows
+    void SendChannelText(const std::string& caption, std::string_view text);
+    void SendPrivateText(const std::string& nick, std::string_view text);
+    void AnswerFileOffer(const std::string& nick, int avatar, bool accept);
+    void StartExchangeClock() { exchangeTimer_.start(); }  // 1-second ticks while exchanges run
+
+    // Drawing.
+    void RenderChannelLine(std::string_view fields);
+    void RenderPrivateLine(PrivateConversation& conversation, std::string_view sender,
+                           std::string_view text, bool incoming);
+    void AppendPrivateNotice(PrivateConversation& conversation, std::string_view text,
+                             std::uint32_t colour);
+    std::string Stamp() const;
+
+    // Main-window operations.
+    void NotifyActivity(const std::string& caption);
+    void ShowWindow(const std::string& caption);
+    void PressWindowButton(const std::string& caption);
+    void UserSaySomething();
+    void SetPresence(std::uint8_t presence);
+    void PlaySound(SoundEvent event);
+    bool SaveSettings();
+    void UpdateMemberCounts();
+    void SetMainWindowActive(bool active) { mainActive_ = active; }
+    void SetHiddenAfterLogin(bool hidden) { hiddenAfterLogin_ = hidden; }
+    bool hiddenAfterLogin() const { return hiddenAfterLogin_; }
+    bool SetSystemClock(datetime::DateTime utc);
+
+    // Called by the NOTICE handler for "0004".
+    void OnNickTaken();
+
+private:
+    void OnConnected();
+    void OnDisconnected();
+    void OnSocketError(int code, const QString& text);
+    void OnIdleTick();
+    void OnReconnectTick();
+    void SetPhase(Phase phase);
+    void WireConnection();
+
+    CoreOptions options_;
+    ClientState state_;
+    ClientFolders folders_;
+    LanguageTable texts_;
+    CommandHistory history_;
+    ServerConnection connection_;
+    secrets::Protector protector_;
+    SilentSoundPlayer silent_;
+    SoundPlayer* sounds_;
+    std::unique_ptr<Parser> parser_;
+    std::unique_ptr<CommandInterpreter> commands_;
+    QTimer reconnectTimer_;
+    QTimer exchangeTimer_;
+    int nickExchanges_ = 0;
+    bool mainActive_ = false;
+    bool hiddenAfterLogin_ = false;
+    bool shutDown_ = false;
+};
+
+}  // namespace quorix::client

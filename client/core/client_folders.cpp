@@ -1,0 +1,28 @@
+#include "client/core/client_folders.h"
+
+namespace quorix::client {
+
+namespace {
+std::filesystem::path Resolve(const std::filesystem::path& program, const std::string& value,
+                              const char* fallback) {
+    if (value.empty()) return program / fallback;
+    std::filesystem::path p(value);
+    return p.is_absolute() ? p : program / p;
+}
+}  // namespace
+
+ClientFolders ResolveFolders(const std::filesystem::path& programDir, const Folders& dirs) {
+    ClientFolders f;
+    f.program = programDir;
+    f.temp = Resolve(programDir, dirs.temp, "temp");
+    f.logs = Resolve(programDir, dirs.logs, "logs");
+    f.files = Resolve(programDir, dirs.files, "files");
+    f.language = Resolve(programDir, dirs.language, "language");
+    f.colors = Resolve(programDir, dirs.colors, "colors");
+    f.scripts = Resolve(programDir, dirs.scripts, "scripts");
+    std::error_code ec;
+    for (const auto* dir : {&f.temp, &f.logs, &f.files}) std::filesystem::create_directories(*dir, ec);
+    return f;
+}
+
+}  // namespace quorix::client

@@ -1,0 +1,27 @@
+#pragma once
+// Where the client keeps its files: the program folder (client.ini) and the
+// folders named in [dirs]. A folder that is not set, or set relative, lies
+// in the program folder, so a fresh --dir folder is self-contained.
+
+#include <filesystem>
+
+#include "client/settings/client_settings.h"
+
+namespace quorix::client {
+
+struct ClientFolders {
+    std::filesystem::path program;
+    std::filesystem::path temp, logs, files, language, colors, scripts;
+
+    std::filesystem::path settingsFile() const { return program / "client.ini"; }
+    std::filesystem::path placementFile() const { return temp / "settings.tmp"; }
+    std::filesystem::path historyFile() const { return temp / "history.tmp"; }
+    std::filesystem::path favoritesFile() const { return temp / "favorite.ini"; }
+    std::filesystem::path badWordsFile() const { return temp / "badwords.dat"; }
+    std::filesystem::path clientLog() const { return logs / "$client$.log"; }
+};
+
+// Resolves the folders of `dirs` and creates the ones the core writes to.
+ClientFolders ResolveFolders(const std::filesystem::path& programDir, const Folders& dirs);
+
+}  // namespace quorix::client

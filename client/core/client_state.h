@@ -1,0 +1,101 @@
+#pragma once
+// The client's state as models the windows observe: the shared record, the
+// connection status, the server window's log and channel list, and the
+// registries of channel and private conversations. Every change is
+// announced with a signal; nothing here draws.
+
+#include <QObject>
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "client/core/channel_conversation.h"
+#include "client/core/channel_list.h"
+#include "client/core/private_conversation.h"
+#include "client/core/server_log.h"
+#include "client/core/user_data.h"
+#include "protocol/server_messages.h"
+
+namespace quorix::client {
+
+inline constexpr int kMaxChannelWindows = 100;
+inline constexpr int kMaxPrivateWindows = 100;
+
+// connectionStatus: 0 connected or trying, 255 after a disconnect, or the
+// number of the last socket error (6..10).
+inline constexpr std::uint8_t kStatusUp = 0;
+inline constexpr std::uint8_t kStatusDown = 255;
+
+enum class WindowKind { Server, Channel, Private };
+enum class Phase { Offline, Connecting, Connected, LoggedIn };
+// What part of a window changed.
+enum class Change { Topic, Users, Header, Input, OperatorButtons, OwnNick, FileExchange, Notes };
+
+class ClientState : public QObject {
+    Q_OBJECT
+public:
+    userdata user;
+    std::uint8_t connectionStatus = kStatusUp;
+    bool kickedFlag = false;
+    Phase phase = Phase::Offline;
+    bool serverWindowOpen = false;
+    std::string serverCaption;  // the host address
+
+    ServerLog serverLog;
+    ChannelList channelList;
+    std::vector<protocol::ChanListEntry> channelTable;  // last channel list reply
+    std::vector<protocol::FingerEntry> fingerTable;     // last user search reply
+    std::vector<protocol::InBroadcast> broadcasts;      // short messages received
+
+    // Registries in opening order (1-based positions in the design are
+    // index + 1 here).
+    const std::vector<std::unique_ptr<ChannelConversation>>& channels() const { return channels_; }
+    const std::vector<std::unique_ptr<PrivateConversation>>& privates() const { return privates_; }
+    ChannelConversation* FindChannel(std::string_view caption) const;
+    PrivateConversation* FindPrivate(std::string_view nick) const;
+    // nullptr when the registry is full.
+    ChannelConversation* AddChannel(std::string caption, std::string topic, int serverIndex);
+    PrivateConversation* AddPrivate(std::string nick, int avatar, int serverIndex);
+    void RemoveChannel(std::string_view caption);
+    void RemovePrivate(std::string_view nick);
+
+    // Signal helpers, so that callers read as what happened.
+    void AddLogRows(std::vector<LogRow> rows);
+    void ClearLog();
+
+signals:
+    void serverLogRowAdded(const quorix::client::LogRow& row);
+    void serverLogCleared();
+    void channelListChanged();
+    void windowOpened(quorix::client::WindowKind kind, const std::string& caption);
+    void windowClosed(quorix::client::WindowKind kind, const std::string& caption);
+    void lineAdded(quorix::client::WindowKind kind, const std::string& caption,
+                   const quorix::client::ChatLine& line);
+    void windowChanged(quorix::client::WindowKind kind, const std::string& caption,
+                       quorix::client::Change what);
+    void windowBarChanged();
+    void windowButtonPressed(const std::string& caption);
+    void showWindowRequested(const std::string& caption);
+    void activityNotified(const std::string& caption);
+    void phaseChanged(quorix::client::Phase phase);
+    void nicknameChanged();
+    void presenceChanged();
+    void hideToTrayRequested();
+    void restoreRequested();
+    void quitRequested();
+    void connectionSettingsMissing();
+    void broadcastReceived(const quorix::protocol::InBroadcast& message);
+    void fingerListReceived(quorix::client::ListPurpose purpose);
+    void channelTableReceived(quorix::client::ListPurpose purpose);
+    void fileOfferReceived(const std::string& nick, int avatar);
+    void messageBoxRequested(const std::string& title, const std::string& text);
+
+private:
+    std::vector<std::unique_ptr<ChannelConversation>> channels_;
+    std::vector<std::unique_ptr<PrivateConversation>> privates_;
+};
+
+}  // namespace quorix::client

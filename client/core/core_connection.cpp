@@ -1,0 +1,180 @@
+// The server connection as the server window runs it: connect and login,
+// disconnects and socket errors, keep-alive, idle time and reconnecting.
+
+#include "client/core/client_core.h"
+#include "client/core/login_request.h"
+#include "client/core/parser.h"
+#include "client/core/socket_errors.h"
+#include "protocol/requests.h"
+
+namespace quorix::client {
+
+void ClientCore::WireConnection() {
+    connection_.onMessage = [this](std::string_view message) { parser_->Parse(message); };
+    connect(&connection_, &ServerConnection::hostLookup, this, [this] {
+        Protocol(FillTemplate(texts_.Message(msg::kLookingUp), state_.user.host,
+                              std::to_string(state_.user.port)),
+                 true, kNoIcon);
+    });
+    connect(&connection_, &ServerConnection::connecting, this,
+            [this] { Protocol(texts_.Message(msg::kConnecting), true, kNoIcon); });
+    connect(&connection_, &ServerConnection::connected, this, &ClientCore::OnConnected);
+    connect(&connection_, &ServerConnection::disconnected, this, &ClientCore::OnDisconnected);
+    connect(&connection_, &ServerConnection::socketError, this, &ClientCore::OnSocketError);
+    connect(&connection_, &ServerConnection::keepAliveDue, this, &ClientCore::SendPing);
+    connect(&connection_, &ServerConnection::idleTick, this, &ClientCore::OnIdleTick);
+}
+
+void ClientCore::SetPhase(Phase phase) {
+    if (state_.phase == phase) return;
+    state_.phase = phase;
+    emit state_.phaseChanged(phase);
+}
+
+void ClientCore::Connect() {
+    const userdata& u = state_.user;
+    if (u.host.empty() || u.nickname.empty() || u.port <= 0) {
+        emit state_.connectionSettingsMissing();
+        return;
+    }
+    ResetNickExchanges();
+    if (state_.serverWindowOpen) {
+        state_.serverCaption = u.host;
+        client_connect();
+    } else {
+        OpenServerWindow();
+    }
+}
+
+void ClientCore::OpenServerWindow() {
+    state_.serverWindowOpen = true;
+    state_.serverCaption = state_.user.host;
+    emit state_.windowOpened(WindowKind::Server, state_.serverCaption);
+    emit state_.windowBarChanged();
+    client_connect();
+}
+
+void ClientCore::CloseServerWindow() {
+    CloseAllConversations();
+    state_.channelList.Clear();
+    emit state_.channelListChanged();
+    connection_.StopSessionTimers();
+    connection_.Close();
+    state_.serverWindowOpen = false;
+    emit state_.windowClosed(WindowKind::Server, state_.serverCaption);
+    emit state_.windowBarChanged();
+    state_.connectionStatus = kStatusUp;
+    SetPhase(Phase::Offline);
+}
+
+void ClientCore::client_connect() {
+    if (connection_.IsOpen()) connection_.Close();
+    connection_.Open(state_.user.host, state_.user.port);
+    state_.connectionStatus = kStatusUp;
+    SetPhase(Phase::Connecting);
+}
+
+void ClientCore::CloseConnection() { connection_.Close(); }
+
+bool ClientCore::SendCommand(std::string_view message) { return connection_.SendCommand(message); }
+
+void ClientCore::SendPing() {
+    if (!SendCommand(protocol::BuildPing())) return;
+    if (state_.user.msgpingpong && state_.user.showmsg) Protocol("PING!", true, kIconOwn);
+}
+
+void ClientCore::UpdateChannels() {
+    Protocol(texts_.Message(msg::kUpdateChannels), true, kIconOwn);
+    SendCommand(protocol::BuildClist());
+}
+
+void ClientCore::OnConnected() {
+    Protocol(texts_.Message(msg::kConnected), true, kIconInfo);
+    state_.connectionStatus = kStatusUp;
+    SetPhase(Phase::Connected);
+    SendCommand(BuildLoginRequest(state_.user));
+    connection_.StartSessionTimers(state_.user.pingtime);
+}
+
+void ClientCore::OnDisconnected() {
+    Protocol(texts_.Message(msg::kDisconnected), true, kIconError);
+    connection_.StopSessionTimers();
+    state_.connectionStatus = kStatusDown;
+    SetPhase(Phase::Offline);
+    hiddenAfterLogin_ = false;
+    CloseAllConversations();
+    state_.channelList.Clear();
+    emit state_.channelListChanged();
+    connection_.Close();
+    emit state_.windowBarChanged();
+}
+
+void ClientCore::OnSocketError(int code, const QString& text) {
+    const int number = SocketErrorNumber(code);
+    if (number == 0) {
+        // Not one of the errors the client reports itself: the socket
+        // layer's own text.
+        Protocol(texts_.Text("errors", "0") + text.toStdString(), true, kIconError);
+    } else {
+        LogError(number);
+        state_.connectionStatus = static_cast<std::uint8_t>(number);
+        if (SocketErrorDropsSession(code)) {
+            while (!state_.channels().empty())
+                CloseChannelWindow(std::string(state_.channels().back()->caption()));
+            state_.channelList.Clear();
+            emit state_.channelListChanged();
+            connection_.StopSessionTimers();
+            connection_.Close();
+            emit state_.windowBarChanged();
+        } else if (state_.user.ReConnect) {
+            reconnectTimer_.start();
+        }
+    }
+    if (!state_.user.ReConnect) {
+        reconnectTimer_.stop();
+        SetPhase(Phase::Offline);
+    }
+    PlaySound(SoundEvent::Error);
+}
+
+void ClientCore::OnIdleTick() {
+    userdata& u = state_.user;
+    ++u.idleMinutes;
+    if (u.idleMinutes >= 30 && u.presence != kBusy) SetPresence(kNotWorking);
+}
+
+void ClientCore::OnReconnectTick() {
+    if (!state_.user.ReConnect || state_.connectionStatus == kStatusUp) return;
+    if (!state_.serverWindowOpen || connection_.IsOpen()) return;
+    client_connect();
+}
+
+void ClientCore::OnNickTaken() {
+    userdata& u = state_.user;
+    if (u.alternate.empty() || u.alternate == u.nickname) return;
+    // Bounded: both names are tried once, then the client stays with its
+    // first nickname and leaves further attempts to the reconnect timer.
+    if (nickExchanges_ >= kMaxNickExchanges) return;
+    ++nickExchanges_;
+    std::swap(u.nickname, u.alternate);
+    emit state_.nicknameChanged();
+    // After the notice has been handled: the socket that brought it is
+    // still in its read event.
+    QTimer::singleShot(0, this, [this] { client_connect(); });
+}
+
+void ClientCore::UserSaySomething() {
+    state_.user.idleMinutes = 0;
+    if (state_.user.presence > kFree) SetPresence(kFree);
+}
+
+void ClientCore::SetPresence(std::uint8_t presence) {
+    userdata& u = state_.user;
+    if (presence == u.presence) return;
+    u.presence = presence;
+    u.idleMinutes = 0;
+    if (state_.serverWindowOpen) SendCommand(protocol::BuildState(presence));
+    emit state_.presenceChanged();
+}
+
+}  // namespace quorix::client

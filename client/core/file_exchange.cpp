@@ -1,0 +1,225 @@
+#include "client/core/file_exchange.h"
+
+#include <cmath>
+#include <cstdio>
+
+#include "client/settings/program_folder.h"
+
+namespace quorix::client {
+
+namespace {
+
+int Percent(std::int64_t part, std::int64_t whole) {
+    if (whole <= 0) return 100;
+    return static_cast<int>(std::lround(static_cast<double>(part) * 100.0 / static_cast<double>(whole)));
+}
+
+std::string Clock(std::int64_t seconds) {
+    if (seconds < 0) seconds = 0;
+    char buffer[32];
+    std::snprintf(buffer, sizeof buffer, "%02lld:%02lld:%02lld",
+                  static_cast<long long>(seconds / 3600 % 100),
+                  static_cast<long long>(seconds / 60 % 60), static_cast<long long>(seconds % 60));
+    return buffer;
+}
+
+}  // namespace
+
+std::string LastNameComponent(std::string_view name) {
+    const auto cut = name.find_last_of("/\\");
+    std::string last(cut == std::string_view::npos ? name : name.substr(cut + 1));
+    if (last == "." || last == "..") last.clear();
+    return last;
+}
+
+FileExchange::AddResult FileExchange::AddFile(const std::filesystem::path& path) {
+    if (!idle()) return AddResult::Busy;
+    const std::string folder = FolderText(path.parent_path());
+    const std::string name = path.filename().string();
+    for (const ExchangeFile& f : outgoing_)
+        if (f.folder == folder && f.name == name) return AddResult::Duplicate;
+    std::error_code ec;
+    const auto size = std::filesystem::file_size(path, ec);
+    if (ec || static_cast<int>(outgoing_.size()) >= kMaxExchangeFiles) return AddResult::Unreadable;
+    ExchangeFile f;
+    f.folder = folder;
+    f.name = name;
+    f.size = static_cast<std::int64_t>(size);
+    f.status = "not sended";
+    outgoing_.push_back(std::move(f));
+    return AddResult::Added;
+}
+
+bool FileExchange::RemoveFile(int index) {
+    if (!idle() || index < 0 || index >= static_cast<int>(outgoing_.size())) return false;
+    outgoing_.erase(outgoing_.begin() + index);
+    return true;
+}
+
+std::string FileExchange::OfferRequest(std::string_view peer, std::uint8_t avatar) const {
+    if (!idle() || outgoing_.empty()) return {};
+    return protocol::BuildSrReq({std::string(peer), avatar});
+}
+
+std::string FileExchange::Start(std::string_view peer) {
+    if (outgoing_.empty()) return {};
+    chunkCounter_ = 0;
+    mode_ = Mode::Sending;
+    total_ = 0;
+    sent_ = 0;
+    elapsedSeconds_ = 0;
+    protocol::SrFilesRequest request{std::string(peer), {}};
+    for (const ExchangeFile& f : outgoing_) {
+        total_ += f.size;
+        request.files.push_back({f.name, f.size});
+    }
+    return protocol::BuildSrFiles(request);
+}
+
+FileExchange::ChunkReply FileExchange::OnChunkRequested(std::string_view peer, std::int64_t chunk) {
+    ChunkReply reply;
+    // A repeated or stray request must not resend a chunk.
+    if (mode_ != Mode::Sending || chunk != chunkCounter_ + 1) return reply;
+    chunkCounter_ += 2;
+    ExchangeFile* file = nullptr;
+    for (ExchangeFile& f : outgoing_)
+        if (f.state < 2) {
+            file = &f;
+            break;
+        }
+    if (!file) {
+        reply.message = protocol::BuildSrEnd(peer);
+        reply.finished = true;
+        Reset();
+        outgoing_.clear();
+        return reply;
+    }
+    if (file->state == 0) {
+        file->stream = std::make_unique<std::fstream>(file->folder + file->name,
+                                                      std::ios::in | std::ios::binary);
+        file->state = 1;
+        file->status = "sending...";
+    }
+    const std::int64_t want = std::min<std::int64_t>(file->size - file->done, kFileChunkSize);
+    std::string data(static_cast<std::size_t>(std::max<std::int64_t>(want, 0)), '\0');
+    if (!data.empty() && file->stream) {
+        file->stream->read(data.data(), static_cast<std::streamsize>(data.size()));
+        data.resize(static_cast<std::size_t>(std::max<std::streamsize>(file->stream->gcount(), 0)));
+    }
+    const auto d = static_cast<std::int64_t>(data.size());
+    reply.message = protocol::BuildSFile({std::string(peer), std::move(data), chunkCounter_});
+    sent_ += d;
+    progress_ = Percent(sent_, total_);
+    file->done += d;
+    file->percent = Percent(file->done, file->size);
+    // A file that shrank since it was listed ends where its data ends.
+    if (file->done >= file->size || d < want) {
+        file->stream.reset();
+        file->state = 2;
+        file->status = "sended";
+    }
+    return reply;
+}
+
+std::string FileExchange::OnFileList(std::string_view peer,
+                                     const std::vector<protocol::FileEntry>& files) {
+    mode_ = Mode::Receiving;
+    elapsedSeconds_ = 0;
+    chunkCounter_ = 1;
+    received_ = 0;
+    total_ = 0;
+    incoming_.clear();
+    for (const protocol::FileEntry& entry : files) {
+        if (static_cast<int>(incoming_.size()) >= kMaxExchangeFiles) break;
+        ExchangeFile f;
+        f.name = entry.name;
+        f.size = entry.size;
+        f.status = "not recieved";
+        total_ += entry.size;
+        incoming_.push_back(std::move(f));
+    }
+    return protocol::BuildRFile({std::string(peer), 1});
+}
+
+FileExchange::ReceiveReply FileExchange::OnChunk(std::string_view peer, std::string_view data,
+                                                 std::int64_t chunk,
+                                                 const std::filesystem::path& filesFolder) {
+    ReceiveReply reply;
+    if (mode_ != Mode::Receiving) return reply;
+    ExchangeFile* file = nullptr;
+    for (ExchangeFile& f : incoming_)
+        if (f.state < 2) {
+            file = &f;
+            break;
+        }
+    if (file) {
+        if (file->state == 0) {
+            const std::string last = LastNameComponent(file->name);
+            const std::filesystem::path target = filesFolder / (last.empty() ? "unnamed" : last);
+            file->stream = std::make_unique<std::fstream>(
+                target, std::ios::out | std::ios::binary | std::ios::trunc);
+            if (!*file->stream) reply.error = "Cannot create file " + target.string();
+            file->state = 1;
+            file->status = "recieving...";
+        }
+        if (file->stream && *file->stream)
+            file->stream->write(data.data(), static_cast<std::streamsize>(data.size()));
+        received_ += static_cast<std::int64_t>(data.size());
+        progress_ = Percent(received_, total_);
+        file->done += static_cast<std::int64_t>(data.size());
+        file->percent = Percent(file->done, file->size);
+        if (file->done >= file->size) {
+            file->stream.reset();
+            file->state = 2;
+            file->status = "recieved";
+            file->percent = 100;
+        }
+    }
+    chunkCounter_ = chunk + 1;
+    reply.message = protocol::BuildRFile({std::string(peer), chunkCounter_});
+    return reply;
+}
+
+void FileExchange::OnAllReceived() {
+    Reset();
+    incoming_.clear();
+}
+
+void FileExchange::Break() {
+    Reset();
+    // The partly written file stays on disk; closing the stream flushes it.
+    for (ExchangeFile& f : incoming_) f.stream.reset();
+    for (ExchangeFile& f : outgoing_) f.stream.reset();
+    incoming_.clear();
+    outgoing_.clear();
+}
+
+void FileExchange::Reset() {
+    mode_ = Mode::Idle;
+    total_ = sent_ = received_ = 0;
+    progress_ = 0;
+    elapsedSeconds_ = 0;
+}
+
+void FileExchange::Tick() {
+    if (mode_ == Mode::Idle) return;
+    if (mode_ == Mode::Sending && sent_ >= total_) return;  // the speed timer stopped
+    ++elapsedSeconds_;
+}
+
+std::string FileExchange::ElapsedText() const { return Clock(elapsedSeconds_); }
+
+std::string FileExchange::EstimatedText() const {
+    const std::int64_t d = doneBytes();
+    if (elapsedSeconds_ == 0 || d == 0) return Clock(0);
+    const double rate = static_cast<double>(d) / elapsedSeconds_;
+    return Clock(static_cast<std::int64_t>(static_cast<double>(total_) / rate));
+}
+
+std::string FileExchange::SpeedText() const {
+    if (elapsedSeconds_ == 0) return "0 kb/s";
+    return std::to_string(std::lround(static_cast<double>(doneBytes()) / 1024.0 / elapsedSeconds_)) +
+           " kb/s";
+}
+
+}  // namespace quorix::client

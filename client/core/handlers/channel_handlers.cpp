@@ -1,0 +1,162 @@
+// Channel membership, operator status, kicks, topics and channel lines.
+
+#include "client/core/channel_events.h"
+#include "client/core/client_core.h"
+#include "client/core/handlers/register_handlers.h"
+#include "protocol/payload.h"
+#include "protocol/server_messages.h"
+
+namespace quorix::client {
+
+namespace {
+
+using protocol::ServerCode;
+
+std::string ActorOrServer(const std::string& actor) { return actor.empty() ? "SERVER" : actor; }
+
+void NotifyUsers(ClientCore& core, const ChannelConversation& ch) {
+    emit core.state().windowChanged(WindowKind::Channel, ch.caption(), Change::Users);
+}
+
+void SetOwnNickCaption(ClientCore& core, ChannelConversation& ch, bool op) {
+    ch.ownNickCaption = (op ? "@" : "") + core.user().nickname;
+    emit core.state().windowChanged(WindowKind::Channel, ch.caption(), Change::OwnNick);
+}
+
+void OnOpGiven(ClientCore& core, std::string_view payload) {
+    const protocol::OperatorChange m = protocol::ParseOpGiven(payload);
+    ChannelConversation* ch = core.state().FindChannel(m.channel);
+    if (!ch) return;
+    if (ch->HasItem(m.nickname)) ch->ReplaceItem(m.nickname, "@" + m.nickname);
+    userdata& me = core.user();
+    if (m.nickname == me.nickname) {
+        if (me.operatorChannels.find(m.channel) == std::string::npos)
+            me.operatorChannels += m.channel + protocol::kFieldSeparator;
+        SetOwnNickCaption(core, *ch, true);
+        core.Protocol(FillTemplate(core.texts().Message(msg::kGotOp), m.channel), true, kIconInfo);
+    }
+    core.RenderChannelLine(JoinFields({m.channel, kEventOp, m.nickname, ActorOrServer(m.actor)}));
+    if (ChannelUser* u = ch->FindUser(m.nickname))
+        u->displayName = "@" + std::string(PlainNick(m.nickname));
+    NotifyUsers(core, *ch);
+}
+
+void OnOpTaken(ClientCore& core, std::string_view payload) {
+    const protocol::OperatorChange m = protocol::ParseOpTaken(payload);
+    ChannelConversation* ch = core.state().FindChannel(m.channel);
+    if (!ch) return;
+    if (ch->HasItem("@" + m.nickname)) ch->ReplaceItem("@" + m.nickname, m.nickname);
+    userdata& me = core.user();
+    if (m.nickname == me.nickname) {
+        const std::string entry = m.channel + protocol::kFieldSeparator;
+        if (const auto at = me.operatorChannels.find(entry); at != std::string::npos)
+            me.operatorChannels.erase(at, entry.size());
+        SetOwnNickCaption(core, *ch, false);
+        core.Protocol(FillTemplate(core.texts().Message(msg::kLostOp), m.channel), true, kIconInfo);
+    }
+    core.RenderChannelLine(JoinFields({m.channel, kEventDeop, m.nickname, ActorOrServer(m.actor)}));
+    if (ChannelUser* u = ch->FindUser(m.nickname)) u->displayName = std::string(PlainNick(m.nickname));
+    NotifyUsers(core, *ch);
+}
+
+void OnKicked(ClientCore& core, std::string_view payload) {
+    const protocol::Kicked m = protocol::ParseKicked(payload);
+    const std::string kicker = ActorOrServer(m.kicker);
+    const std::string reason =
+        m.reason == "-" ? core.texts().Message(msg::kNoReason) : "\"" + m.reason + "\"";
+    ChannelConversation* ch = core.state().FindChannel(m.channel);
+    if (PlainNick(m.nickname) != core.user().nickname) {
+        if (!ch) return;
+        ch->RemoveItemOf(m.nickname);
+        core.RenderChannelLine(JoinFields({m.channel, kEventKick, kicker, m.nickname, reason}));
+        NotifyUsers(core, *ch);
+        core.UpdateMemberCounts();
+        return;
+    }
+    // Kicked ourselves: the window closes without a leave request.
+    core.state().kickedFlag = true;
+    if (ch) core.CloseChannelWindow(m.channel);
+    core.state().kickedFlag = false;
+    core.Protocol(FillTemplate(core.texts().Message(msg::kKickedFrom), m.channel, kicker), true,
+                  kIconInfo);
+    core.Protocol(FillTemplate(core.texts().Message(msg::kReason), reason), false, kNoIcon);
+    emit core.state().windowBarChanged();
+}
+
+void OnMembers(ClientCore& core, std::string_view payload) {
+    const protocol::Members m = protocol::ParseMembers(payload);
+    ChannelConversation* ch = core.state().FindChannel(m.channel);
+    if (!ch) return;
+    ch->ClearUsers();
+    for (const protocol::MemberEntry& e : m.members) {
+        std::string shown = (e.op ? "@" : "") + e.nickname;
+        if (!ch->AddUser({shown, e.nickname, e.avatar, e.colour, e.state})) break;
+        ch->AddItem(std::move(shown));
+    }
+    NotifyUsers(core, *ch);
+    core.UpdateMemberCounts();
+}
+
+void OnServerText(ClientCore& core, std::string_view payload) {
+    protocol::FieldReader reader(payload);
+    const std::string_view first = reader.Field();
+    const std::string_view rest = reader.Rest();
+    if (first.empty()) {
+        core.Protocol(rest, true, kIconInfo);
+        return;
+    }
+    std::string line = JoinFields({first, rest});
+    line.push_back(protocol::kFieldSeparator);
+    core.RenderChannelLine(line);
+}
+
+void OnChanMsg(ClientCore& core, std::string_view payload) { core.RenderChannelLine(payload); }
+
+void OnJoined(ClientCore& core, std::string_view payload) {
+    const protocol::Joined m = protocol::ParseJoined(payload);
+    if (m.channel.empty()) return;
+    core.Protocol(FillTemplate(core.texts().Message(msg::kJoinedTo), m.channel), true, kIconInfo);
+    ChannelConversation* ch = core.OpenChannelWindow(m.channel, m.topic);
+    if (!ch) return;
+    core.PressWindowButton(m.channel);
+    core.PlaySound(SoundEvent::Join);
+    if (core.hiddenAfterLogin()) ch->unread = true;
+}
+
+void OnTopicChanged(ClientCore& core, std::string_view payload) {
+    const protocol::TopicChanged m = protocol::ParseTopicChanged(payload);
+    ChannelConversation* ch = core.state().FindChannel(m.channel);
+    if (!ch) return;
+    ch->SetTopic(m.topic);
+    emit core.state().windowChanged(WindowKind::Channel, ch->caption(), Change::Topic);
+    core.RenderChannelLine(JoinFields({m.channel, kEventTopic, ActorOrServer(m.nickname), m.topic}));
+    core.UpdateMemberCounts();
+}
+
+void OnParted(ClientCore& core, std::string_view payload) {
+    const protocol::Parted m = protocol::ParseParted(payload);
+    ChannelConversation* ch = core.state().FindChannel(m.channel);
+    if (!ch) return;
+    ch->RemoveItemOf(m.nickname);
+    core.RenderChannelLine(JoinFields({m.channel, kEventLeaved, PlainNick(m.nickname)}));
+    ch->RemoveUser(m.nickname);
+    core.state().channelList.AdjustMembers(m.channel, -1);
+    NotifyUsers(core, *ch);
+    emit core.state().channelListChanged();
+}
+
+}  // namespace
+
+void RegisterChannelHandlers(HandlerTable& table) {
+    Register(table, ServerCode::OPGIVEN, OnOpGiven);
+    Register(table, ServerCode::OPTAKEN, OnOpTaken);
+    Register(table, ServerCode::KICKED, OnKicked);
+    Register(table, ServerCode::MEMBERS, OnMembers);
+    Register(table, ServerCode::SERVERTEXT, OnServerText);
+    Register(table, ServerCode::CHANMSG, OnChanMsg);
+    Register(table, ServerCode::JOINED, OnJoined);
+    Register(table, ServerCode::TOPICCHANGED, OnTopicChanged);
+    Register(table, ServerCode::PARTED, OnParted);
+}
+
+}  // namespace quorix::client

@@ -1,0 +1,75 @@
+#pragma once
+// The client's TCP connection to the chat server: opening and closing, the
+// receive loop that cuts the stream into messages, SendCommand, and the
+// keep-alive and idle timers. It knows nothing of what messages mean.
+
+#include <QObject>
+#include <QTcpSocket>
+#include <QTimer>
+
+#include <functional>
+#include <string>
+#include <string_view>
+
+#include "protocol/frame.h"
+
+namespace quorix::client {
+
+class ServerConnection : public QObject {
+    Q_OBJECT
+public:
+    explicit ServerConnection(QObject* parent = nullptr);
+
+    // Length of a "minute" for the keep-alive and idle timers (tests shorten it).
+    void SetMinuteMs(int ms) { minuteMs_ = ms; }
+    int minuteMs() const { return minuteMs_; }
+    // A connect that has not succeeded after this long fails as timed out.
+    void SetConnectTimeoutMs(int ms) { connectTimeoutMs_ = ms; }
+
+    // Closes an open socket, then connects to host:port.
+    void Open(const std::string& host, int port);
+    void Close();
+    // True from the moment a connect starts until the socket is closed.
+    bool IsOpen() const;
+    bool IsConnected() const;
+
+    // Frames the message (code byte + payload) and writes it; re-arms the
+    // keep-alive timer. False when the socket is not connected or the
+    // message is too long for a frame.
+    bool SendCommand(std::string_view message);
+
+    // Keep-alive after `pingMinutes` without traffic, idle tick every minute.
+    void StartSessionTimers(int pingMinutes);
+    void StopSessionTimers();
+    void RearmKeepAlive();
+    bool keepAliveActive() const { return pingTimer_.isActive(); }
+
+    // Called for each whole message received, code byte first.
+    std::function<void(std::string_view message)> onMessage;
+
+signals:
+    void hostLookup();
+    void connecting();
+    void connected();
+    void disconnected();
+    // `code` as SocketErrorCode; 0 with the platform's text for other errors.
+    void socketError(int code, const QString& text);
+    void keepAliveDue();
+    void idleTick();
+
+private:
+    void OnReadyRead();
+    void OnStateChanged(QAbstractSocket::SocketState state);
+    void OnError(QAbstractSocket::SocketError error);
+
+    QTcpSocket socket_;
+    QTimer pingTimer_, idleTimer_, connectTimer_;
+    protocol::FrameReader reader_;
+    int minuteMs_ = 60000;
+    int connectTimeoutMs_ = 30000;
+    bool wasConnected_ = false;
+    bool dispatching_ = false;
+    unsigned generation_ = 0;  // bumped on every open/close: stale reads stop
+};
+
+}  // namespace quorix::client

@@ -1,0 +1,53 @@
+#pragma once
+// The client's interface texts: built-in English defaults that a language
+// file (an INI file in the Language folder) may replace key by key.
+
+#include <filesystem>
+#include <map>
+#include <string>
+#include <string_view>
+
+namespace quorix::client {
+
+class LanguageTable {
+public:
+    LanguageTable();  // built-in defaults
+
+    // Reads the language file over the defaults; a missing file, section or
+    // key leaves the default. Section names match without regard to case.
+    void Load(const std::filesystem::path& file);
+
+    // The text of (section, key); empty when the table has no such entry.
+    const std::string& Text(std::string_view section, std::string_view key) const;
+    const std::string& Message(int key) const;  // section "Messages"
+    const std::string& Help(int key) const;     // section "consolehelp"
+    // "Error #" followed by the numbered text ("Error #0004: User nick already exists").
+    std::string ErrorText(int number) const;
+
+private:
+    std::map<std::string, std::string> texts_;  // "section/key", section lower-cased
+};
+
+// Replaces the first "%1", then "%2", then "%3" by the values given.
+std::string FillTemplate(std::string_view pattern, std::string_view a1 = {},
+                         std::string_view a2 = {}, std::string_view a3 = {});
+
+// Message numbers used by the client core.
+namespace msg {
+inline constexpr int kLookingUp = 1, kConnected = 2, kConnecting = 3, kDisconnected = 4,
+                     kCommand = 5, kUpdateChannels = 6, kAvatarChanged = 7, kReason = 8,
+                     kNoReason = 9, kJoinedTo = 10, kJoining = 11, kGotOp = 12, kLostOp = 13,
+                     kKickedFrom = 14, kNickChangedTo = 15, kWhoisInfo = 16, kWhoisNick = 17,
+                     kWhoisAddress = 18, kWhoisHost = 19, kWhoisChannels = 20, kWhoisName = 21,
+                     kWhoisEmail = 22, kWhoisWeb = 23, kWhoisConnected = 24, kWhoisIdle = 25,
+                     kUserLeft = 26, kUserJoined = 27, kTopicChanged = 28, kUserRenamed = 29,
+                     kUserAvatar = 30, kGiveOp = 31, kTakeOp = 32, kKicked = 33,
+                     kAppStarted = 34, kAppClosed = 35, kLeftChannel = 36, kChannelInfo = 37,
+                     kCreated = 38, kConnectedUsers = 39, kUsersList = 40, kUserColor = 41,
+                     kWhoisOperator = 42, kServerDateTime = 43, kSyncDone = 44,
+                     kUserDisconnected = 45, kChannelCreator = 46, kChannelsUpdated = 47,
+                     kChannelsList = 48, kChannelsSummary = 49, kVersion = 50, kQuitQuestion = 63,
+                     kOffCommand = 68;
+}  // namespace msg
+
+}  // namespace quorix::client

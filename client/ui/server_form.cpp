@@ -1,0 +1,212 @@
+#include "client/ui/server_form.h"
+
+#include <QDesktopServices>
+#include <QHeaderView>
+#include <QInputDialog>
+#include <QKeyEvent>
+#include <QMenu>
+#include <QSplitter>
+#include <QStyle>
+#include <QToolButton>
+#include <QUrl>
+#include <QVBoxLayout>
+
+#include "client/core/client_core.h"
+#include "client/core/server_log.h"
+#include "client/ui/qt_text.h"
+#include "protocol/requests.h"
+
+namespace quorix::client {
+
+namespace {
+
+// Default colours of the server window until colour schemes arrive.
+const char* kLogStyle = "QTreeWidget { background: #fcf2d1; }";
+const char* kInputStyle =
+    "QLineEdit { background: black; color: #00ff80; font-family: Tahoma; font-weight: bold; }";
+
+QIcon RowIcon(const QWidget* w, int icon) {
+    switch (icon) {
+        case kIconInfo: return w->style()->standardIcon(QStyle::SP_MessageBoxInformation);
+        case kIconError: return w->style()->standardIcon(QStyle::SP_MessageBoxCritical);
+        case kIconOwn: return w->style()->standardIcon(QStyle::SP_ArrowRight);
+        default: return {};
+    }
+}
+
+}  // namespace
+
+CommandLineEdit::CommandLineEdit(ClientCore& core, QWidget* parent) : QLineEdit(parent), core_(core) {
+    setStyleSheet(kInputStyle);
+}
+
+void CommandLineEdit::keyPressEvent(QKeyEvent* event) {
+    CommandHistory& history = core_.history();
+    switch (event->key()) {
+        case Qt::Key_Return:
+        case Qt::Key_Enter: {
+            const std::string line = Cp(text());
+            clear();
+            core_.RunCommandLine(line);
+            return;
+        }
+        case Qt::Key_Escape:
+            clear();
+            history.ResetCursor();
+            return;
+        case Qt::Key_Up:
+            if (auto entry = history.Up()) setText(Qs(*entry));
+            return;
+        case Qt::Key_Down:
+            if (auto entry = history.Down()) setText(Qs(*entry));
+            return;
+        default: QLineEdit::keyPressEvent(event);
+    }
+}
+
+TServerForm::TServerForm(ClientCore& core, QWidget* parent) : QWidget(parent), core_(core) {
+    const LanguageTable& t = core.texts();
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    auto* splitter = new QSplitter(Qt::Horizontal, this);
+
+    log_ = new QTreeWidget(splitter);
+    log_->setRootIsDecorated(false);
+    log_->setUniformRowHeights(true);
+    log_->setHeaderLabels({QString(), Qs(t.Text("serverform", "1")), Qs(t.Text("serverform", "2")),
+                           Qs(t.Text("serverform", "3"))});
+    log_->header()->setStretchLastSection(true);
+    log_->setColumnWidth(0, 24);
+    log_->setColumnWidth(1, 80);
+    log_->setColumnWidth(2, 64);
+    log_->setStyleSheet(kLogStyle);
+    log_->setContextMenuPolicy(Qt::CustomContextMenu);
+    connect(log_, &QWidget::customContextMenuRequested, this, [this](const QPoint& at) {
+        QMenu menu;
+        menu.addAction(Qs(core_.texts().Text("serverform", "11")), [this] {
+            core_.state().ClearLog();
+            input_->setFocus();
+        });
+        menu.exec(log_->viewport()->mapToGlobal(at));
+    });
+
+    side_ = new QWidget(splitter);
+    auto* sideLayout = new QVBoxLayout(side_);
+    sideLayout->setContentsMargins(0, 0, 0, 0);
+    tools_ = new QWidget(side_);
+    auto* toolsLayout = new QHBoxLayout(tools_);
+    toolsLayout->setContentsMargins(2, 2, 2, 2);
+    auto addTool = [&](const char* key, QStyle::StandardPixmap icon, auto action, bool needsLink) {
+        auto* button = new QToolButton(tools_);
+        button->setIcon(style()->standardIcon(icon));
+        button->setToolTip(Qs(t.Text("serverform", key)));
+        connect(button, &QToolButton::clicked, this, action);
+        toolsLayout->addWidget(button);
+        if (needsLink) connectedTools_.append(button);
+        return button;
+    };
+    addTool("7", QStyle::SP_BrowserReload, [this] { core_.UpdateChannels(); }, true);
+    addTool("8", QStyle::SP_FileDialogNewFolder, [this] {
+        bool ok = false;
+        const QString name = QInputDialog::getText(this, Qs(core_.texts().Text("serverform", "8")),
+                                                   QStringLiteral("Channel name:"), QLineEdit::Normal,
+                                                   QString(), &ok);
+        if (ok && !name.trimmed().isEmpty()) core_.JoinChannel("/join " + Cp(name.trimmed()));
+    }, true);
+    addTool("9", QStyle::SP_FileDialogInfoView, [this] {
+        QTreeWidgetItem* item = channels_->currentItem();
+        if (!item) return;
+        const std::string caption = Cp(item->text(0));
+        core_.Protocol(core_.texts().Message(msg::kCommand) + " /info " + caption, true, kIconOwn);
+        core_.SendCommand(protocol::BuildChanInfo(caption));
+    }, true);
+    addTool("16", QStyle::SP_FileIcon, [this] {
+        const auto log = core_.folders().clientLog();
+        if (std::filesystem::exists(log))
+            QDesktopServices::openUrl(QUrl::fromLocalFile(QString::fromStdString(log.string())));
+    }, false);
+    toolsLayout->addStretch();
+    tools_->setVisible(core.user().ShowServTools);
+    sideLayout->addWidget(tools_);
+
+    channels_ = new QTreeWidget(side_);
+    channels_->setRootIsDecorated(false);
+    channels_->setHeaderLabels({Qs(t.Text("serverform", "4")), Qs(t.Text("serverform", "5")),
+                                Qs(t.Text("serverform", "6"))});
+    channels_->setColumnWidth(0, 82);
+    channels_->setColumnWidth(1, 55);
+    connect(channels_, &QTreeWidget::itemDoubleClicked, this, &TServerForm::OnChannelActivated);
+    sideLayout->addWidget(channels_);
+    splitter->addWidget(log_);
+    splitter->addWidget(side_);
+    splitter->setStretchFactor(0, 3);
+    splitter->setStretchFactor(1, 1);
+    layout->addWidget(splitter, 1);
+
+    auto* inputRow = new QHBoxLayout();
+    input_ = new CommandLineEdit(core, this);
+    auto* historyButton = new QToolButton(this);
+    historyButton->setText(QStringLiteral("..."));
+    historyButton->setToolTip(Qs(t.Text("serverform", "10")));
+    connect(historyButton, &QToolButton::clicked, this, [this, historyButton] {
+        QMenu menu;
+        const auto& entries = core_.history().entries();
+        for (int i = 0; i < static_cast<int>(entries.size()); ++i)
+            menu.addAction(Qs(entries[i]), [this, i] {
+                if (auto entry = core_.history().Select(i + 1)) input_->setText(Qs(*entry));
+            });
+        if (!entries.empty()) menu.exec(historyButton->mapToGlobal(QPoint(0, 0)));
+    });
+    inputRow->addWidget(input_, 1);
+    inputRow->addWidget(historyButton);
+    layout->addLayout(inputRow);
+    setFocusProxy(input_);
+
+    for (const LogRow& row : core.state().serverLog.rows()) AddRow(row);
+    FillChannelList();
+    UpdateTools();
+    ClientState& s = core.state();
+    connect(&s, &ClientState::serverLogRowAdded, this, &TServerForm::AddRow);
+    connect(&s, &ClientState::serverLogCleared, log_, &QTreeWidget::clear);
+    connect(&s, &ClientState::channelListChanged, this, &TServerForm::FillChannelList);
+    connect(&s, &ClientState::phaseChanged, this, &TServerForm::UpdateTools);
+}
+
+void TServerForm::AddRow(const LogRow& row) {
+    auto* item = new QTreeWidgetItem({QString(), Qs(row.date), Qs(row.time), Qs(row.text)});
+    item->setIcon(0, RowIcon(this, row.icon));
+    log_->addTopLevelItem(item);
+    // The view keeps no more rows than the model.
+    while (log_->topLevelItemCount() > static_cast<int>(kMaxServerLogRows))
+        delete log_->takeTopLevelItem(0);
+    log_->scrollToItem(item);
+}
+
+void TServerForm::FillChannelList() {
+    channels_->clear();
+    for (const ChannelListRow& row : core_.state().channelList.rows())
+        channels_->addTopLevelItem(
+            new QTreeWidgetItem({Qs(row.caption), QString::number(row.members), Qs(row.topic)}));
+}
+
+void TServerForm::OnChannelActivated(QTreeWidgetItem* item) {
+    const std::string caption = Cp(item->text(0));
+    if (caption.empty() || core_.state().FindChannel(caption)) return;
+    std::string command = "/join " + caption.substr(1);
+    if (caption[0] == '&') {
+        bool ok = false;
+        const QString key = QInputDialog::getText(this, QStringLiteral("Password"),
+                                                  QStringLiteral("Channel key:"), QLineEdit::Password,
+                                                  QString(), &ok);
+        if (!ok || key.isEmpty()) return;
+        command += " $key=" + Cp(key);
+    }
+    core_.JoinChannel(command);
+}
+
+void TServerForm::UpdateTools() {
+    const bool linked = core_.state().phase == Phase::Connected || core_.state().phase == Phase::LoggedIn;
+    for (QWidget* w : connectedTools_) w->setEnabled(linked);
+}
+
+}  // namespace quorix::client
