@@ -4,6 +4,7 @@
 #include "protocol/frame.h"
 #include "server/core/error_texts.h"
 #include "server/core/sessions.h"
+#include "server/admin/sms/sms_handlers.h"
 
 #include <QTimer>
 
@@ -19,6 +20,7 @@ ServerEngine::ServerEngine(std::filesystem::path programDir, LogSink sink, QObje
     dashboardTimer_->setInterval(1000);
     connect(dashboardTimer_, &QTimer::timeout, this, [this] { OnDashboardTimer(); });
     RegisterChatHandlers(dispatcher_);
+    RegisterSmsHandlers(dispatcher_);
 }
 
 ServerEngine::~ServerEngine() = default;
@@ -30,6 +32,7 @@ void ServerEngine::Startup() {
              false);
     LoadServerSettings(iniFile(), settings_);
     LoadServerLists();
+    LoadMobileProvidersAtStart(*this);
     protocol("Application started");
     serverRunning_ = false;
     QTimer::singleShot(1, this, [this] {

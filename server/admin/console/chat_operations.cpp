@@ -1,5 +1,6 @@
 #include "server/admin/console/chat_operations.h"
 
+#include "server/core/channels/channel_operations.h"
 #include "server/core/server_engine.h"
 
 namespace quorix::server {
@@ -19,11 +20,11 @@ std::string GiveOperatorCommand(AdminContext& cx, std::string_view) { return Not
 std::string TakeOperatorCommand(AdminContext& cx, std::string_view) { return NotAvailable(cx, "DEOP"); }
 std::string KickUserCommand(AdminContext& cx, std::string_view) { return NotAvailable(cx, "KICK"); }
 std::string KillUserCommand(AdminContext& cx, std::string_view) { return NotAvailable(cx, "KILL"); }
-std::string TopicCommand(AdminContext& cx, std::string_view) { return NotAvailable(cx, "TOPIC"); }
-std::string InfoCommand(AdminContext& cx, std::string_view) { return NotAvailable(cx, "INFO"); }
+std::string TopicCommand(AdminContext& cx, std::string_view argument) { return server_topic(cx.server, argument); }
+std::string InfoCommand(AdminContext& cx, std::string_view argument) { return server_info(cx.server, argument); }
 std::string DelChanCommand(AdminContext& cx, std::string_view) { return NotAvailable(cx, "DELCHAN"); }
-std::string SayCommand(AdminContext& cx, std::string_view) { return NotAvailable(cx, "SAY"); }
-std::string JoinCommand(AdminContext& cx, std::string_view) { return NotAvailable(cx, "JOIN"); }
+std::string SayCommand(AdminContext& cx, std::string_view argument) { return server_say(cx.server, argument); }
+std::string JoinCommand(AdminContext& cx, std::string_view argument) { return server_join(cx.server, argument); }
 std::string PingUserCommand(AdminContext& cx, std::string_view) { return NotAvailable(cx, "PING"); }
 std::string SwitchOffUserCommand(AdminContext& cx, std::string_view) { return NotAvailable(cx, "OFF"); }
 std::string RenameUserCommand(AdminContext& cx, std::string_view) { return NotAvailable(cx, "REN"); }

@@ -104,6 +104,7 @@ void TelnetAdmin::TelnetAdminClientConnect(int fd) {
 }
 
 void TelnetAdmin::TelnetAdminClientRead(std::string_view chunk) {
+    ++chunksReceived_;
     if (idleTimer_->interval() > 0) idleTimer_->start();
     const std::string bytes = inputFilter_.Filter(chunk);
     if (bytes.empty()) return;

@@ -40,6 +40,8 @@ public:
     const std::string& lineBuffer() const { return lineBuffer_; }
     int wrongPasswords() const { return wrongPasswords_; }
     const std::string& address() const { return address_; }
+    // Chunks received since the program started (tests wait on it).
+    uint64_t chunksReceived() const { return chunksReceived_; }
 
     // Sends to the session while it is authenticated; byte 255 goes twice.
     void TelnetSend(std::string_view text);
@@ -73,6 +75,7 @@ private:
     bool authenticated_ = false;
     int wrongPasswords_ = 0;
     bool closeProgramAfterReply_ = false;
+    uint64_t chunksReceived_ = 0;
 };
 
 }  // namespace quorix::server
