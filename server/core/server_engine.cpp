@@ -167,10 +167,15 @@ void ServerEngine::CreateAutoChannels() {
 // --- sending ----------------------------------------------------------------
 
 void ServerEngine::SendToConnection(net::ConnectionId id, std::string_view message) {
-    if (id == net::kNoConnection || message.empty()) return;
-    std::string frame;
-    if (!protocol::AppendFrame(frame, message)) return;
-    SendFrame(id, frame, message.size());
+    if (id == net::kNoConnection || message.empty() || message.size() > protocol::kMaxMessageSize) return;
+    // The header goes into the connection's queue right before the message:
+    // no temporary frame to allocate and copy on this, the busiest path.
+    const char header[protocol::kFrameHeaderSize] = {protocol::kFrameMarker,
+                                                     static_cast<char>(message.size() >> 8),
+                                                     static_cast<char>(message.size() & 0xFF)};
+    if (!sockets_->Send(id, std::string_view(header, sizeof header), message)) return;
+    bytesSentTotal += static_cast<int64_t>(message.size()) + 1;
+    if (tuser* u = state_.FindUserByConnection(id)) u->bytesSent += static_cast<int64_t>(message.size()) + 1;
 }
 
 void ServerEngine::SendFrame(net::ConnectionId id, std::string_view frame, std::size_t messageSize) {

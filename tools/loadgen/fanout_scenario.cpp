@@ -7,7 +7,7 @@
 #include "protocol/requests.h"
 #include "protocol/server_messages.h"
 #include "tools/loadgen/clock.h"
-#include "tools/loadgen/cpu_meter.h"
+#include "tools/loadgen/process_meter.h"
 #include "tools/loadgen/latency_histogram.h"
 #include "tools/loadgen/report.h"
 #include "tools/loadgen/scenario_setup.h"
@@ -203,7 +203,7 @@ int RunFanoutScenario(const RunContext& run) {
     PrintNote("set-up: " + std::to_string(o.members) + " members joined in " + std::to_string(joinSeconds) + " s");
 
     FanoutMeter meter(set, o);
-    CpuMeter cpu(o.serverPid);
+    ProcessMeter cpu(o.serverPid);
     cpu.Start();
     const bool ok = meter.Run(run.deadlineNs);
     cpu.Stop();

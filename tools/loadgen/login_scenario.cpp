@@ -5,7 +5,7 @@
 #include "protocol/codes.h"
 #include "protocol/requests.h"
 #include "tools/loadgen/clock.h"
-#include "tools/loadgen/cpu_meter.h"
+#include "tools/loadgen/process_meter.h"
 #include "tools/loadgen/report.h"
 #include "tools/loadgen/scenario_setup.h"
 #include "tools/loadgen/scenarios.h"
@@ -68,13 +68,13 @@ int RunLoginScenario(const RunContext& run) {
     plan.nickPrefix = run.nickPrefix;
     plan.password = o.password;
     ProbedLogins logins(set, plan, probe);
-    CpuMeter cpu(o.serverPid);
+    ProcessMeter cpu(o.serverPid);
     cpu.Start();
     logins.Run(run.deadlineNs);
     cpu.Stop();
     ReportLogins("login", logins.result(), o.inFlight);
     cpu.Report("login");
-    if (probe) {
+    if (probe && logins.roundTrips.Count() > 0) {
         const LatencyHistogram& h = logins.roundTrips;
         const std::string details = "pings=" + std::to_string(h.Count());
         PrintFigure("login", "probe_rtt_p50", NsToMs(h.Percentile(0.50)), "ms", details);

@@ -6,7 +6,7 @@
 #include "protocol/requests.h"
 #include "protocol/server_messages.h"
 #include "tools/loadgen/clock.h"
-#include "tools/loadgen/cpu_meter.h"
+#include "tools/loadgen/process_meter.h"
 #include "tools/loadgen/latency_histogram.h"
 #include "tools/loadgen/report.h"
 #include "tools/loadgen/scenario_setup.h"
@@ -120,7 +120,7 @@ int RunPrivateScenario(const RunContext& run) {
     if (!WaitForQuiet(set, 100 * 1000000LL, run.deadlineNs)) return 1;
 
     PingPong game(set, o);
-    CpuMeter cpu(o.serverPid);
+    ProcessMeter cpu(o.serverPid);
     cpu.Start();
     const bool ok = game.Run(run.deadlineNs);
     cpu.Stop();

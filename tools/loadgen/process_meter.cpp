@@ -1,7 +1,8 @@
-#include "tools/loadgen/cpu_meter.h"
+#include "tools/loadgen/process_meter.h"
 
 #include "tools/loadgen/clock.h"
 #include "tools/loadgen/report.h"
+#include "tools/loadgen/server_memory.h"
 
 #include <sys/resource.h>
 #include <unistd.h>
@@ -39,32 +40,39 @@ int64_t ProcessCpuNs(int pid) {
     return (utime + stime) * (1000000000LL / ticks);
 }
 
-void CpuMeter::Start() {
+void ProcessMeter::Start() {
     startNs_ = NowNs();
     ownStart_ = OwnCpuNs();
     if (serverPid_) serverStart_ = ProcessCpuNs(serverPid_);
 }
 
-void CpuMeter::Stop() {
+void ProcessMeter::Stop() {
     stopNs_ = NowNs();
     ownStop_ = OwnCpuNs();
-    if (serverPid_) serverStop_ = ProcessCpuNs(serverPid_);
+    if (serverPid_) {
+        serverStop_ = ProcessCpuNs(serverPid_);
+        serverRssKiB_ = ReadVmRssKiB(serverPid_);
+    }
 }
 
-double CpuMeter::LoadgenPercent() const {
+double ProcessMeter::LoadgenPercent() const {
     const int64_t wall = stopNs_ - startNs_;
     return wall > 0 ? 100.0 * static_cast<double>(ownStop_ - ownStart_) / static_cast<double>(wall) : -1;
 }
 
-double CpuMeter::ServerPercent() const {
+double ProcessMeter::ServerPercent() const {
     const int64_t wall = stopNs_ - startNs_;
     if (serverStart_ < 0 || serverStop_ < 0 || wall <= 0) return -1;
     return 100.0 * static_cast<double>(serverStop_ - serverStart_) / static_cast<double>(wall);
 }
 
-void CpuMeter::Report(std::string_view scenario) const {
-    PrintFigure(scenario, "loadgen_cpu", LoadgenPercent(), "% core");
-    if (serverPid_) PrintFigure(scenario, "server_cpu", ServerPercent(), "% core");
+void ProcessMeter::Report(std::string_view scenario) const {
+    constexpr int64_t kShortestNs = 500 * 1000000LL;  // accounting runs in 10 ms ticks
+    if (stopNs_ - startNs_ >= kShortestNs) {
+        PrintFigure(scenario, "loadgen_cpu", LoadgenPercent(), "% core");
+        if (serverPid_) PrintFigure(scenario, "server_cpu", ServerPercent(), "% core");
+    }
+    if (serverRssKiB_ >= 0) PrintFigure(scenario, "server_rss", static_cast<double>(serverRssKiB_), "KiB");
 }
 
 }  // namespace quorix::loadgen

@@ -1,21 +1,23 @@
 #pragma once
 // Processor time of the load generator and, when its id is known, of the
-// server, over a measured interval: tells which side was the limit.
+// server over a measured interval (which side was the limit), and the
+// server's resident memory at its end.
 
 #include <cstdint>
 #include <string_view>
 
 namespace quorix::loadgen {
 
-class CpuMeter {
+class ProcessMeter {
 public:
-    explicit CpuMeter(int serverPid) : serverPid_(serverPid) {}
+    explicit ProcessMeter(int serverPid) : serverPid_(serverPid) {}
     void Start();
     void Stop();
     // Per cent of one core over the interval; -1 when unknown.
     double LoadgenPercent() const;
     double ServerPercent() const;
-    // Prints both as figures of `scenario`.
+    // Prints the figures of `scenario`. Processor use is left out for
+    // intervals too short for the kernel's tick-based accounting.
     void Report(std::string_view scenario) const;
 
 private:
@@ -23,6 +25,7 @@ private:
     int64_t startNs_ = 0, stopNs_ = 0;
     int64_t ownStart_ = 0, ownStop_ = 0;
     int64_t serverStart_ = -1, serverStop_ = -1;
+    int64_t serverRssKiB_ = -1;
 };
 
 // User + system time of a process in nanoseconds; -1 when unreadable.

@@ -20,6 +20,10 @@ constexpr uint64_t kListenerTag = ~uint64_t{0};
 constexpr std::size_t kReadChunk = 256 * 1024;
 constexpr int kEventsPerWait = 256;
 constexpr std::size_t kCompactOver = 64 * 1024;
+// A queue that once held a burst (say the member lists of a big channel)
+// gives its memory back when drained, so thousands of idle connections stay
+// small; everyday traffic fits below this and keeps its buffer.
+constexpr std::size_t kKeepQueueCapacity = 16 * 1024;
 
 ConnectionId MakeId(uint32_t slot, uint32_t generation) {
     return (uint64_t{generation} << 32) | slot;
@@ -85,7 +89,10 @@ bool SocketEngine::Listen(uint16_t port, std::string& error) {
     ev.data.u64 = kListenerTag;
     epoll_ctl(epollFd_, EPOLL_CTL_ADD, fd, &ev);
     listenFd_ = fd;
-    listenPort_ = port;
+    // Port 0 lets the system choose; report the port really bound.
+    socklen_t len = sizeof addr;
+    ::getsockname(fd, reinterpret_cast<sockaddr*>(&addr), &len);
+    listenPort_ = ntohs(addr.sin_port);
     return true;
 }
 
@@ -115,17 +122,20 @@ bool SocketEngine::IsOpen(ConnectionId id) const {
     return c && !c->closing;
 }
 
-bool SocketEngine::Send(ConnectionId id, std::string_view bytes) {
+bool SocketEngine::Send(ConnectionId id, std::string_view bytes) { return Send(id, bytes, {}); }
+
+bool SocketEngine::Send(ConnectionId id, std::string_view header, std::string_view body) {
     Connection* c = Find(id);
     if (!c || c->closing) return false;
-    if (c->Queued() + bytes.size() > sendLimit_) {
+    if (c->Queued() + header.size() + body.size() > sendLimit_) {
         c->closeReason = CloseReason::SendOverflow;
         c->closing = true;
         closing_.push_back(c->slot);
         ScheduleFlush();
         return false;
     }
-    c->out.append(bytes);
+    c->out.append(header);
+    c->out.append(body);
     if (!c->dirty) {
         c->dirty = true;
         dirty_.push_back(c->slot);
@@ -245,7 +255,8 @@ void SocketEngine::WriteOut(Connection& c) {
         return;
     }
     if (c.Queued() == 0) {
-        c.out.clear();
+        if (c.out.capacity() > kKeepQueueCapacity) std::string().swap(c.out);
+        else c.out.clear();
         c.outStart = 0;
     } else if (c.outStart > kCompactOver && c.outStart > c.out.size() / 2) {
         c.out.erase(0, c.outStart);
@@ -265,19 +276,22 @@ void SocketEngine::Flush() {
     // Closing a connection may make the handler send to others (and close
     // more), so go round until nothing is left.
     while (!dirty_.empty() || !closing_.empty()) {
-        std::vector<uint32_t> dirty;
+        // The spare list is borrowed, not shared, so a nested call stays safe.
+        std::vector<uint32_t> dirty = std::move(flushing_);
         dirty.swap(dirty_);
         for (uint32_t slot : dirty) {
             Connection& c = *slots_[slot];
             c.dirty = false;
             if (c.open) WriteOut(c);
         }
+        dirty.clear();
+        flushing_ = std::move(dirty);
         ReapClosed();
     }
 }
 
 void SocketEngine::ReapClosed() {
-    std::vector<uint32_t> closing;
+    std::vector<uint32_t> closing = std::move(reaping_);
     closing.swap(closing_);
     for (uint32_t slot : closing) {
         Connection& c = *slots_[slot];
@@ -285,6 +299,8 @@ void SocketEngine::ReapClosed() {
         if (c.closeReason == CloseReason::LocalClose) WriteOut(c);  // best effort: a notice before the close
         Finish(c, c.closeReason, 0);
     }
+    closing.clear();
+    reaping_ = std::move(closing);
 }
 
 void SocketEngine::Finish(Connection& c, CloseReason reason, int error) {

@@ -38,8 +38,8 @@ public:
     explicit SocketEngine(SocketEvents& events, QObject* parent = nullptr);
     ~SocketEngine() override;
 
-    // Opens the listening socket on all IPv4 addresses. False with `error`
-    // set when the port cannot be bound.
+    // Opens the listening socket on all IPv4 addresses (port 0: any free
+    // port, see ListeningPort). False with `error` set when it cannot be bound.
     bool Listen(uint16_t port, std::string& error);
     bool Listening() const { return listenFd_ >= 0; }
     uint16_t ListeningPort() const { return listenPort_; }
@@ -49,6 +49,9 @@ public:
     // Queues bytes; they leave at the end of the current pass. False when the
     // connection is gone.
     bool Send(ConnectionId id, std::string_view bytes);
+    // The same for a header and a body queued back to back (a frame built in
+    // place, without a temporary copy).
+    bool Send(ConnectionId id, std::string_view header, std::string_view body);
     // Sends what is queued, then closes. OnClosed follows within this pass.
     void Close(ConnectionId id);
     bool IsOpen(ConnectionId id) const;
@@ -82,6 +85,8 @@ private:
     std::vector<uint32_t> freeSlots_;
     std::vector<uint32_t> dirty_;    // slots with queued bytes
     std::vector<uint32_t> closing_;  // slots to close at the end of the pass
+    std::vector<uint32_t> flushing_;  // spare lists of Flush and ReapClosed,
+    std::vector<uint32_t> reaping_;   // kept to avoid an allocation per pass
     std::size_t openCount_ = 0;
     std::size_t sendLimit_ = kDefaultSendLimit;
     std::string readBuffer_;

@@ -1,0 +1,101 @@
+// The epoll socket engine on its own: queued writes, closing, the cap on
+// unsent bytes, over real loopback connections.
+
+#include "chat_fixture.h"
+
+#include "server/core/net/socket_engine.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+namespace quorix::testing {
+namespace {
+
+using net::CloseReason;
+using net::ConnectionId;
+
+struct Recorder : net::SocketEvents {
+    std::vector<ConnectionId> accepted;
+    std::string received;
+    std::vector<CloseReason> closed;
+    void OnAccepted(ConnectionId id, const std::string&, int) override { accepted.push_back(id); }
+    void OnData(ConnectionId, const char* data, std::size_t size) override { received.append(data, size); }
+    void OnClosed(ConnectionId, CloseReason reason, int) override { closed.push_back(reason); }
+};
+
+class SocketEngineTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        TestApp();  // the engine's notifiers need the application first
+        sockets = std::make_unique<net::SocketEngine>(events);
+        std::string error;
+        ASSERT_TRUE(sockets->Listen(0, error)) << error;
+        ASSERT_NE(sockets->ListeningPort(), 0);
+        client = std::make_unique<TestClient>(sockets->ListeningPort());
+        ASSERT_TRUE(PumpUntil([&] { return !events.accepted.empty(); }));
+        id = events.accepted.front();
+    }
+    void TearDown() override { sockets->CloseAll(); }
+
+    Recorder events;
+    std::unique_ptr<net::SocketEngine> sockets;
+    std::unique_ptr<TestClient> client;
+    ConnectionId id = net::kNoConnection;
+};
+
+TEST_F(SocketEngineTest, MessagesQueuedInOnePassArriveInOrder) {
+    const std::string big(40000, 'b');
+    ASSERT_TRUE(sockets->Send(id, protocol::EncodeFrame("\x18")));
+    ASSERT_TRUE(sockets->Send(id, std::string_view("{\x00\x03", 3), "\x0A" "07"));
+    ASSERT_TRUE(sockets->Send(id, protocol::EncodeFrame("\x11" + big)));
+    EXPECT_EQ(client->Next(), "\x18");
+    EXPECT_EQ(client->Next(), "\x0A" "07");
+    EXPECT_EQ(client->Next(), "\x11" + big);
+}
+
+TEST_F(SocketEngineTest, ABurstLeavesTheConnectionUsable) {
+    // Far more than the kernel takes at once: the rest waits for writability.
+    const std::string chunk = protocol::EncodeFrame(std::string(60000, 'm'));
+    for (int i = 0; i < 40; ++i) ASSERT_TRUE(sockets->Send(id, chunk));
+    for (int i = 0; i < 40; ++i) ASSERT_EQ(client->Next(5000).size(), 60000u) << i;
+    ASSERT_TRUE(sockets->Send(id, protocol::EncodeFrame("\x18")));
+    EXPECT_EQ(client->Next(), "\x18");
+}
+
+TEST_F(SocketEngineTest, ReadsReachTheHandler) {
+    client->Send("\x10");
+    ASSERT_TRUE(PumpUntil([&] { return events.received.size() == 4; }));
+    EXPECT_EQ(events.received, std::string("{\x00\x01\x10", 4));
+}
+
+TEST_F(SocketEngineTest, CloseSendsWhatIsQueuedFirst) {
+    ASSERT_TRUE(sockets->Send(id, protocol::EncodeFrame("\x0A" "0011")));
+    sockets->Close(id);
+    EXPECT_FALSE(sockets->IsOpen(id));
+    EXPECT_FALSE(sockets->Send(id, "late"));
+    EXPECT_EQ(client->Next(), "\x0A" "0011");
+    EXPECT_TRUE(client->ClosedByServer());
+    ASSERT_TRUE(PumpUntil([&] { return !events.closed.empty(); }));
+    EXPECT_EQ(events.closed.front(), CloseReason::LocalClose);
+}
+
+TEST_F(SocketEngineTest, TooManyUnsentBytesCloseTheConnection) {
+    sockets->SetSendLimit(64 * 1024);
+    EXPECT_TRUE(sockets->Send(id, std::string(60 * 1024, 'a')));
+    EXPECT_FALSE(sockets->Send(id, std::string(8 * 1024, 'b')));
+    ASSERT_TRUE(PumpUntil([&] { return !events.closed.empty(); }));
+    EXPECT_EQ(events.closed.front(), CloseReason::SendOverflow);
+    EXPECT_TRUE(client->ClosedByServer());
+}
+
+TEST_F(SocketEngineTest, PeerCloseIsReported) {
+    client.reset();
+    ASSERT_TRUE(PumpUntil([&] { return !events.closed.empty(); }));
+    EXPECT_EQ(events.closed.front(), CloseReason::PeerClosed);
+    EXPECT_FALSE(sockets->Send(id, "x"));
+}
+
+}  // namespace
+}  // namespace quorix::testing

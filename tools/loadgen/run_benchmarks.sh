@@ -1,0 +1,111 @@
+#!/usr/bin/env bash
+# Starts a headless chat server in a temporary folder on a free port, runs
+# every load-generator scenario against it and prints the figures. Bounded:
+# each step has a time limit and the server is stopped at the end.
+#
+#   tools/loadgen/run_benchmarks.sh [--bin DIR] [--full] [--quiet-logs]
+#
+#   --bin DIR      folder holding `server` and `quorix-loadgen` (default build/bin)
+#   --full         the sizes of the capacity targets (minutes) instead of modest ones
+#   --quiet-logs   switch off the server's log files (logserver, logchannels,
+#                  logprivates) to see the cost of the chat itself
+set -euo pipefail
+
+here="$(cd "$(dirname "$0")" && pwd)"
+bin="$here/../../build/bin"
+full=0
+quiet_logs=0
+while [ $# -gt 0 ]; do
+  case "$1" in
+    --bin) bin="$2"; shift 2 ;;
+    --full) full=1; shift ;;
+    --quiet-logs) quiet_logs=1; shift ;;
+    -h|--help) sed -n '2,13p' "$0" | sed 's/^# \{0,1\}//'; exit 0 ;;
+    *) echo "unknown argument: $1" >&2; exit 2 ;;
+  esac
+done
+server_bin="$bin/server"
+loadgen_bin="$bin/quorix-loadgen"
+for f in "$server_bin" "$loadgen_bin"; do
+  [ -x "$f" ] || { echo "missing $f (build the targets server and quorix-loadgen)" >&2; exit 2; }
+done
+
+# Server on core 0, generator on core 1, when there are two cores to pin to.
+server_cpu=() ; loadgen_cpu=()
+if command -v taskset >/dev/null && [ "$(nproc)" -ge 2 ]; then
+  server_cpu=(taskset -c 0); loadgen_cpu=(taskset -c 1)
+fi
+
+work="$(mktemp -d "${TMPDIR:-/tmp}/quorix-bench.XXXXXX")"
+server_pid=""
+stop_server() {
+  if [ -n "$server_pid" ] && kill -0 "$server_pid" 2>/dev/null; then
+    kill -TERM "$server_pid" 2>/dev/null || true
+    for _ in $(seq 50); do kill -0 "$server_pid" 2>/dev/null || break; sleep 0.1; done
+    kill -KILL "$server_pid" 2>/dev/null || true
+  fi
+  server_pid=""
+}
+trap 'stop_server; rm -rf "$work"' EXIT
+trap 'exit 130' INT TERM
+
+port_in_use() { (exec 3<>"/dev/tcp/127.0.0.1/$1") 2>/dev/null; }
+
+free_port() {
+  local p
+  for _ in $(seq 100); do
+    p=$(( 20000 + RANDOM % 30000 ))
+    port_in_use "$p" || port_in_use "$((p + 1))" || { echo "$p"; return; }
+  done
+  echo "no free port found" >&2; exit 1
+}
+
+# A fresh server for each group, so memory and tables start empty.
+start_server() {
+  stop_server
+  port="$(free_port)"
+  local dir="$work/server-$port"
+  mkdir -p "$dir"
+  {
+    echo "[network]"; echo "port=$port"; echo "rport=$((port + 1))"
+    echo "[options]"; echo "autostart=1"; echo "remoteadm=0"
+    if [ "$quiet_logs" = 1 ]; then echo "logserver=0"; echo "logchannels=0"; echo "logprivates=0"; fi
+  } > "$dir/server.ini"
+  ulimit -n "$(ulimit -Hn)" 2>/dev/null || true
+  "${server_cpu[@]}" "$server_bin" --headless --dir "$dir" > "$dir/console.log" 2>&1 < /dev/null &
+  server_pid=$!
+  for _ in $(seq 100); do port_in_use "$port" && return; sleep 0.1; done
+  echo "the server did not open port $port; its output:" >&2
+  cat "$dir/console.log" >&2
+  exit 1
+}
+
+loadgen() {
+  timeout 300 "${loadgen_cpu[@]}" "$loadgen_bin" "$@" --port "$port" --server-pid "$server_pid" --timeout 240 \
+    || echo "(scenario $1 failed: exit $?)"
+  sleep 1  # the server drops the previous clients before the next scenario
+}
+
+if [ "$full" = 1 ]; then
+  start_server; loadgen idle --clients 4999 --hold 2
+  start_server
+  loadgen login --clients 1000 --in-flight 8
+  loadgen login --clients 4999 --in-flight 8 --probe
+  for members in 100 500 1000; do
+    for window in 1 16; do loadgen fanout --members "$members" --in-flight "$window" --duration 5; done
+  done
+  loadgen private --pairs 100 --duration 5
+  start_server
+  loadgen login --clients 500 --in-flight 500 --password bench-secret --nick-prefix reg --probe
+  loadgen login --clients 500 --in-flight 500 --password bench-secret --nick-prefix reg --probe
+else
+  start_server; loadgen idle --clients 1000 --hold 1
+  start_server
+  loadgen login --clients 1000 --in-flight 8 --probe
+  loadgen fanout --members 100 --in-flight 1 --duration 2
+  loadgen fanout --members 100 --in-flight 16 --duration 2
+  loadgen private --pairs 50 --duration 2
+  start_server
+  loadgen login --clients 100 --in-flight 100 --password bench-secret --nick-prefix reg --probe
+  loadgen login --clients 100 --in-flight 100 --password bench-secret --nick-prefix reg --probe
+fi
