@@ -233,6 +233,7 @@ void ServerEngine::ProcessReceiveBuffer(tuser& u) {
             return;
         }
         Request request{*this, u, static_cast<uint8_t>(message[0]), message.substr(1)};
+        if (dispatcher_.Handles(request.code)) CountRequest(request.code, request.payload.size());
         dispatcher_.Dispatch(request);
         if (!sockets_->IsOpen(u.connection)) return;  // the handler ended the session
     }

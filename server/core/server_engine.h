@@ -25,8 +25,10 @@ class QTimer;
 namespace quorix::server {
 
 class Sessions;
-
-enum class LoginPassword { Passed, Registered, Wrong };
+class ChatServices;
+struct ChatServicesDeleter {
+    void operator()(ChatServices* services) const;
+};
 
 // A connection that has not logged in yet.
 struct PendingConnection {
@@ -34,6 +36,10 @@ struct PendingConnection {
     std::string hostName;
     int port = 0;
     std::string loginBuffer;  // bytes of a login frame that arrived in pieces
+    // While the host name or a password check is awaited, later reads wait
+    // here (one entry per read) and are handled in order afterwards.
+    bool waiting = false;
+    std::vector<std::string> held;
 };
 
 class ServerEngine : public QObject, public net::SocketEvents {
@@ -109,7 +115,6 @@ public:
     void RefreshChannels();
     void FindActiveAndPopularChannels();
     void OperatorCheck(tuser& u);
-    LoginPassword CheckLoginPassword(tuser& u);   // registers a new nickname with a password
     void LoadUserStatistics(tuser& u);
     void SaveUserStatistics(tuser& u);
     void RemoveUser(tuser& u);                    // statistics written, entry removed
@@ -119,6 +124,10 @@ public:
     void SendFrame(net::ConnectionId id, std::string_view frame, std::size_t messageSize);
     // Fan-out form: the recipient is known, so no lookup per delivery.
     void SendFrame(tuser& u, std::string_view frame, std::size_t messageSize);
+    // Registered users, operator accounts, request and user statistics.
+    ChatServices& services();
+    // A handled request of a logged-in user, for the request statistics.
+    void CountRequest(uint8_t code, std::size_t payloadLength);
 
     // Tells the windows that a dashboard figure or a table changed.
     void NotifyDashboard() { emit dashboardChanged(); }
@@ -147,6 +156,7 @@ private:
     Dispatcher dispatcher_;
     std::unique_ptr<net::SocketEngine> sockets_;
     std::unique_ptr<Sessions> sessions_;
+    std::unique_ptr<ChatServices, ChatServicesDeleter> services_;
     std::unordered_map<net::ConnectionId, PendingConnection> pending_;
     QTimer* dashboardTimer_ = nullptr;
     bool serverRunning_ = false;

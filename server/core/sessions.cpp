@@ -1,10 +1,15 @@
 #include "server/core/sessions.h"
 
 #include "common/date_time.h"
+#include "common/secrets.h"
+#include "protocol/server_messages.h"
+#include "server/core/accounts/chat_services.h"
 #include "server/core/error_texts.h"
 #include "server/core/server_engine.h"
+#include "server/core/userinfo/host_name_lookup.h"
 
 #include <cstdlib>
+#include <numeric>
 
 namespace quorix::server {
 
@@ -47,20 +52,89 @@ bool ParseVersionPart(const std::string& text, long& out) {
 
 constexpr std::size_t kLoginHeader = 4;  // marker, length, code
 
+std::size_t HeldBytes(const PendingConnection& p) {
+    return std::accumulate(p.held.begin(), p.held.end(), std::size_t{0},
+                           [](std::size_t n, const std::string& s) { return n + s.size(); });
+}
+
 }  // namespace
+
+Sessions::Sessions(ServerEngine& server)
+    : server_(server),
+      poster_(LoopPoster::Create(&server)),
+      hostNames_(std::make_unique<HostNameLookup>(
+          &server, [this](const std::string& address, const std::string& host) { OnHostName(address, host); })) {}
+
+Sessions::~Sessions() { poster_->Detach(); }
+
+// --- accept and host names -------------------------------------------------
 
 void Sessions::OnAccepted(net::ConnectionId id, const std::string& address, int port) {
     PendingConnection& p = server_.pending()[id];
     p.address = address;
     p.port = port;
-    server_.protocol("Client with IP " + address + ", host \"" + p.hostName + "\", port " +
-                     std::to_string(port) + " connected");
+    if (std::optional<std::string> host = hostNames_->Lookup(address)) {
+        p.hostName = std::move(*host);
+        LogConnected(p);
+        return;
+    }
+    p.waiting = true;
+    hostUnknown_.insert(id);
+    waitingForHost_[address].push_back(id);
 }
+
+void Sessions::OnHostName(const std::string& address, const std::string& hostName) {
+    auto waiting = waitingForHost_.find(address);
+    if (waiting == waitingForHost_.end()) return;
+    std::vector<net::ConnectionId> ids = std::move(waiting->second);
+    waitingForHost_.erase(waiting);
+    for (net::ConnectionId id : ids) {
+        if (hostUnknown_.erase(id) == 0) continue;  // closed meanwhile
+        auto it = server_.pending().find(id);
+        if (it == server_.pending().end()) continue;
+        it->second.hostName = hostName;
+        it->second.waiting = false;
+        LogConnected(it->second);
+        ResumeHeld(id);
+    }
+}
+
+void Sessions::LogConnected(const PendingConnection& p) {
+    server_.protocol("Client with IP " + p.address + ", host \"" + p.hostName + "\", port " +
+                     std::to_string(p.port) + " connected");
+}
+
+// --- reads before login ------------------------------------------------------
 
 void Sessions::OnLoginData(net::ConnectionId id, std::string_view data) {
     auto it = server_.pending().find(id);
     if (it == server_.pending().end()) return;
     PendingConnection& p = it->second;
+    if (!p.waiting) return HandleLoginRead(id, data);
+    if (HeldBytes(p) + data.size() > kMostHeldBytes) {
+        server_.protocol("Client with IP " + p.address + " sent more than " + std::to_string(kMostHeldBytes) +
+                         " bytes before its login was answered; connection closed");
+        server_.DropConnection(id);
+        return;
+    }
+    p.held.emplace_back(data);
+}
+
+// Reads that arrived while the connection waited, in order, until it waits
+// again, logs in or is gone.
+void Sessions::ResumeHeld(net::ConnectionId id) {
+    for (;;) {
+        auto it = server_.pending().find(id);
+        if (it == server_.pending().end() || it->second.waiting || it->second.held.empty()) return;
+        if (!server_.sockets().IsOpen(id)) return;  // refused and closing
+        std::string next = std::move(it->second.held.front());
+        it->second.held.erase(it->second.held.begin());
+        HandleLoginRead(id, next);
+    }
+}
+
+void Sessions::HandleLoginRead(net::ConnectionId id, std::string_view data) {
+    PendingConnection& p = server_.pending()[id];
     // A login frame split by the network is completed before it is read;
     // everything that arrived with it still goes to the handshake.
     p.loginBuffer.append(data);
@@ -75,11 +149,27 @@ void Sessions::OnLoginData(net::ConnectionId id, std::string_view data) {
     client_connect(id, bytes);
 }
 
-void Sessions::client_connect(net::ConnectionId id, std::string_view d) {
-    auto it = server_.pending().find(id);
-    if (it == server_.pending().end()) return;
-    const PendingConnection conn = it->second;
+// --- the login handshake -----------------------------------------------------
 
+bool Sessions::Refused(net::ConnectionId id, const std::string& nickname) {
+    if (server_.state().FindUserByNick(nickname)) {
+        server_.SendNotice(id, 4);
+        server_.protocol(ErrorText(8));
+        server_.DropConnection(id);
+        return true;
+    }
+    if (server_.state().userCount() >= kMaxUsers) {
+        // The table is full: refuse like a taken nickname, which clients know.
+        server_.SendNotice(id, 4);
+        server_.protocol("User table full (" + std::to_string(kMaxUsers) + " users); login of \"" + nickname +
+                         "\" refused");
+        server_.DropConnection(id);
+        return true;
+    }
+    return false;
+}
+
+void Sessions::client_connect(net::ConnectionId id, std::string_view d) {
     if (d.empty() || (d[0] != '{' && (d.size() < 4 || d[3] != 2))) {
         server_.SendNotice(id, 11);
         server_.DropConnection(id);
@@ -111,37 +201,119 @@ void Sessions::client_connect(net::ConnectionId id, std::string_view d) {
         server_.DropConnection(id);
         return;
     }
-    if (server_.state().FindUserByNick(nick)) {
-        server_.SendNotice(id, 4);
-        server_.protocol(ErrorText(8));
-        server_.DropConnection(id);
-        return;
-    }
-    if (server_.state().userCount() >= kMaxUsers) {
-        // The table is full: refuse like a taken nickname, which clients know.
-        server_.SendNotice(id, 4);
-        server_.protocol("User table full (" + std::to_string(kMaxUsers) + " users); login of \"" +
-                         nick + "\" refused");
-        server_.DropConnection(id);
-        return;
-    }
+    if (Refused(id, nick)) return;
 
-    tuser& u = CreateUserEntry(afterVersion, conn.address, conn.hostName, conn.port, net::kNoConnection);
-    u.bytesReceived = static_cast<int64_t>(afterVersion.size()) + 12;
-    if (server_.CheckLoginPassword(u) == LoginPassword::Wrong) {
-        server_.state().RemoveUser(u);
-        server_.SendNotice(id, 12);
-        server_.protocol(ErrorText(3));
-        return;  // stays connected and not logged in: the next read is a new attempt
+    LoginAttempt attempt;
+    attempt.fields = std::string(afterVersion);
+    attempt.bytesReceived = static_cast<int64_t>(afterVersion.size()) + 12;
+    LoginCursor fields(afterVersion);
+    attempt.nickname = fields.Field();
+    fields.Raw();  // sex
+    fields.Field();  // alternate nickname
+    attempt.realName = fields.Field();
+    attempt.email = fields.Field();
+    attempt.www = fields.Field();
+    attempt.password = fields.Field();
+    CheckPassword(id, std::move(attempt));
+}
+
+// The password check of the login: a nickname without a password, a plain
+// stored password and a check done before are answered at once; a hash check
+// or a registration's hash runs off the loop.
+void Sessions::CheckPassword(net::ConnectionId id, LoginAttempt attempt) {
+    RegisteredUsers& registered = server_.services().registeredUsers;
+    const treguser* entry = registered.Find(attempt.nickname);
+    if (!entry) {
+        if (attempt.password.empty()) return AcceptLogin(id, attempt, {});
+        if (registered.Full()) {
+            server_.protocol("Registered users list full (" + std::to_string(kMaxRegisteredUsers) +
+                             " nicknames); \"" + attempt.nickname + "\" logs in without registration");
+            return AcceptLogin(id, attempt, {});
+        }
+        return CheckOffLoop(id, std::move(attempt), true, {});
     }
-    server_.state().SetConnection(u, id);
-    server_.pending().erase(id);
+    if (registered.NeedsSlowCheck(entry->password, attempt.password))
+        return CheckOffLoop(id, std::move(attempt), false, entry->password);
+    if (registered.CheckRegisteredUser(attempt.nickname, attempt.password) == PasswordResult::Matches)
+        AcceptLogin(id, attempt, {});
+    else
+        RefuseLogin(id);
+}
+
+void Sessions::CheckOffLoop(net::ConnectionId id, LoginAttempt attempt, bool registration, std::string stored) {
+    server_.pending()[id].waiting = true;
+    PasswordWorkers().Run([this, poster = poster_, id, attempt = std::move(attempt), registration,
+                           stored = std::move(stored)]() mutable {
+        bool matches = false;
+        std::string hash;
+        if (registration) hash = secrets::HashPassword(attempt.password);
+        else matches = secrets::VerifyPassword(stored, attempt.password);
+        poster->Post([this, id, attempt = std::move(attempt), registration, stored = std::move(stored), matches,
+                      hash = std::move(hash)] { OnCheckDone(id, attempt, registration, stored, matches, hash); });
+    });
+}
+
+void Sessions::OnCheckDone(net::ConnectionId id, LoginAttempt attempt, bool registration, const std::string& stored,
+                           bool matches, const std::string& hash) {
+    // A connection that closed meanwhile (or a service that stopped) drops
+    // the result: nothing is registered for it.
+    auto it = server_.pending().find(id);
+    if (it == server_.pending().end() || !it->second.waiting) return;
+    it->second.waiting = false;
+
+    RegisteredUsers& registered = server_.services().registeredUsers;
+    const treguser* entry = registered.Find(attempt.nickname);
+    const bool listChanged = registration ? entry != nullptr : (!entry || entry->password != stored);
+    if (listChanged) {
+        // Registered by another login, or the list was reloaded: check anew.
+        CheckPassword(id, std::move(attempt));
+    } else if (registration) {
+        if (hash.empty()) server_.protocol("Password of \"" + attempt.nickname + "\" could not be hashed; not registered");
+        AcceptLogin(id, attempt, hash);
+    } else {
+        registered.Remember(stored, attempt.password, matches);
+        if (matches) AcceptLogin(id, attempt, {});
+        else RefuseLogin(id);
+    }
+    ResumeHeld(id);
+}
+
+void Sessions::AcceptLogin(net::ConnectionId id, const LoginAttempt& attempt, const std::string& newHash) {
+    // Other logins may have finished while this one was checked.
+    if (Refused(id, attempt.nickname)) return;
+    auto it = server_.pending().find(id);
+    if (it == server_.pending().end()) return;
+    const PendingConnection conn = std::move(it->second);
+    server_.pending().erase(it);
+
+    bool registeredNow = false;
+    if (!newHash.empty()) {
+        ChatServices& services = server_.services();
+        registeredNow = services.registeredUsers.RegisterUser(
+            treguser{attempt.nickname, attempt.email, attempt.realName, attempt.www, newHash});
+        if (registeredNow) services.SaveRegisteredUsers();
+        else server_.protocol("Registered users list full; \"" + attempt.nickname + "\" not registered");
+    }
+    tuser& u = CreateUserEntry(attempt.fields, conn.address, conn.hostName, conn.port, id);
+    u.bytesReceived = attempt.bytesReceived;
+    u.registeredNow = registeredNow ? 1 : 0;
     FinishUserEntry(u);
 
     server_.RefreshChannels();
     server_.SendToUser(u, server_.WelcomeMessage());
-    server_.SendToUser(u, std::string(1, '\x14'));  // LOGGEDIN
+    server_.SendToUser(u, protocol::BuildLoggedIn());
     if (server_.state().channelCount() > 0) server_.SendChannelListToAll();
+
+    // Reads that waited behind the login are requests of the new user.
+    net::SocketEvents& events = server_;
+    for (const std::string& read : conn.held)
+        if (server_.sockets().IsOpen(id)) events.OnData(id, read.data(), read.size());
+}
+
+void Sessions::RefuseLogin(net::ConnectionId id) {
+    server_.SendNotice(id, 12);
+    server_.protocol(ErrorText(3));
+    // Stays connected and not logged in: the next read is a new attempt.
 }
 
 tuser& Sessions::CreateUserEntry(std::string_view fields, const std::string& address,
@@ -180,6 +352,8 @@ void Sessions::FinishUserEntry(tuser& u) {
     server_.NotifyTables();
 }
 
+// --- disconnect ----------------------------------------------------------------
+
 void Sessions::OnClosed(net::ConnectionId id, net::CloseReason reason, int error) {
     if (reason == net::CloseReason::Error) {
         if (error == ECONNABORTED) server_.protocol(ErrorText(1));
@@ -193,7 +367,11 @@ void Sessions::OnClosed(net::ConnectionId id, net::CloseReason reason, int error
 
     auto pending = server_.pending().find(id);
     if (pending != server_.pending().end()) {
+        // Gone before its host name was known: the accept line still comes
+        // first, with the name empty. A password check still running is
+        // dropped when it comes back.
         const PendingConnection& p = pending->second;
+        if (hostUnknown_.erase(id)) LogConnected(p);
         server_.protocol("Client with IP " + p.address + ", host \"" + p.hostName + "\", port " +
                          std::to_string(p.port) + " disconnected");
         server_.pending().erase(pending);
@@ -201,7 +379,7 @@ void Sessions::OnClosed(net::ConnectionId id, net::CloseReason reason, int error
     }
     tuser* u = server_.state().FindUserByConnection(id);
     if (!u) return;
-    std::string quit = std::string(1, '\x23') + u->nickname;  // QUIT
+    std::string quit = protocol::BuildQuit(u->nickname);
     for (tuser* other : server_.state().UsersSharingChannel(*u)) server_.SendToUser(*other, quit);
     server_.protocol("User \"" + u->nickname + "\" with IP " + u->address + ", host \"" + u->hostName +
                      "\", port " + std::to_string(u->port) + " disconnected");

@@ -1,20 +1,37 @@
 #pragma once
 // Chat sessions: accept, the login handshake that turns a connection into a
 // user entry, disconnect and socket errors.
+//
+// Two waits keep slow work off the event loop. The host name of a new
+// connection is looked up on a worker (kept per address for a while); its
+// "connected" line is logged and its reads are handled once the name is
+// known, or after a short time-out with an empty name. A login that needs a
+// password hash (a registered nickname, or a registration) runs the hash on
+// a worker; the connection's later reads wait until the result is back. A
+// nickname without a password logs in on the loop without either wait
+// (apart from the first connection of an address not looked up yet).
 
 #include "server/core/net/socket_engine.h"
 #include "server/core/records.h"
 
+#include <memory>
 #include <string>
 #include <string_view>
+#include <unordered_map>
+#include <unordered_set>
+#include <vector>
 
 namespace quorix::server {
 
+class HostNameLookup;
+class LoopPoster;
 class ServerEngine;
+struct PendingConnection;
 
 class Sessions {
 public:
-    explicit Sessions(ServerEngine& server) : server_(server) {}
+    explicit Sessions(ServerEngine& server);
+    ~Sessions();
 
     void OnAccepted(net::ConnectionId id, const std::string& address, int port);
     // Bytes of a connection that has not logged in.
@@ -29,9 +46,35 @@ public:
     // Completes an entry once its password check passed.
     void FinishUserEntry(tuser& u);
 
+    // Bytes one connection may send while its login waits; more closes it.
+    static constexpr std::size_t kMostHeldBytes = 1u << 20;
+
 private:
+    // The fields of a login that the password check needs.
+    struct LoginAttempt {
+        std::string fields;  // the login payload after the version field
+        std::string nickname, email, realName, www, password;
+        int64_t bytesReceived = 0;
+    };
+
+    void OnHostName(const std::string& address, const std::string& hostName);
+    void LogConnected(const PendingConnection& p);
+    void HandleLoginRead(net::ConnectionId id, std::string_view data);
+    void ResumeHeld(net::ConnectionId id);
     void client_connect(net::ConnectionId id, std::string_view data);
+    void CheckPassword(net::ConnectionId id, LoginAttempt attempt);
+    void CheckOffLoop(net::ConnectionId id, LoginAttempt attempt, bool registration, std::string stored);
+    void OnCheckDone(net::ConnectionId id, LoginAttempt attempt, bool registration, const std::string& stored,
+                     bool matches, const std::string& hash);
+    void AcceptLogin(net::ConnectionId id, const LoginAttempt& attempt, const std::string& newHash);
+    void RefuseLogin(net::ConnectionId id);
+    bool Refused(net::ConnectionId id, const std::string& nickname);
+
     ServerEngine& server_;
+    std::shared_ptr<LoopPoster> poster_;
+    std::unique_ptr<HostNameLookup> hostNames_;
+    std::unordered_map<std::string, std::vector<net::ConnectionId>> waitingForHost_;  // by address
+    std::unordered_set<net::ConnectionId> hostUnknown_;
 };
 
 }  // namespace quorix::server

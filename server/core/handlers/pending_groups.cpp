@@ -5,7 +5,5 @@
 
 namespace quorix::server {
 
-void RegisterModerationHandlers(Dispatcher&) {}
-void RegisterUserInfoHandlers(Dispatcher&) {}
 
 }  // namespace quorix::server
