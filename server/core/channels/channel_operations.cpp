@@ -5,9 +5,11 @@
 #include "server/core/channels/channel_topic.h"
 #include "server/core/error_texts.h"
 #include "server/core/messaging/channel_delivery.h"
+#include "server/core/moderation.h"
 #include "server/core/server_engine.h"
 
 #include <utility>
+#include <vector>
 
 namespace quorix::server {
 
@@ -78,6 +80,18 @@ std::string server_say(ServerEngine& server, std::string_view argument) {
     if (message.empty()) return Logged(server, ErrorText(kMessageExpected));
     DeliverChannelMessage(server, "SERVER", *channel, message);
     return Logged(server, "Message delivered to \"" + channel->prefixedName() + "\" channel");
+}
+
+std::string server_delchannel(ServerEngine& server, std::string_view argument) {
+    const tchannel* channel = server.state().FindChannel(argument);
+    if (!channel) return Logged(server, ErrorText(kUnknownChannel));
+    const std::string prefixed = channel->prefixedName();
+    // Kicks change the member list and the last one removes the channel.
+    std::vector<std::string> nicks;
+    for (const tuser* member : channel->members) nicks.push_back(member->nickname);
+    std::string answer;
+    for (const std::string& nick : nicks) answer += KickUser(server, nick, argument, "Channel close") + "\r\n";
+    return answer + "Channel \"" + prefixed + "\" deleted";
 }
 
 }  // namespace quorix::server

@@ -1,6 +1,6 @@
 #pragma once
 // Channel operations in the server's own name, for the console and telnet
-// commands TOPIC, JOIN, INFO and SAY. Each takes the command's argument text
+// commands TOPIC, JOIN, INFO, SAY and DELCHAN. Each takes the command's argument text
 // (fields split by single spaces, the last field takes the rest of the line)
 // and returns the answer text; what it also writes to the log window is
 // part of each operation.
@@ -20,5 +20,8 @@ std::string server_join(ServerEngine& server, std::string_view argument);
 std::string server_info(ServerEngine& server, std::string_view argument);
 // "channel message": a channel message from "SERVER".
 std::string server_say(ServerEngine& server, std::string_view argument);
+// "channel": kicks every member with the reason "Channel close"; the
+// channel goes with the refresh after the last kick.
+std::string server_delchannel(ServerEngine& server, std::string_view argument);
 
 }  // namespace quorix::server
