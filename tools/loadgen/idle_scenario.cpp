@@ -54,6 +54,10 @@ int RunIdleScenario(const RunContext& run) {
     SimClient* asker = nullptr;
     for (std::size_t i = 0; i < set.size() && !asker; ++i)
         if (set.client(i).phase == ClientPhase::Ready) asker = &set.client(i);
+    if (!asker) {
+        PrintNote("every client was disconnected while idle");
+        return 1;
+    }
     const int64_t pingNs = NowNs();
     set.Send(*asker, protocol::BuildPing());
     set.RunUntil([&] { return alive.answeredNs != 0; }, std::min(run.deadlineNs, pingNs + SecondsToNs(5)));

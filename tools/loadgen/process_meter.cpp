@@ -67,7 +67,7 @@ double ProcessMeter::ServerPercent() const {
 }
 
 void ProcessMeter::Report(std::string_view scenario) const {
-    constexpr int64_t kShortestNs = 500 * 1000000LL;  // accounting runs in 10 ms ticks
+    constexpr int64_t kShortestNs = 200 * 1000000LL;  // accounting runs in 10 ms ticks
     if (stopNs_ - startNs_ >= kShortestNs) {
         PrintFigure(scenario, "loadgen_cpu", LoadgenPercent(), "% core");
         if (serverPid_) PrintFigure(scenario, "server_cpu", ServerPercent(), "% core");

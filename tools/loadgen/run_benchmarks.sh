@@ -81,6 +81,7 @@ start_server() {
 }
 
 loadgen() {
+  echo "# quorix-loadgen $*"
   timeout 300 "${loadgen_cpu[@]}" "$loadgen_bin" "$@" --port "$port" --server-pid "$server_pid" --timeout 240 \
     || echo "(scenario $1 failed: exit $?)"
   sleep 1  # the server drops the previous clients before the next scenario
@@ -89,12 +90,15 @@ loadgen() {
 if [ "$full" = 1 ]; then
   start_server; loadgen idle --clients 4999 --hold 2
   start_server
-  loadgen login --clients 1000 --in-flight 8
-  loadgen login --clients 4999 --in-flight 8 --probe
+  loadgen login --clients 1000 --in-flight 8 --probe
+  # 4999 fill the table: it holds 5000 users, the server's own included.
+  loadgen login --clients 4999 --in-flight 8
   for members in 100 500 1000; do
     for window in 1 16; do loadgen fanout --members "$members" --in-flight "$window" --duration 5; done
   done
   loadgen private --pairs 100 --duration 5
+  # A burst of registered logins: the first run registers the nicknames,
+  # the second logs them in again (password checks).
   start_server
   loadgen login --clients 500 --in-flight 500 --password bench-secret --nick-prefix reg --probe
   loadgen login --clients 500 --in-flight 500 --password bench-secret --nick-prefix reg --probe
@@ -105,7 +109,7 @@ else
   loadgen fanout --members 100 --in-flight 1 --duration 2
   loadgen fanout --members 100 --in-flight 16 --duration 2
   loadgen private --pairs 50 --duration 2
-  start_server
+  start_server  # registered logins: first registration, then logging in again
   loadgen login --clients 100 --in-flight 100 --password bench-secret --nick-prefix reg --probe
   loadgen login --clients 100 --in-flight 100 --password bench-secret --nick-prefix reg --probe
 fi

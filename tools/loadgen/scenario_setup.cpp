@@ -36,6 +36,10 @@ bool WaitForQuiet(ClientSet& set, int64_t quietNs, int64_t deadlineNs) {
 }
 
 void ReportLogins(std::string_view scenario, const LoginResult& r, int inFlight) {
+    if (r.loggedIn == 0) {
+        PrintNote("no client logged in" + (r.failed ? " (" + r.FailureText() + ")" : std::string()));
+        return;
+    }
     std::string details = "clients=" + std::to_string(r.loggedIn) + " in_flight=" + std::to_string(inFlight) +
                           " elapsed_s=" + std::to_string(r.Seconds());
     if (r.failed) details += " failed=" + std::to_string(r.failed) + " (" + r.FailureText() + ")";

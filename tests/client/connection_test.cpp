@@ -1,0 +1,248 @@
+// The server connection: login bytes, connect texts, the receive loop,
+// keep-alive, idle time, socket errors and disconnects against a capture
+// server; login, welcome, alternate nickname and reconnect against the real
+// chat server.
+
+#include <gtest/gtest.h>
+
+#include "client_fixture.h"
+#include "protocol/requests.h"
+#include "protocol/server_messages.h"
+
+namespace quorix::client {
+namespace {
+
+using namespace protocol;
+using test::CaptureServer;
+using test::ChatServer;
+using test::ClientIni;
+using test::CoreHarness;
+using test::WaitFor;
+
+bool HasRowStartingWith(const CoreHarness& h, std::string_view prefix) {
+    for (const std::string& t : h.LogTexts())
+        if (t.starts_with(prefix)) return true;
+    return false;
+}
+
+int CountRows(const CoreHarness& h, std::string_view text) {
+    int n = 0;
+    for (const std::string& t : h.LogTexts()) n += t == text;
+    return n;
+}
+
+TEST(Connection, LoginRequestBytesOnTheWire) {
+    CaptureServer server;
+    CoreHarness h(ClientIni(server.port(), "Bob", "Bobby",
+                            "[user]\nName=Bob B\nEmail=b@x.org\nWWW=bob.org\nSex=1\nAvatar=7\nColor=1193046\n"));
+    h.core->user().password = "pw";
+    h.core->Connect();
+    ASSERT_TRUE(server.WaitConnected());
+    ASSERT_TRUE(server.WaitMessages(1));
+    const std::string message = std::string("\x02") + "2.1.0.0\x08" "Bob\x08" "\x01" "Bobby\x08" "Bob B\x08" +
+                                "b@x.org\x08" "bob.org\x08" "pw\x08" "\x07" "\x12\x34\x56";
+    const std::string frame = std::string("{") + '\0' + static_cast<char>(message.size()) + message;
+    EXPECT_EQ(server.raw(), frame);
+
+    const auto texts = h.LogTexts();
+    ASSERT_GE(texts.size(), 3u);
+    EXPECT_EQ(texts[0], "Looking up for server 127.0.0.1, port " + std::to_string(server.port()) + "...");
+    EXPECT_EQ(texts[1], "Connecting...");
+    EXPECT_EQ(texts[2], "Connected!");
+    EXPECT_EQ(h.core->state().phase, Phase::Connected);
+}
+
+TEST(Connection, ReceiveLoopCutsFramesAcrossReads) {
+    CaptureServer server;
+    CoreHarness h(ClientIni(server.port(), "me"));
+    h.core->Connect();
+    ASSERT_TRUE(server.WaitMessages(1));
+    const std::string a = EncodeFrame(BuildServerVersion("first"));
+    const std::string b = EncodeFrame(BuildServerVersion("second"));
+    const std::string c = EncodeFrame(BuildServerVersion("third"));
+    // Two whole frames and the first three bytes of a third in one write.
+    server.SendRaw(a + b + c.substr(0, 3));
+    ASSERT_TRUE(WaitFor([&] { return h.LogHas("second"); }));
+    EXPECT_FALSE(h.LogHas("third"));
+    test::Pump(50);
+    EXPECT_FALSE(h.LogHas("third"));
+    server.SendRaw(c.substr(3));
+    ASSERT_TRUE(WaitFor([&] { return h.LogHas("third"); }));
+    EXPECT_EQ(CountRows(h, "third"), 1);
+}
+
+TEST(Connection, KeepAlivePingAfterPingTimeWithoutTraffic) {
+    CaptureServer server;
+    // One "minute" is 400 ms here; PingTime is 1.
+    CoreHarness h(ClientIni(server.port(), "me", "", "[network]\nPingTime=1\n"), 400);
+    h.core->Connect();
+    ASSERT_TRUE(server.WaitMessages(1));
+    server.ClearMessages();
+    // Traffic from the server restarts the wait: no ping while it talks.
+    for (int i = 0; i < 24; ++i) {
+        server.Send(BuildPong());
+        test::Pump(50);
+    }
+    EXPECT_TRUE(server.messages().empty());
+    ASSERT_TRUE(server.WaitMessages(1));
+    EXPECT_EQ(server.messages()[0], BuildPing());
+    EXPECT_TRUE(h.LogHas("PING!"));
+}
+
+TEST(Connection, PingAndPongLinesFollowTheirSwitch) {
+    CaptureServer server;
+    CoreHarness h(ClientIni(server.port(), "me", "", "msgPINGPONG=0\n"));
+    h.core->Connect();
+    ASSERT_TRUE(server.WaitMessages(1));
+    h.core->RunCommandLine("/ping");
+    ASSERT_TRUE(server.WaitMessages(2));
+    EXPECT_EQ(server.messages()[1], BuildPing());
+    server.Send(BuildPong());
+    server.Send(BuildServerVersion("after"));
+    ASSERT_TRUE(WaitFor([&] { return h.LogHas("after"); }));
+    EXPECT_FALSE(h.LogHas("PING!"));
+    EXPECT_FALSE(h.LogHas("PONG!"));
+}
+
+TEST(Connection, ServerPingIsAnswered) {
+    CaptureServer server;
+    CoreHarness h(ClientIni(server.port(), "me"));
+    h.core->Connect();
+    ASSERT_TRUE(server.WaitMessages(1));
+    server.Send(BuildServerPing());
+    ASSERT_TRUE(server.WaitMessages(2));
+    EXPECT_EQ(server.messages()[1], BuildUserPong());
+}
+
+TEST(Connection, ThirtyIdleMinutesMakeTheUserNotWorking) {
+    CaptureServer server;
+    CoreHarness h(ClientIni(server.port(), "me", "", "[network]\nPingTime=1000\n"), 10);
+    h.core->Connect();
+    ASSERT_TRUE(server.WaitMessages(1));
+    ASSERT_TRUE(WaitFor([&] {
+        const auto& m = server.messages();
+        return std::find(m.begin(), m.end(), BuildState(4)) != m.end();
+    }));
+    EXPECT_EQ(h.core->user().presence, kNotWorking);
+}
+
+TEST(Connection, BusyUserStaysBusyWhenIdle) {
+    CaptureServer server;
+    CoreHarness h(ClientIni(server.port(), "me", "", "[network]\nPingTime=1000\n"), 5);
+    h.core->Connect();
+    ASSERT_TRUE(server.WaitMessages(1));
+    h.core->SetPresence(kBusy);
+    test::Pump(400);  // far more than 30 "minutes"
+    EXPECT_EQ(h.core->user().presence, kBusy);
+    EXPECT_GE(h.core->user().idleMinutes, 30);
+}
+
+TEST(Connection, DisconnectClosesConversationsAndMarksTheStatus) {
+    CaptureServer server;
+    CoreHarness h(ClientIni(server.port(), "me", "", "ReConnect=0\n"));
+    h.core->Connect();
+    ASSERT_TRUE(server.WaitMessages(1));
+    server.Send(BuildJoined({"#lobby", ""}));
+    server.Send(BuildInPrivat({"ann", 1, "hi"}));
+    ASSERT_TRUE(WaitFor([&] { return h.core->state().FindPrivate("ann") != nullptr; }));
+    server.DropClient();
+    ASSERT_TRUE(WaitFor([&] { return h.LogHas("Disconnected."); }));
+    EXPECT_EQ(h.core->state().connectionStatus, kStatusDown);
+    EXPECT_TRUE(h.core->state().channels().empty());
+    EXPECT_TRUE(h.core->state().privates().empty());
+    EXPECT_EQ(h.core->state().phase, Phase::Offline);
+}
+
+TEST(Connection, RefusedConnectionShowsErrorSeven) {
+    int port;
+    {
+        CaptureServer closed;  // a port that is free once this is gone
+        port = closed.port();
+    }
+    CoreHarness h(ClientIni(port, "me", "", "ReConnect=0\n"));
+    h.core->Connect();
+    ASSERT_TRUE(WaitFor([&] { return h.LogHas("Error #0007: Connection refused"); }));
+    EXPECT_EQ(h.core->state().connectionStatus, 7);
+    EXPECT_TRUE(h.sounds.Played("error.wav"));
+}
+
+TEST(Connection, StopWithReconnectOnConnectsAgain) {
+    CaptureServer server;
+    CoreHarness h(ClientIni(server.port(), "me"), 60000, 100);
+    h.core->Connect();
+    ASSERT_TRUE(server.WaitMessages(1));
+    h.core->RunCommandLine("/stop");
+    ASSERT_TRUE(WaitFor([&] { return h.LogHas("Disconnected."); }));
+    server.ClearMessages();
+    ASSERT_TRUE(server.WaitMessages(1)) << "the reconnect timer logs in again";
+    EXPECT_EQ(server.messages()[0][0], '\x02');
+}
+
+// --- against the real chat server ---
+
+class RealServer : public ::testing::Test {
+protected:
+    void SetUp() override {
+        if (!ChatServer::Available()) GTEST_SKIP() << "build the server target first";
+        ASSERT_TRUE(server.Start());
+    }
+    ChatServer server;
+};
+
+TEST_F(RealServer, LogsInAndShowsTheWelcomeText) {
+    CoreHarness h(ClientIni(server.port(), "alice"));
+    h.core->DeferredStart();  // AutoConnect is on by default
+    ASSERT_TRUE(WaitFor([&] { return h.core->state().phase == Phase::LoggedIn; }));
+    EXPECT_TRUE(HasRowStartingWith(h, "Server name - "));
+    EXPECT_TRUE(h.LogHas("Good luck!"));
+}
+
+TEST_F(RealServer, TakenNicknameSwitchesToTheAlternate) {
+    CoreHarness first(ClientIni(server.port(), "taken"));
+    first.core->Connect();
+    ASSERT_TRUE(WaitFor([&] { return first.core->state().phase == Phase::LoggedIn; }));
+
+    CoreHarness second(ClientIni(server.port(), "taken", "spare"));
+    second.core->Connect();
+    ASSERT_TRUE(WaitFor([&] { return second.core->state().phase == Phase::LoggedIn; }));
+    EXPECT_EQ(second.core->user().nickname, "spare");
+    EXPECT_EQ(second.core->user().alternate, "taken");
+    EXPECT_EQ(CountRows(second, "Error #0004: User nick already exists"), 1);
+}
+
+TEST_F(RealServer, BothNamesTakenStopsAfterTwoExchanges) {
+    CoreHarness a(ClientIni(server.port(), "n1"));
+    CoreHarness b(ClientIni(server.port(), "n2"));
+    a.core->Connect();
+    b.core->Connect();
+    ASSERT_TRUE(WaitFor([&] {
+        return a.core->state().phase == Phase::LoggedIn && b.core->state().phase == Phase::LoggedIn;
+    }));
+    CoreHarness c(ClientIni(server.port(), "n1", "n2", "ReConnect=0\n"));
+    c.core->Connect();
+    ASSERT_TRUE(WaitFor([&] { return CountRows(c, "Error #0004: User nick already exists") == 3; }));
+    test::Pump(300);
+    EXPECT_EQ(CountRows(c, "Error #0004: User nick already exists"), 3);
+    EXPECT_EQ(c.core->user().nickname, "n1");
+    EXPECT_NE(c.core->state().phase, Phase::LoggedIn);
+}
+
+TEST_F(RealServer, ReconnectsAfterTheServerRestarts) {
+    CoreHarness h(ClientIni(server.port(), "phoenix"), 60000, 200);
+    h.core->Connect();
+    ASSERT_TRUE(WaitFor([&] { return h.core->state().phase == Phase::LoggedIn; }));
+    server.Stop();
+    ASSERT_TRUE(WaitFor([&] { return h.LogHas("Disconnected."); }));
+    ASSERT_TRUE(WaitFor([&] { return h.LogHas("Error #0007: Connection refused"); }));
+    ASSERT_TRUE(server.Start());
+    ASSERT_TRUE(WaitFor([&] { return h.core->state().phase == Phase::LoggedIn; }, 20000));
+}
+
+TEST_F(RealServer, KeepAlivePingIsAnsweredWithPong) {
+    CoreHarness h(ClientIni(server.port(), "pinger", "", "[network]\nPingTime=1\n"), 100);
+    h.core->Connect();
+    ASSERT_TRUE(WaitFor([&] { return h.LogHas("PING!") && h.LogHas("PONG!"); }));
+}
+
+}  // namespace
+}  // namespace quorix::client

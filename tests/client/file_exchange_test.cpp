@@ -1,0 +1,137 @@
+// The file exchange between two private conversations, paced by chunk
+// requests, with real files on both sides.
+
+#include <gtest/gtest.h>
+
+#include "client_fixture.h"
+#include "client/core/file_exchange.h"
+#include "protocol/requests.h"
+#include "protocol/server_messages.h"
+
+namespace quorix::client {
+namespace {
+
+using test::ReadFile;
+using test::TempDir;
+using test::WriteFile;
+
+// Relays one exchange the way the server would: sender requests become
+// receiver messages and back, until the sender ends or `limit` is reached.
+struct Relay {
+    FileExchange sender, receiver;
+    TempDir dir;
+    std::filesystem::path inbox = dir.path() / "inbox";
+    int chunksSent = 0;
+
+    Relay() { std::filesystem::create_directories(inbox); }
+
+    void Run() {
+        const auto files = protocol::ParseSrFiles(sender.Start("rcv").substr(1));
+        std::string request = receiver.OnFileList("snd", files.files);  // RFILE 1
+        for (int guard = 0; guard < 1000; ++guard) {
+            const auto wanted = protocol::ParseRFile(request.substr(1));
+            const FileExchange::ChunkReply reply = sender.OnChunkRequested("rcv", wanted.chunk);
+            ASSERT_FALSE(reply.message.empty());
+            if (reply.finished) {
+                EXPECT_EQ(reply.message, protocol::BuildSrEnd("rcv"));
+                receiver.OnAllReceived();
+                return;
+            }
+            ++chunksSent;
+            const auto chunk = protocol::ParseSFile(reply.message.substr(1));
+            ASSERT_TRUE(chunk.has_value());
+            const auto got = receiver.OnChunk("snd", chunk->data, chunk->chunk, inbox);
+            ASSERT_TRUE(got.error.empty()) << got.error;
+            request = got.message;
+        }
+        FAIL() << "exchange did not end";
+    }
+};
+
+TEST(FileExchange, SendsSeveralFilesInChunksOfTenThousandBytes) {
+    Relay r;
+    std::string big(25000, '\0');
+    for (std::size_t i = 0; i < big.size(); ++i) big[i] = static_cast<char>(i * 7);
+    WriteFile(r.dir.path() / "out" / "big.bin", big);
+    WriteFile(r.dir.path() / "out" / "exact.txt", std::string(10000, 'x'));
+    WriteFile(r.dir.path() / "out" / "empty.txt", "");
+    for (const char* name : {"big.bin", "exact.txt", "empty.txt"})
+        ASSERT_EQ(r.sender.AddFile(r.dir.path() / "out" / name), FileExchange::AddResult::Added);
+    r.Run();
+    EXPECT_EQ(r.chunksSent, 3 + 1 + 1);
+    EXPECT_EQ(ReadFile(r.inbox / "big.bin"), big);
+    EXPECT_EQ(ReadFile(r.inbox / "exact.txt"), std::string(10000, 'x'));
+    EXPECT_TRUE(std::filesystem::exists(r.inbox / "empty.txt"));
+    EXPECT_TRUE(r.sender.idle());
+    EXPECT_TRUE(r.receiver.idle());
+}
+
+TEST(FileExchange, RepeatedChunkRequestsAreIgnored) {
+    Relay r;
+    WriteFile(r.dir.path() / "a.txt", std::string(15000, 'a'));
+    r.sender.AddFile(r.dir.path() / "a.txt");
+    r.sender.Start("rcv");
+    EXPECT_FALSE(r.sender.OnChunkRequested("rcv", 1).message.empty());
+    EXPECT_TRUE(r.sender.OnChunkRequested("rcv", 1).message.empty()) << "no chunk is sent twice";
+    EXPECT_EQ(r.sender.progress(), 67);
+}
+
+TEST(FileExchange, AddingTheSameFileTwiceIsRefused) {
+    Relay r;
+    WriteFile(r.dir.path() / "a.txt", "x");
+    EXPECT_EQ(r.sender.AddFile(r.dir.path() / "a.txt"), FileExchange::AddResult::Added);
+    EXPECT_EQ(r.sender.AddFile(r.dir.path() / "a.txt"), FileExchange::AddResult::Duplicate);
+    EXPECT_EQ(r.sender.outgoing().size(), 1u);
+    EXPECT_EQ(r.sender.AddFile(r.dir.path() / "missing.txt"), FileExchange::AddResult::Unreadable);
+}
+
+TEST(FileExchange, ReceivedNamesKeepOnlyTheirLastPart) {
+    EXPECT_EQ(LastNameComponent("..\\..\\etc/passwd"), "passwd");
+    EXPECT_EQ(LastNameComponent("c:\\docs\\a.txt"), "a.txt");
+    EXPECT_EQ(LastNameComponent(".."), "");
+    TempDir dir;
+    FileExchange rx;
+    rx.OnFileList("snd", {{"../../evil.txt", 4}});
+    rx.OnChunk("snd", "evil", 2, dir.path());
+    EXPECT_EQ(ReadFile(dir.path() / "evil.txt"), "evil");
+}
+
+TEST(FileExchange, BreakWhileReceivingKeepsThePartlyWrittenFile) {
+    TempDir dir;
+    FileExchange rx;
+    rx.OnFileList("snd", {{"part.bin", 20000}});
+    rx.OnChunk("snd", std::string(10000, 'p'), 2, dir.path());
+    rx.Break();
+    EXPECT_TRUE(rx.idle());
+    EXPECT_EQ(ReadFile(dir.path() / "part.bin").size(), 10000u);
+}
+
+TEST(FileExchange, SpeedTexts) {
+    TempDir dir;
+    FileExchange rx;
+    rx.OnFileList("snd", {{"a", 4096}});
+    rx.OnChunk("snd", std::string(2048, 'a'), 2, dir.path());
+    rx.Tick();
+    rx.Tick();
+    EXPECT_EQ(rx.ElapsedText(), "00:00:02");
+    EXPECT_EQ(rx.SpeedText(), "1 kb/s");
+    EXPECT_EQ(rx.EstimatedText(), "00:00:04");
+}
+
+TEST(FileExchange, CoreRunsTheSenderSideFromServerMessages) {
+    test::CoreHarness h("[user]\nNickname=me\n");
+    h.core->HandleMessage(protocol::BuildPresent({1, "ann"}));
+    PrivateConversation* pc = h.core->state().FindPrivate("ann");
+    ASSERT_NE(pc, nullptr);
+    WriteFile(h.dir.path() / "f.txt", "hello");
+    pc->exchange().AddFile(h.dir.path() / "f.txt");
+    h.core->HandleMessage(protocol::BuildInSrOk("ann"));
+    EXPECT_EQ(pc->exchange().mode(), FileExchange::Mode::Sending);
+    h.core->HandleMessage(protocol::BuildInRFile({"ann", 1}));
+    h.core->HandleMessage(protocol::BuildInRFile({"ann", 3}));
+    EXPECT_TRUE(pc->exchange().idle());
+    EXPECT_EQ(pc->lines().lines().back().plain, "All files sended");
+}
+
+}  // namespace
+}  // namespace quorix::client
