@@ -61,8 +61,14 @@ void ServerEngine::FindActiveAndPopularChannels() {
         if (!c) return kNoValue;
         return c->key.empty() ? "#" + c->name : "&&" + c->name;
     };
-    mostActiveChannel = shown(active);
-    mostPopularChannel = shown(popular);
+    // Runs after every channel message: the windows hear only of a change.
+    std::string activeText = shown(active);
+    std::string popularText = shown(popular);
+    if (activeText == mostActiveChannel && popularText == mostPopularChannel &&
+        dashboard_.mostActiveChannel == activeText && dashboard_.mostPopularChannel == popularText)
+        return;
+    mostActiveChannel = std::move(activeText);
+    mostPopularChannel = std::move(popularText);
     dashboard_.mostActiveChannel = mostActiveChannel;
     dashboard_.mostPopularChannel = mostPopularChannel;
     NotifyDashboard();
