@@ -35,7 +35,18 @@ void PrintLine(const std::string& text) {
     out = text::Cp1251ToUtf8(out);
     out += '\n';
     std::fwrite(out.data(), 1, out.size(), stdout);
-    std::fflush(stdout);
+    // One flush per pass of the event loop, not per line: a busy server
+    // writes several lines per pass.
+    static bool flushQueued = false;
+    if (!flushQueued && QCoreApplication::instance()) {
+        flushQueued = true;
+        QTimer::singleShot(0, QCoreApplication::instance(), [] {
+            flushQueued = false;
+            std::fflush(stdout);
+        });
+    } else if (!QCoreApplication::instance()) {
+        std::fflush(stdout);
+    }
 }
 
 // Without windows the log window is standard output and there is no local

@@ -23,11 +23,32 @@ std::filesystem::path BbsStore::StoreFile(const std::filesystem::path& programDi
     return programDir / "data" / "server.abs";
 }
 
-bool BbsStore::Fail(const std::string& what) {
-    error_ = what;
-    Close();
-    return false;
+namespace {
+
+// Creates the missing tables and checks the fields of those that exist;
+// the error text, or empty.
+std::string PrepareTables(QSqlDatabase& db) {
+    // Reading the catalogue is the first access to the file: a file that is
+    // not a database fails here, before anything could be written.
+    for (const BbsTable& table : BbsTables()) {
+        QSqlQuery info(db);
+        if (!info.exec(QString("PRAGMA table_info(%1)").arg(QString::fromUtf8(table.name.data(), table.name.size()))))
+            return info.lastError().text().toStdString();
+        std::vector<std::string> found;
+        while (info.next()) found.push_back(info.value(1).toString().toStdString());
+        if (found.empty()) {
+            QSqlQuery create(db);
+            if (!create.exec(QString::fromUtf8(table.createStatement.data(), table.createStatement.size())))
+                return create.lastError().text().toStdString();
+            continue;
+        }
+        if (!std::equal(found.begin(), found.end(), table.columns.begin(), table.columns.end()))
+            return "table " + std::string(table.name) + " does not have the fields of the bulletin board";
+    }
+    return std::string();
 }
+
+}  // namespace
 
 bool BbsStore::Open(const std::filesystem::path& programDir) {
     Close();
@@ -35,30 +56,21 @@ bool BbsStore::Open(const std::filesystem::path& programDir) {
     const std::filesystem::path file = StoreFile(programDir);
     std::error_code ec;
     std::filesystem::create_directories(file.parent_path(), ec);
-    if (ec) return Fail("cannot create folder " + file.parent_path().string() + ": " + ec.message());
-
+    if (ec) {
+        error_ = "cannot create folder " + file.parent_path().string() + ": " + ec.message();
+        return false;
+    }
     {
         QSqlDatabase db = QSqlDatabase::addDatabase("QSQLITE", connectionName_);
         db.setDatabaseName(QString::fromStdString(file.string()));
-        if (!db.open()) return Fail(db.lastError().text().toStdString());
-
-        // Reading the catalogue is the first access to the file: a file that
-        // is not a database fails here, before anything could be written.
-        for (const BbsTable& table : BbsTables()) {
-            QSqlQuery info(db);
-            if (!info.exec(QString("PRAGMA table_info(%1)").arg(QString::fromUtf8(table.name.data(), table.name.size()))))
-                return Fail(info.lastError().text().toStdString());
-            std::vector<std::string> found;
-            while (info.next()) found.push_back(info.value(1).toString().toStdString());
-            if (found.empty()) {
-                QSqlQuery create(db);
-                if (!create.exec(QString::fromUtf8(table.createStatement.data(), table.createStatement.size())))
-                    return Fail(create.lastError().text().toStdString());
-                continue;
-            }
-            if (!std::equal(found.begin(), found.end(), table.columns.begin(), table.columns.end()))
-                return Fail("table " + std::string(table.name) + " does not have the fields of the bulletin board");
-        }
+        if (!db.open())
+            error_ = db.lastError().text().toStdString();
+        else
+            error_ = PrepareTables(db);
+    }
+    if (!error_.empty()) {
+        Close();
+        return false;
     }
     open_ = true;
     return true;

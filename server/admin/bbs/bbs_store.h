@@ -30,8 +30,6 @@ public:
     const QString& connectionName() const { return connectionName_; }
 
 private:
-    bool Fail(const std::string& what);
-
     QString connectionName_;
     bool open_ = false;
     std::string error_;
