@@ -41,7 +41,13 @@ ClientCore::ClientCore(CoreOptions options, QObject* parent)
     });
 }
 
-ClientCore::~ClientCore() = default;
+ClientCore::~ClientCore() {
+    // The connection must not report into a core that is being taken apart.
+    QObject::disconnect(&connection_, nullptr, this, nullptr);
+    connection_.onMessage = nullptr;
+    reconnectTimer_.stop();
+    exchangeTimer_.stop();
+}
 
 datetime::DateTime ClientCore::Now() const { return options_.now ? options_.now() : datetime::Now(); }
 

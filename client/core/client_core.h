@@ -118,6 +118,10 @@ public:
     bool hiddenAfterLogin() const { return hiddenAfterLogin_; }
     bool SetSystemClock(datetime::DateTime utc);
 
+    // Hands one server message (code byte + payload) to the parser, as the
+    // receive loop does.
+    void HandleMessage(std::string_view message);
+
     // Called by the NOTICE handler for "0004".
     void OnNickTaken();
 

@@ -10,7 +10,7 @@
 namespace quorix::client {
 
 void ClientCore::WireConnection() {
-    connection_.onMessage = [this](std::string_view message) { parser_->Parse(message); };
+    connection_.onMessage = [this](std::string_view message) { HandleMessage(message); };
     connect(&connection_, &ServerConnection::hostLookup, this, [this] {
         Protocol(FillTemplate(texts_.Message(msg::kLookingUp), state_.user.host,
                               std::to_string(state_.user.port)),
@@ -24,6 +24,8 @@ void ClientCore::WireConnection() {
     connect(&connection_, &ServerConnection::keepAliveDue, this, &ClientCore::SendPing);
     connect(&connection_, &ServerConnection::idleTick, this, &ClientCore::OnIdleTick);
 }
+
+void ClientCore::HandleMessage(std::string_view message) { parser_->Parse(message); }
 
 void ClientCore::SetPhase(Phase phase) {
     if (state_.phase == phase) return;

@@ -30,6 +30,13 @@ ServerConnection::ServerConnection(QObject* parent) : QObject(parent) {
     });
 }
 
+ServerConnection::~ServerConnection() {
+    // The socket reports its own closing while our members are already
+    // going; nobody listens any more.
+    QObject::disconnect(&socket_, nullptr, this, nullptr);
+    onMessage = nullptr;
+}
+
 void ServerConnection::Open(const std::string& host, int port) {
     Close();
     ++generation_;

@@ -19,6 +19,7 @@ class ServerConnection : public QObject {
     Q_OBJECT
 public:
     explicit ServerConnection(QObject* parent = nullptr);
+    ~ServerConnection() override;
 
     // Length of a "minute" for the keep-alive and idle timers (tests shorten it).
     void SetMinuteMs(int ms) { minuteMs_ = ms; }

@@ -106,7 +106,9 @@ TEST(TypedCommands, RequestsAndTexts) {
     for (const CommandCase& k : cases) {
         SCOPED_TRACE(k.line);
         EXPECT_EQ(c.Run(k.line), k.requests);
-        if (!k.lastLog.empty()) EXPECT_EQ(c.h.LogTexts().back(), k.lastLog);
+        if (!k.lastLog.empty()) {
+            EXPECT_EQ(c.h.LogTexts().back(), k.lastLog);
+        }
     }
 }
 
@@ -147,7 +149,11 @@ TEST(TypedCommands, LeaveClosesTheWindowAndSendsLeave) {
 
 TEST(TypedCommands, ActivityReturnsAnIdleUserToFree) {
     ConnectedCore c;
+    c.server.ClearMessages();
     c.h.core->SetPresence(kAway);
+    ASSERT_TRUE(c.server.WaitMessages(1));
+    EXPECT_EQ(c.server.messages()[0], BuildState(3));
+    c.server.ClearMessages();
     EXPECT_EQ(c.Run("/nick x"), (std::vector<std::string>{BuildState(1), BuildNick("x")}));
     EXPECT_EQ(c.h.core->user().presence, kFree);
 }

@@ -20,7 +20,7 @@ using test::WriteFile;
 using State = WindowPlacement::State;
 
 TEST(WindowPlacement, ParsesEveryForm) {
-    EXPECT_EQ(ParsePlacement("maximized"), (WindowPlacement{State::Maximized}));
+    EXPECT_EQ(ParsePlacement("maximized"), (WindowPlacement{State::Maximized, 0, 0, 100, 100, std::nullopt, std::nullopt}));
     EXPECT_EQ(ParsePlacement("maximized s:180").side, 180);
     EXPECT_EQ(ParsePlacement("minimized n:40").notes, 40);
     const WindowPlacement p = ParsePlacement("x:10 y:20 w:640 h:480 s:126");
@@ -31,7 +31,7 @@ TEST(WindowPlacement, ParsesEveryForm) {
     EXPECT_EQ(p.height, 480);
     EXPECT_EQ(p.side, 126);
     // Missing values take 0, 0, 100, 100.
-    EXPECT_EQ(ParsePlacement("x:5"), (WindowPlacement{State::Normal, 5, 0, 100, 100}));
+    EXPECT_EQ(ParsePlacement("x:5"), (WindowPlacement{State::Normal, 5, 0, 100, 100, std::nullopt, std::nullopt}));
     EXPECT_EQ(ParsePlacement("garbage"), WindowPlacement{});
 }
 
@@ -40,9 +40,9 @@ TEST(WindowPlacement, FormatsPerWindowKind) {
     EXPECT_EQ(FormatPlacement(PlacementKind::Main, normal), "x:10 y:20 w:640 h:480");
     EXPECT_EQ(FormatPlacement(PlacementKind::Server, normal), "x:10 y:20 w:640 h:480 s:180");
     EXPECT_EQ(FormatPlacement(PlacementKind::Private, normal), "x:10 y:20 w:640 h:480 n:40");
-    WindowPlacement max{State::Maximized, 0, 0, 1, 1, 180};
+    WindowPlacement max{State::Maximized, 0, 0, 1, 1, 180, std::nullopt};
     EXPECT_EQ(FormatPlacement(PlacementKind::Server, max), "maximized s:180");
-    WindowPlacement min{State::Minimized, 0, 0, 1, 1, 90};
+    WindowPlacement min{State::Minimized, 0, 0, 1, 1, 90, std::nullopt};
     EXPECT_EQ(FormatPlacement(PlacementKind::Server, min), "minimized");
     EXPECT_EQ(FormatPlacement(PlacementKind::Channel, min), "minimized s:90");
 }
@@ -51,7 +51,7 @@ TEST(WindowPlacement, StoredPerCaptionInSettingsTmp) {
     TempDir dir;
     const auto file = dir.path() / "settings.tmp";
     EXPECT_FALSE(ReadPlacement(file, "#lobby").has_value());
-    ASSERT_TRUE(WritePlacement(file, "#lobby", PlacementKind::Channel, {State::Normal, 1, 2, 300, 200, 126}));
+    ASSERT_TRUE(WritePlacement(file, "#lobby", PlacementKind::Channel, {State::Normal, 1, 2, 300, 200, 126, std::nullopt}));
     EXPECT_EQ(ReadIniString(file, "windows", "#lobby"), "x:1 y:2 w:300 h:200 s:126");
     EXPECT_EQ(ReadPlacement(file, "#lobby")->width, 300);
 }

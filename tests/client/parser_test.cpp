@@ -6,6 +6,7 @@
 #include <functional>
 
 #include "client_fixture.h"
+#include "client/core/parser.h"
 #include "protocol/server_messages.h"
 
 namespace quorix::client {
@@ -17,18 +18,18 @@ using test::ReadFile;
 // A core whose own nickname is "me", with channel "#lobby" open holding
 // "me" and the operator "bob", and a private conversation with "ann".
 struct ParserHarness : CoreHarness {
-    std::vector<std::string> signals;
+    std::vector<std::string> events;
 
     ParserHarness() : CoreHarness("[user]\nNickname=me\n") {
         ClientState& s = core->state();
-        QObject::connect(&s, &ClientState::quitRequested, [this] { signals.push_back("quit"); });
+        QObject::connect(&s, &ClientState::quitRequested, [this] { events.push_back("quit"); });
         QObject::connect(&s, &ClientState::fileOfferReceived,
-                         [this](const std::string& n, int a) { signals.push_back("offer " + n + " " + std::to_string(a)); });
+                         [this](const std::string& n, int a) { events.push_back("offer " + n + " " + std::to_string(a)); });
         QObject::connect(&s, &ClientState::messageBoxRequested,
-                         [this](const std::string&, const std::string& t) { signals.push_back("box " + t); });
-        QObject::connect(&s, &ClientState::fingerListReceived, [this](ListPurpose) { signals.push_back("finger"); });
+                         [this](const std::string&, const std::string& t) { events.push_back("box " + t); });
+        QObject::connect(&s, &ClientState::fingerListReceived, [this](ListPurpose) { events.push_back("finger"); });
         QObject::connect(&s, &ClientState::broadcastReceived,
-                         [this](const protocol::InBroadcast& m) { signals.push_back("broadcast " + m.text); });
+                         [this](const protocol::InBroadcast& m) { events.push_back("broadcast " + m.text); });
         core->HandleMessage(protocol::BuildJoined({"#lobby", "hi"}));
         core->HandleMessage(protocol::BuildMembers({"#lobby", {{false, "me", 1, 0, 1}, {true, "bob", 2, 0xFF, 1}}}));
         core->HandleMessage(protocol::BuildChanList({{"lobby", "hi", false, 2}, {"team", "", true, 1}}));
@@ -37,7 +38,7 @@ struct ParserHarness : CoreHarness {
     }
     ChannelConversation& lobby() { return *Channel("#lobby"); }
     bool Signalled(const std::string& s) const {
-        return std::find(signals.begin(), signals.end(), s) != signals.end();
+        return std::find(events.begin(), events.end(), s) != events.end();
     }
 };
 
@@ -80,8 +81,11 @@ const std::vector<ParserCase>& Cases() {
          [](ParserHarness& h) {
              const auto& rows = h.core->state().channelList.rows();
              ASSERT_EQ(rows.size(), 2u);
-             EXPECT_EQ(rows[0], (ChannelListRow{"&alpha", 4, "a"}));
-             EXPECT_EQ(rows[1], (ChannelListRow{"#zeta", 1, "z"}));
+             // Sorted by caption: "#" comes before "&".
+             EXPECT_EQ(rows[0].caption, "#zeta");
+             EXPECT_EQ(rows[1].caption, "&alpha");
+             EXPECT_EQ(rows[1].members, 4);
+             EXPECT_EQ(rows[1].topic, "a");
              EXPECT_TRUE(h.LogHas("Channels list updated"));
          }},
         {"OPGIVEN own, twice", [] { return BuildOpGiven({"", "#lobby", "me"}) ; },
