@@ -1,6 +1,7 @@
 #pragma once
 // Page "Mobile providers" of the server settings window: the operators of
-// the SMS gateway (mobile_providers.dat).
+// the SMS gateway (mobile_providers.dat), with add, edit, remove, import
+// and export.
 
 #include "server/ui/settings_page.h"
 
@@ -9,6 +10,9 @@ class QPushButton;
 class QTableWidget;
 
 namespace quorix::server {
+
+class MobileProviderList;
+class TMobProvForm;
 
 class ProvidersPage : public SettingsPage {
     Q_OBJECT
@@ -19,9 +23,28 @@ public:
     // SaveData step 1. False when the file could not be written.
     bool SaveProviders();
 
+    void AddProvider();
+    void EditProvider(int row);  // 0-based
+    void RemoveProvider();
+    void ImportFrom(const QString& file);
+    void ExportTo(const QString& file);
+
     QTableWidget* grid() const { return grid_; }
+    QPushButton* addButton() const { return add_; }
+    QPushButton* removeButton() const { return remove_; }
+    TMobProvForm& addDialog() { return *addDialog_; }
+    TMobProvForm& settingsDialog() { return *settingsDialog_; }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    MobileProviderList& Providers();
+    void Import();
+    void Export();
+
+    TMobProvForm* addDialog_;
+    TMobProvForm* settingsDialog_;
     QLabel* caption_;
     QTableWidget* grid_;
     QPushButton* add_;

@@ -10,11 +10,11 @@
 namespace quorix::server {
 
 ServerUi::ServerUi(ServerEngine& engine, QObject* parent)
-    : QObject(parent),
-      engine_(engine),
-      input_(std::make_unique<TInputForm>(*this)),
-      question_(std::make_unique<TQuestionForm>(*this)),
-      message_(std::make_unique<TMessageForm>(*this)) {}
+    : QObject(parent), engine_(engine) {
+    input_ = std::make_unique<TInputForm>(*this);
+    question_ = std::make_unique<TQuestionForm>(*this);
+    message_ = std::make_unique<TMessageForm>(*this);
+}
 
 ServerUi::~ServerUi() = default;
 

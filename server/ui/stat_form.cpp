@@ -1,6 +1,8 @@
 #include "server/ui/stat_form.h"
 
 #include "common/date_time.h"
+#include "server/admin/statistics_view/statistics_actions.h"
+#include "server/admin/statistics_view/statistics_grid.h"
 #include "server/core/accounts/chat_services.h"
 #include "server/core/server_engine.h"
 #include "server/ui/pictures.h"
@@ -20,20 +22,24 @@ namespace quorix::server {
 
 namespace {
 
-const QColor kZeroCell(252, 241, 209);
-const QColor kValueCell(192, 220, 192);
-
-QString Figure(int64_t current, int64_t total) {
-    return QStringLiteral("%1 (%2)").arg(current).arg(total);
-}
-
-void SetCell(QTableWidget* grid, int row, int column, const QString& text) {
-    QTableWidgetItem* item = grid->item(row, column);
-    if (!item) {
-        item = new QTableWidgetItem;
-        grid->setItem(row, column, item);
+// Rewrites only the cells that changed, so a refresh every second does not
+// disturb a selection or the scroll position.
+void ShowRows(QTableWidget* grid, const std::vector<GridRow>& rows, bool coloured) {
+    grid->setRowCount(static_cast<int>(rows.size()));
+    for (int row = 0; row < static_cast<int>(rows.size()); ++row) {
+        const GridRow& cells = rows[static_cast<std::size_t>(row)];
+        for (int column = 0; column < static_cast<int>(cells.size()) && column < grid->columnCount(); ++column) {
+            QTableWidgetItem* item = grid->item(row, column);
+            if (!item) {
+                item = new QTableWidgetItem;
+                grid->setItem(row, column, item);
+            }
+            const GridCell& cell = cells[static_cast<std::size_t>(column)];
+            QString text = ToQt(cell.text);
+            if (item->text() != text) item->setText(text);
+            if (coloured) item->setBackground(QColor(QRgb(cell.background)));
+        }
     }
-    if (item->text() != text) item->setText(text);
 }
 
 }  // namespace
@@ -123,49 +129,22 @@ void TStatForm::hideEvent(QHideEvent* event) {
 void TStatForm::RefreshGrids() {
     ServerEngine& engine = ui_.engine();
     const RequestStatistics& stats = engine.services().requestStatistics;
-    QString started = ui_.T("StatForm", 14) + QLatin1Char(' ') + ToQt(datetime::FormatDateTime(stats.startDate()));
+    QString started = ui_.T("StatForm", 14) + QLatin1Char(' ') + ToQt(StatisticsStartedText(stats));
     for (QLabel* label : started_) label->setText(started);
-
-    const ServerState& state = engine.state();
-    users_->setRowCount(state.userCount());
-    int row = 0;
-    for (const auto& u : state.users()) {
-        SetCell(users_, row, 0, ToQt(u->nickname));
-        SetCell(users_, row, 1, Figure(u->sessionMessages, u->totalMessages));
-        SetCell(users_, row, 2, Figure(u->sessionPrivates, u->totalPrivates));
-        SetCell(users_, row, 3, Figure(u->sessionBroadcasts, u->totalBroadcasts));
-        SetCell(users_, row, 4, Figure(u->sessionSms, u->totalSms));
-        ++row;
-    }
-
-    row = 0;
-    for (const RequestCounter& c : stats.entries()) {
-        const QString cells[5] = {ToQt(c.name), QString::number(c.currentCount), QString::number(c.totalCount),
-                                  QString::number(c.currentSize), QString::number(c.totalSize)};
-        for (int column = 0; column < 5; ++column) {
-            SetCell(commands_, row, column, cells[column]);
-            commands_->item(row, column)->setBackground(cells[column] == QLatin1String("0") ? kZeroCell : kValueCell);
-        }
-        ++row;
-    }
+    ShowRows(users_, UsersGridRows(engine.state()), false);
+    ShowRows(commands_, CommandsGridRows(stats), true);
 }
 
 void TStatForm::RefreshStatistics() {
-    ui_.engine().SaveRequestStatistics();
+    quorix::server::RefreshStatistics(ui_.engine());
     RefreshGrids();
 }
 
-void TStatForm::SaveStatistics() {
-    ServerEngine& engine = ui_.engine();
-    std::filesystem::path file = engine.DataFile("commands.stat");
-    if (!engine.services().requestStatistics.SaveCommandStatistics(file))
-        ui_.ShowPlatformError(QStringLiteral("Cannot write %1").arg(QString::fromStdString(file.string())));
-}
+void TStatForm::SaveStatistics() { quorix::server::SaveStatistics(ui_.engine()); }
 
 void TStatForm::ClearStatistics() {
     if (!ui_.AskYesNo(ui_.T("Messages", 3), ui_.T("Messages", 4), 0)) return;
-    ui_.engine().services().requestStatistics.ResetCommandStatistics();
-    SaveStatistics();
+    quorix::server::ClearStatistics(ui_.engine());
     RefreshGrids();
 }
 

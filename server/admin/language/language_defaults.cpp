@@ -14,7 +14,7 @@ constexpr std::array<std::string_view, 14> kSections = {
 // Design-time texts of the controls each key is applied to.
 constexpr LanguageDefault kDefaults[] = {
     {"MainForm", 1, "Quorix Server (version %1)"},
-    {"MainForm", 2, "&Server"},
+    {"MainForm", 2, "Se&rver"},
     {"MainForm", 3, "&Start"},
     {"MainForm", 4, "&Restart"},
     {"MainForm", 5, "S&top"},
@@ -24,7 +24,7 @@ constexpr LanguageDefault kDefaults[] = {
     {"MainForm", 9, "&Options"},
     {"MainForm", 10, "S&tatistics"},
     {"MainForm", 11, "&Main tool bar"},
-    {"MainForm", 12, "&Help"},
+    {"MainForm", 12, "Hel&p"},
     {"MainForm", 13, "&Contents"},
     {"MainForm", 14, "Quorix in the Internet"},
     {"MainForm", 15, "Letter to developers"},

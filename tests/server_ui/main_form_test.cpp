@@ -1,0 +1,190 @@
+// The main window driven by keys and mouse: start and stop, the console
+// line and its history, the lists of a running service, Exit, the tool bar
+// switch and the focus rule.
+
+#include "server/admin/console/command_history.h"
+#include "server/ui/cmd_history_form.h"
+#include "server/ui/console_panel.h"
+#include "server/ui/dashboard_panel.h"
+#include "server/ui/hot_key_layer.h"
+#include "server/ui/main_form.h"
+#include "server/ui/shared_dialogs.h"
+#include "server_ui/ui_fixture.h"
+
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPushButton>
+#include <QToolBar>
+#include <QToolButton>
+#include <QTreeWidget>
+
+namespace quorix::testing {
+namespace {
+
+using server::TMainForm;
+
+class MainFormTest : public ServerWindowsTest {
+protected:
+    QLineEdit* line() { return main().consolePanel()->commandLine(); }
+    QString figure(int index) { return main().dashboardPanel()->field(index)->text(); }
+    void Type(const QString& command) {
+        line()->setFocus();
+        TypeText(line(), command);
+        KeyClick(line(), Qt::Key_Return);
+    }
+};
+
+TEST_F(MainFormTest, TitleAndTrayHintCarryTheVersion) {
+    EXPECT_EQ(main().windowTitle(), "Quorix Server (version 2.1.0.0)");
+    EXPECT_TRUE(LogText().contains("Welcome to -=Quorix=- Server"));
+    EXPECT_TRUE(LogText().contains("Application started"));
+}
+
+TEST_F(MainFormTest, StartAndStopWithTheMenuKeysAndTheToolBar) {
+    EXPECT_EQ(figure(0), "---");
+    KeyClick(&main(), Qt::Key_F5);  // Server / Start
+    ASSERT_TRUE(engine().serverRunning());
+    EXPECT_NE(figure(0), "---");
+    ASSERT_TRUE(PumpUntil([&] { return main().userList()->count() == 1; }));
+    EXPECT_EQ(main().userList()->item(0)->text(), "Server");
+    EXPECT_TRUE(LogText().contains("Server STARTED"));
+
+    KeyClick(&main(), Qt::Key_F8);  // Server / Stop
+    EXPECT_FALSE(engine().serverRunning());
+    ASSERT_TRUE(PumpUntil([&] { return main().userList()->count() == 0; }));
+    for (int i = 0; i < server::DashboardPanel::kFigures; ++i) EXPECT_EQ(figure(i), "---") << i;
+
+    auto* start = qobject_cast<QToolButton*>(main().mainToolBar()->widgetForAction(main().action("tbStart")));
+    ASSERT_NE(start, nullptr);
+    Click(start);
+    EXPECT_TRUE(engine().serverRunning());
+    auto* stop = qobject_cast<QToolButton*>(main().mainToolBar()->widgetForAction(main().action("tbStop")));
+    Click(stop);
+    EXPECT_FALSE(engine().serverRunning());
+    EXPECT_EQ(main().action("tbStart")->toolTip(), "Start service");
+}
+
+TEST_F(MainFormTest, ConsoleLineRunsCommandsAndKeepsHistory) {
+    Type("  start  ");
+    EXPECT_TRUE(engine().serverRunning());
+    EXPECT_TRUE(line()->text().isEmpty());
+    EXPECT_TRUE(LogText().contains("<Command>:START"));
+    Type("ulist");
+    EXPECT_TRUE(LogText().contains("List of linked users"));
+    Type("nonsense");  // not a command: dropped, not in the history
+    server::CommandHistory& history = main().console().history();
+    ASSERT_EQ(history.count(), 2);
+    EXPECT_EQ(history.entries()[0], "  start  ");
+
+    KeyClick(line(), Qt::Key_Up);
+    EXPECT_EQ(line()->text(), "ulist");
+    KeyClick(line(), Qt::Key_Up);
+    EXPECT_EQ(line()->text(), "  start  ");
+    KeyClick(line(), Qt::Key_Escape);
+    EXPECT_TRUE(line()->text().isEmpty());
+
+    Type("cls");
+    EXPECT_TRUE(LogText().isEmpty());
+}
+
+TEST_F(MainFormTest, HistoryWindowPutsAnEntryIntoTheLine) {
+    Type("help");
+    Type("vars");
+    OnNextModal("CmdHistoryForm", [](QWidget* w) {
+        auto* form = static_cast<server::TCmdHistoryForm*>(w);
+        EXPECT_EQ(form->list()->count(), 2);
+        EXPECT_EQ(form->list()->currentRow(), 1);
+        form->list()->setCurrentRow(0);
+        Click(form->okButton());
+    });
+    KeyClick(&main(), Qt::Key_H, Qt::AltModifier);
+    EXPECT_EQ(line()->text(), "help");
+
+    OnNextModal("CmdHistoryForm", [](QWidget* w) {
+        auto* form = static_cast<server::TCmdHistoryForm*>(w);
+        Click(form->clearButton());
+        Click(form->okButton());
+    });
+    Click(main().consolePanel()->historyButton());
+    EXPECT_EQ(main().console().history().count(), 0);
+}
+
+TEST_F(MainFormTest, AKeyAnywhereGoesToTheCommandLine) {
+    main().show();
+    main().userList()->setFocus();
+    KeyClick(main().userList(), Qt::Key_U, Qt::NoModifier, "u");
+    EXPECT_EQ(line()->text(), "u");
+    EXPECT_TRUE(line()->hasFocus());
+}
+
+TEST_F(MainFormTest, ListsShowUsersAndChannels) {
+    StartService();
+    auto anna = LoggedIn("anna", 2);
+    auto boris = LoggedIn("Boris");
+    anna->Join("lobby");
+    boris->Join("lobby");
+    boris->Join("secret", "pw");
+    ASSERT_TRUE(PumpUntil([&] { return main().channelList()->topLevelItemCount() == 2; }));
+    ASSERT_TRUE(PumpUntil([&] { return main().channelList()->topLevelItem(0)->text(1) == "2"; }));
+    EXPECT_EQ(main().channelList()->topLevelItem(0)->text(0), "#lobby");
+    EXPECT_EQ(main().channelList()->topLevelItem(1)->text(0), "&secret");
+    ASSERT_TRUE(PumpUntil([&] { return main().userList()->count() == 3; }));
+    EXPECT_EQ(main().userList()->item(0)->text(), "anna");   // alphabetical
+    EXPECT_EQ(main().userList()->item(1)->text(), "Boris");
+    EXPECT_EQ(main().userList()->item(2)->text(), "Server");
+    EXPECT_EQ(figure(2), "3");
+}
+
+TEST_F(MainFormTest, ExitAnsweredNoKeepsRunning) {
+    OnNextModal("QuestionForm", [](QWidget* w) {
+        auto* question = static_cast<server::TQuestionForm*>(w);
+        EXPECT_EQ(question->windowTitle(), "Warning!");
+        EXPECT_EQ(question->textLabel()->text(), "Do you really want to exit from Quorix Server?");
+        EXPECT_TRUE(question->noButton()->hasFocus());
+        KeyClick(question, Qt::Key_Escape);
+    });
+    KeyClick(&main(), Qt::Key_X, Qt::AltModifier);
+    EXPECT_TRUE(main().isVisible());
+
+    bool closed = false;
+    QObject::connect(&main(), &TMainForm::closed, [&] { closed = true; });
+    OnNextModal("QuestionForm", [](QWidget* w) {
+        auto* question = static_cast<server::TQuestionForm*>(w);
+        question->yesButton()->setFocus();
+        KeyClick(question, Qt::Key_Return);
+    });
+    KeyClick(&main(), Qt::Key_X, Qt::AltModifier);
+    EXPECT_TRUE(closed);
+    EXPECT_TRUE(LogText().contains("Application closed"));
+}
+
+TEST_F(MainFormTest, MainToolBarSwitchIsSavedAtOnce) {
+    KeyClick(&main(), Qt::Key_F2, Qt::ShiftModifier);
+    EXPECT_FALSE(main().mainToolBar()->isVisible());
+    EXPECT_FALSE(main().action("actMainToolBar")->isChecked());
+    EXPECT_EQ(IniDocument::Load(dir() / "server.ini").ReadString("options", "ShowMainToolBar"), "0");
+    KeyClick(&main(), Qt::Key_F2, Qt::ShiftModifier);
+    EXPECT_EQ(IniDocument::Load(dir() / "server.ini").ReadString("options", "ShowMainToolBar"), "1");
+}
+
+TEST_F(MainFormTest, HotKeyWithoutADisplayIsReported) {
+    // The offscreen platform offers no key grab; the start-up box went to the log.
+    EXPECT_FALSE(main().hotKey().registered());
+    EXPECT_TRUE(LogText().contains("Hot key not registered!"));
+}
+
+class BlockedCloseTest : public MainFormTest {
+protected:
+    void Configure(IniDocument& ini) override { ini.WriteBool("options", "BlockCloseButton", true); }
+};
+
+TEST_F(BlockedCloseTest, TitleBarCloseIsRefusedDownStillCloses) {
+    main().close();
+    EXPECT_TRUE(main().isVisible());
+    Type("down");
+    ASSERT_TRUE(PumpUntil([&] { return !main().isVisible(); }));
+}
+
+}  // namespace
+}  // namespace quorix::testing

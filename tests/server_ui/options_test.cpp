@@ -1,0 +1,169 @@
+// The Options window: filled from memory, Apply and Ok write server.ini,
+// the telnet listener follows the remote-administration box, and the
+// language changes at run time for every window.
+
+#include "common/atomic_file.h"
+#include "server/admin/telnet/telnet_admin.h"
+#include "server/ui/about_form.h"
+#include "server/ui/main_form.h"
+#include "server/ui/options_form.h"
+#include "server_ui/ui_fixture.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenuBar>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QTreeWidget>
+
+#include <sys/stat.h>
+
+namespace quorix::testing {
+namespace {
+
+using server::TOptionsForm;
+
+class OptionsTest : public ServerWindowsTest {
+protected:
+    void Configure(IniDocument& ini) override {
+        ini.WriteBool("options", "remoteadm", true);
+        ini.WriteString("server", "name", "Before");
+    }
+    // Opens Options with Alt+O and runs `action` in it.
+    void InOptions(std::function<void(TOptionsForm&)> action) {
+        OnNextModal("OptionsForm", [action](QWidget* w) { action(*static_cast<TOptionsForm*>(w)); });
+        KeyClick(&main(), Qt::Key_O, Qt::AltModifier);
+        EXPECT_TRUE(ModalActionsDone());
+    }
+    IniDocument Ini() { return IniDocument::Load(dir() / "server.ini"); }
+};
+
+TEST_F(OptionsTest, OpensFilledFromMemoryWithApplyDisabled) {
+    InOptions([&](TOptionsForm& form) {
+        EXPECT_EQ(form.windowTitle(), "Server options");
+        EXPECT_EQ(form.heading()->text(), "General");
+        EXPECT_EQ(form.portField()->text(), QString::number(chatPort()));
+        EXPECT_EQ(form.rportField()->text(), QString::number(telnetPort()));
+        EXPECT_TRUE(form.remoteAdminBox()->isChecked());
+        EXPECT_EQ(form.hotKeyList()->count(), 104);
+        EXPECT_EQ(form.hotKeyList()->currentText(), "<Win>+S");
+        EXPECT_EQ(form.nameField()->text(), "Before");
+        EXPECT_FALSE(form.applyButton()->isEnabled());
+        KeyClick(&form, Qt::Key_Escape);
+    });
+}
+
+TEST_F(OptionsTest, ApplyWritesServerIni) {
+    InOptions([&](TOptionsForm& form) {
+        form.ShowPage(2);
+        EXPECT_EQ(form.heading()->text(), "Information");
+        form.nameField()->setFocus();
+        form.nameField()->selectAll();
+        TypeText(form.nameField(), "After");
+        EXPECT_TRUE(form.applyButton()->isEnabled());
+        form.infoField()->setPlainText("line one\nline two");
+        Click(form.autostartBox());
+        Click(form.applyButton());
+        EXPECT_FALSE(form.applyButton()->isEnabled());
+        Click(form.cancelButton());
+    });
+    EXPECT_EQ(engine().settings().name, "After");
+    EXPECT_EQ(engine().settings().info, "line one\r\nline two\r\n");
+    EXPECT_EQ(Ini().ReadString("server", "name"), "After");
+    EXPECT_EQ(Ini().ReadString("server", "info"), "line one\fline two\f");
+    EXPECT_EQ(Ini().ReadString("options", "autostart"), "1");
+}
+
+TEST_F(OptionsTest, OkWithoutChangeDoesNotWrite) {
+    ASSERT_TRUE(WriteFileAtomically(dir() / "server.ini", ReadFile(dir() / "server.ini") + "; marker\r\n"));
+    InOptions([&](TOptionsForm& form) { Click(form.okButton()); });
+    EXPECT_NE(ReadFile(dir() / "server.ini").find("; marker"), std::string::npos);
+}
+
+TEST_F(OptionsTest, NotANumberStopsTheTakeOver) {
+    InOptions([&](TOptionsForm& form) {
+        form.smtpPortField()->setText("25x");
+        form.nameField()->setText("Changed");
+        OnNextModal("", [](QWidget* box) { box->close(); });  // the platform's error box
+        Click(form.applyButton());
+        EXPECT_TRUE(form.applyButton()->isEnabled());
+        Click(form.cancelButton());
+    });
+    EXPECT_EQ(engine().settings().name, "Before");   // after the failing field: not taken
+    EXPECT_FALSE(windows().telnet().listening());      // closed until the next good Apply
+}
+
+TEST_F(OptionsTest, RemoteAdministrationBoxClosesAndReopensTelnet) {
+    ASSERT_TRUE(windows().telnet().listening());
+    InOptions([&](TOptionsForm& form) {
+        Click(form.remoteAdminBox());
+        EXPECT_FALSE(form.rportField()->isVisible());
+        Click(form.applyButton());
+        EXPECT_FALSE(windows().telnet().listening());
+        Click(form.remoteAdminBox());
+        EXPECT_TRUE(form.rportField()->isVisible());
+        Click(form.okButton());
+    });
+    EXPECT_TRUE(windows().telnet().listening());
+    EXPECT_EQ(windows().telnet().listeningPort(), telnetPort());
+}
+
+TEST_F(OptionsTest, PasswordIsStoredAsHashAndEmptyKeepsIt) {
+    InOptions([&](TOptionsForm& form) {
+        form.passwordField()->setFocus();
+        TypeText(form.passwordField(), "secret");
+        Click(form.okButton());
+    });
+    std::string stored = Ini().ReadString("options", "password");
+    EXPECT_FALSE(stored.empty());
+    EXPECT_EQ(stored.find("secret"), std::string::npos);
+    InOptions([&](TOptionsForm& form) {
+        EXPECT_TRUE(form.passwordField()->text().isEmpty());
+        form.nameField()->setText("x");
+        Click(form.okButton());
+    });
+    EXPECT_EQ(Ini().ReadString("options", "password"), stored);
+}
+
+class LanguageSwitchTest : public ServerWindowsTest {
+protected:
+    void Configure(IniDocument&) override {
+        std::filesystem::create_directories(dir() / "language");
+        WriteFileAtomically(dir() / "language" / "deutsch.ini",
+                            "[options]\r\ntitle=Deutsch\r\n[MainForm]\r\n1=Quorix-Server (Version %1)\r\n"
+                            "2=&Dienst\r\n[OptionsForm]\r\n1=Einstellungen\r\n6=Allgemein\r\n7=Optionen\r\n"
+                            "[AboutForm]\r\n2=Version %1 vom %2\r\n");
+    }
+};
+
+TEST_F(LanguageSwitchTest, PickingALanguageRelocalizesEveryWindowAtOnce) {
+
+    OnNextModal("OptionsForm", [&](QWidget* w) {
+        auto& form = *static_cast<TOptionsForm*>(w);
+        form.ShowPage(1);
+        QComboBox* list = form.languageList();
+        ASSERT_EQ(list->count(), 2);
+        EXPECT_EQ(list->currentText(), "English");
+        int deutsch = list->findText("Deutsch");
+        ASSERT_GE(deutsch, 0);
+        list->setFocus();
+        KeyClick(list, deutsch > list->currentIndex() ? Qt::Key_Down : Qt::Key_Up);
+        EXPECT_EQ(list->currentText(), "Deutsch");
+        EXPECT_EQ(form.windowTitle(), "Einstellungen");
+        EXPECT_EQ(form.heading()->text(), "Optionen");  // the page stays
+        EXPECT_EQ(form.currentPage(), 1);
+        EXPECT_TRUE(form.applyButton()->isEnabled());
+        Click(form.okButton());
+    });
+    KeyClick(&main(), Qt::Key_O, Qt::AltModifier);
+    EXPECT_EQ(main().windowTitle(), "Quorix-Server (Version 2.1.0.0)");
+    EXPECT_EQ(main().menuBar()->actions().first()->text(), "&Dienst");
+    EXPECT_EQ(main().action("actStart")->text(), "&Start");  // not in the file: English
+    EXPECT_EQ(windows().about().versionLine()->text(), "Version 2.1.0.0 vom 16.01.2006");
+    EXPECT_EQ(IniDocument::Load(dir() / "server.ini").ReadString("options", "Language"), "deutsch.ini");
+}
+
+}  // namespace
+}  // namespace quorix::testing
