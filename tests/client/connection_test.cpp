@@ -244,5 +244,35 @@ TEST_F(RealServer, KeepAlivePingIsAnsweredWithPong) {
     ASSERT_TRUE(WaitFor([&] { return h.LogHas("PING!") && h.LogHas("PONG!"); }));
 }
 
+TEST_F(RealServer, TwoClientsTalkThroughTheServer) {
+    CoreHarness a(ClientIni(server.port(), "ann"));
+    CoreHarness b(ClientIni(server.port(), "ben"));
+    a.core->Connect();
+    b.core->Connect();
+    ASSERT_TRUE(WaitFor([&] {
+        return a.core->state().phase == Phase::LoggedIn && b.core->state().phase == Phase::LoggedIn;
+    }));
+    a.core->RunCommandLine("/join lobby $topic=general talk");
+    ASSERT_TRUE(WaitFor([&] { return a.Channel("#lobby") != nullptr; }));
+    b.core->RunCommandLine("/join lobby");
+    ASSERT_TRUE(WaitFor([&] { return b.Channel("#lobby") != nullptr; }));
+    ASSERT_TRUE(WaitFor([&] { return a.Channel("#lobby")->FindUser("ben") != nullptr; }));
+    EXPECT_EQ(b.Channel("#lobby")->topic(), "general talk");
+
+    a.core->RunCommandLine("/say lobby hello :-)");
+    ASSERT_TRUE(WaitFor([&] {
+        const auto& lines = b.Channel("#lobby")->lines().lines();
+        return !lines.empty() && lines.back().plain == "[14.01.2006 10:20:30] ann> hello :-)";
+    }));
+    EXPECT_NE(b.Channel("#lobby")->lines().lines().back().html.find("<img src=\"smiley:1\""),
+              std::string::npos);
+    EXPECT_TRUE(b.Channel("#lobby")->unread);
+
+    b.core->RunCommandLine("/leave lobby");
+    ASSERT_TRUE(WaitFor([&] { return a.Channel("#lobby")->FindUser("ben") == nullptr; }));
+    EXPECT_EQ(a.Channel("#lobby")->lines().lines().back().plain,
+              "[14.01.2006 10:20:30] *** User \"ben\" leave from channel");
+}
+
 }  // namespace
 }  // namespace quorix::client
