@@ -58,6 +58,19 @@ TEST_F(ConsoleTest, CommandsAnswerWithTheirTexts) {
         {"help", {Stamped("<Command>:HELP"), Plain(server::ConsoleHelpText())}},
         {"killall", {Stamped("<Command>:KILLALL")}},  // the server's own user has no connection
         {"vars", {Stamped("<Command>:VARS"), Plain(server::ListVariables(engine().settings()))}},
+        {"status", {Stamped("<Command>:STAT S"), Plain("Error #0019: Unknown command parameter")}},
+        {"stat xyz", {Stamped("<Command>:STAT xyz"), Plain("Error #0019: Unknown command parameter")}},
+        {"killbob", {Stamped("<Command>:KILL OB")}},  // not online: answered, not written
+        {"kill Server", {Stamped("<Command>:KILL Server")}},  // the server's own user is not touched
+        {"ping bob", {Stamped("<Command>:PING bob"), Stamped("Error #0006: Unknown user")}},
+        {"off bob", {Stamped("<Command>:OFF bob"), Stamped("Error #0006: Unknown user")}},
+        {"ren bob tom", {Stamped("<Command>:REN bob tom"), Stamped("Error #0006: Unknown user")}},
+        {"join bob lobby", {Stamped("<Command>:JOIN bob lobby"), Stamped("Error #0006: Unknown user")}},
+        {"op bob", {Stamped("<Command>:OP bob"), Stamped("Error #0011: Channel name expected")}},
+        {"kick", {Stamped("<Command>:KICK "), Stamped("Error #0014: User name expected")}},
+        {"topic nowhere x", {Stamped("<Command>:TOPIC nowhere x"), Stamped("Error #0015: Unknown channel")}},
+        {"say nowhere x", {Stamped("<Command>:SAY nowhere x"), Stamped("Error #0015: Unknown channel")}},
+        {"delchan nowhere", {Stamped("<Command>:DELCHAN nowhere"), Stamped("Error #0015: Unknown channel")}},
     };
     for (const ConsoleCase& c : cases) EXPECT_EQ(Run(c.typed), c.lines) << "typed: \"" << c.typed << "\"";
 }
@@ -142,24 +155,30 @@ TEST_F(ConsoleTest, RestartWithAutostartOffLeavesTheServiceStopped) {
 
 TEST_F(ConsoleTest, UserListShowsClientsWithUnknownHost) {
     auto bob = LoggedIn("bob");
+    auto ann = LoggedIn("ann");
+    engine().state().FindUserByNick("bob")->hostName.clear();  // the name lookup found nothing
+    engine().state().FindUserByNick("ann")->hostName = "ann.example.org";
     std::vector<LogLine> lines = Run("ulist");
     ASSERT_EQ(lines.size(), 2u);
     const std::string& text = lines[1].text;
     EXPECT_NE(text.find("\r\n  nick: \"bob\", IP: \"127.0.0.1\", host: ???, port: \""), std::string::npos) << text;
-    EXPECT_TRUE(text.ends_with("\"\r\nSummary: 2 user(s)")) << text;
+    EXPECT_NE(text.find("\r\n  nick: \"ann\", IP: \"127.0.0.1\", host: \"ann.example.org\", port: \""),
+              std::string::npos) << text;
+    EXPECT_TRUE(text.ends_with("\"\r\nSummary: 3 user(s)")) << text;
 }
 
 TEST_F(ConsoleTest, WhoisShowsTheUserExactlyByNick) {
     auto bob = LoggedIn("bob");
     bob->Send(protocol::BuildJoin({"lobby", "", ""}));
     ASSERT_TRUE(PumpUntil([&] { return engine().state().ChannelExists("lobby"); }));
+    engine().state().FindUserByNick("bob")->hostName = "bob.example.org";
     std::vector<LogLine> lines = Run("whois bob");
     ASSERT_EQ(lines.size(), 2u);
     EXPECT_FALSE(lines[1].stamped);
     const std::string& t = lines[1].text;
     const std::string dashes(41, '-');
     EXPECT_TRUE(t.starts_with("WHOIS info:\r\n           Nickname - bob\r\n         IP address - 127.0.0.1\r\n"
-                              "        remote host - \r\n remote port number - ")) << t;
+                              "        remote host - bob.example.org\r\n remote port number - ")) << t;
     EXPECT_NE(t.find("\r\n" + dashes + "\r\n          real name - bob real\r\n             e-mail - bob@example.org\r\n"
                      "           WEB-site - www.bob\r\n             Avatar - 5\r\n" + dashes +
                      "\r\nChannels - #lobby\r\nOperator - "), std::string::npos) << t;

@@ -1,7 +1,7 @@
 #pragma once
 // The administration commands that act on users and channels through the
 // chat core's operations: OP, DEOP, KICK, KILL, TOPIC, INFO, DELCHAN, SAY,
-// JOIN, PING, OFF and REN.
+// JOIN, PING, OFF, REN and VERSERV.
 
 #include "server/admin/console/admin_host.h"
 
@@ -22,5 +22,6 @@ std::string JoinCommand(AdminContext& cx, std::string_view argument);
 std::string PingUserCommand(AdminContext& cx, std::string_view argument);
 std::string SwitchOffUserCommand(AdminContext& cx, std::string_view argument);
 std::string RenameUserCommand(AdminContext& cx, std::string_view argument);
+std::string VerservCommand(AdminContext& cx, std::string_view argument);
 
 }  // namespace quorix::server

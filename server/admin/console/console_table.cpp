@@ -42,7 +42,7 @@ constexpr std::array kCommands = {
     ConsoleCommand{"KICK", Prefix, KickUserCommand},
     ConsoleCommand{"TOPIC", Prefix, TopicCommand},
     ConsoleCommand{"INFO", Prefix, InfoCommand},
-    ConsoleCommand{"VERSERV", Exact, server_verserv},
+    ConsoleCommand{"VERSERV", Exact, VerservCommand},
     ConsoleCommand{"DELCHAN", Prefix, DelChanCommand},
     ConsoleCommand{"SAY", Prefix, SayCommand},
     ConsoleCommand{"JOIN", Prefix, JoinCommand},

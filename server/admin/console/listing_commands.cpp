@@ -3,24 +3,13 @@
 #include "common/date_time.h"
 #include "server/core/error_texts.h"
 #include "server/core/server_engine.h"
+#include "server/core/userinfo/whois.h"
 
 namespace quorix::server {
 
 namespace {
 
 std::string Quoted(std::string_view text) { return "\"" + std::string(text) + "\""; }
-
-// "#a, &b": each channel's prefix and name; only operator channels when asked.
-std::string ChannelNames(const tuser& u, bool operatorOnly) {
-    std::string list;
-    for (const UserChannel& c : u.channels) {
-        if (operatorOnly && !c.isOperator) continue;
-        if (!list.empty()) list += ", ";
-        list += c.prefix;
-        list += c.name;
-    }
-    return list;
-}
 
 // "12 (global - 40)": this connection's count and, in brackets, `global`.
 std::string WithGlobal(long long current, long long global) {
@@ -74,8 +63,8 @@ std::string WhoisBlock(const tuser& u, double now) {
     line("           WEB-site - ", u.www);
     line("             Avatar - ", std::to_string(u.avatar));
     line("", dashes);
-    line("Channels - ", ChannelNames(u, false));
-    line("Operator - ", ChannelNames(u, true));
+    line("Channels - ", ChannelListText(u, false));
+    line("Operator - ", ChannelListText(u, true));
     line("", dashes);
     line("           Messages - ", WithGlobal(u.sessionMessages, u.sessionMessages + u.totalMessages));
     line("   Private messages - ", WithGlobal(u.sessionPrivates, u.sessionPrivates + u.totalPrivates));

@@ -1,6 +1,6 @@
 #include "server/admin/console/service_commands.h"
 
-#include "protocol/server_messages.h"
+#include "server/core/moderation.h"
 #include "server/core/server_engine.h"
 
 namespace quorix::server {
@@ -24,21 +24,13 @@ std::string KillAllUsers(AdminContext& cx, std::string_view) {
     // Closing is deferred to the end of the event-loop pass, so the table
     // stays as it is while we walk it.
     for (const auto& u : cx.server.state().users()) {
-        std::string line = "User \"" + u->nickname + "\" killed";
         if (!answer.empty()) answer += "\r\n";
-        answer += line;
-        if (u->connection != net::kNoConnection && cx.server.sockets().IsOpen(u->connection)) {
-            cx.server.protocol(line, true);
-            cx.server.DropConnection(u->connection);
-        }
+        answer += "User \"" + u->nickname + "\" killed";
+        // Users with a connection go as KILL takes them (line logged).
+        if (u->connection != net::kNoConnection && cx.server.sockets().IsOpen(u->connection))
+            KillUser(cx.server, u->nickname);
     }
     return answer;
-}
-
-std::string server_verserv(AdminContext& cx, std::string_view) {
-    std::string text(protocol::kServerVersionText);
-    cx.server.protocol(text, true);
-    return text;
 }
 
 std::string ManCommand(AdminContext& cx, std::string_view word) {

@@ -1,6 +1,6 @@
 #pragma once
 // Commands on the service and the program: START, STOP, RESTART, DOWN, CLS,
-// KILLALL, VERSERV and MAN.
+// KILLALL and MAN.
 
 #include "server/admin/console/admin_host.h"
 
@@ -17,7 +17,6 @@ std::string DownCommand(AdminContext& cx, std::string_view argument);
 std::string ClsCommand(AdminContext& cx, std::string_view argument);
 // Closes every user's connection; one "killed" line per online user.
 std::string KillAllUsers(AdminContext& cx, std::string_view argument);
-std::string server_verserv(AdminContext& cx, std::string_view argument);
 std::string ManCommand(AdminContext& cx, std::string_view argument);
 
 }  // namespace quorix::server

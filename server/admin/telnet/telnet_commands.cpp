@@ -33,7 +33,7 @@ constexpr std::array kCommands = {
     TelnetCommand{"KICK", true, true, KickUserCommand},
     TelnetCommand{"TOPIC", true, true, TopicCommand},
     TelnetCommand{"INFO", true, true, InfoCommand},
-    TelnetCommand{"VERSERV", false, true, server_verserv},
+    TelnetCommand{"VERSERV", false, true, VerservCommand},
     TelnetCommand{"DELCHAN", true, true, DelChanCommand},
     TelnetCommand{"SAY", true, true, SayCommand},
     TelnetCommand{"JOIN", true, true, JoinCommand},
