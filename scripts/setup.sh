@@ -7,7 +7,8 @@ cd "$(dirname "$0")/.."
 packages=(build-essential cmake ninja-build pkg-config
           qt6-base-dev libqt6sql6-sqlite qt6-multimedia-dev
           libsodium-dev libcurl4-openssl-dev libgtest-dev libbenchmark-dev
-          sqlite3 python3 python3-aiosmtpd socat expect telnet xvfb xauth)
+          sqlite3 python3 python3-aiosmtpd socat expect telnet xvfb xauth
+          adwaita-icon-theme libx11-dev)
 missing=()
 for p in "${packages[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")

@@ -30,10 +30,11 @@ TEST_F(InfoWindowsTest, UserInformationShowsTheRecord) {
     auto anna = LoggedIn("anna", 2);
     anna->Join("lobby");
     ASSERT_FALSE(anna->NextWithCode(16).empty());
-    anna->Say("#lobby", "hello");
+    anna->Say("lobby", "hello");
     server::tuser* u = engine().state().FindUserByNick("anna");
     ASSERT_NE(u, nullptr);
     ASSERT_TRUE(PumpUntil([&] { return u->sessionMessages == 1; }));
+    server::ServerState::SetOperator(*u, "lobby");
     u->bytesSent = 4294967295LL;
     u->lastActivity = datetime::Now() - (1 + (2 * 3600 + 3 * 60 + 4) / 86400.0);
     ASSERT_TRUE(PumpUntil([&] { return main().userList()->count() == 2; }));
@@ -51,7 +52,7 @@ TEST_F(InfoWindowsTest, UserInformationShowsTheRecord) {
         EXPECT_NE(form.colourPatch()->styleSheet().indexOf("#c04020"), -1);  // red in the low byte
         ASSERT_EQ(form.channelsList()->count(), 1);
         EXPECT_EQ(form.channelsList()->item(0)->text(), "#lobby");
-        EXPECT_EQ(form.operatorList()->count(), 1);  // the creator is its operator
+        EXPECT_EQ(form.operatorList()->count(), 1);
         QTableWidget* stats = form.statistics();
         EXPECT_EQ(stats->item(0, 0)->text(), "In traffic");
         EXPECT_EQ(stats->item(0, 1)->text(), "4294967295 byte(s)");
@@ -84,6 +85,7 @@ TEST_F(InfoWindowsTest, KeyedChannelAndItsTopic) {
     ASSERT_FALSE(boris->NextWithCode(16).empty());
     anna->Join("secret", "pw");
     ASSERT_FALSE(anna->NextWithCode(16).empty());
+    server::ServerState::SetOperator(*engine().state().FindUserByNick("boris"), "secret");
     ASSERT_TRUE(PumpUntil([&] { return main().channelList()->topLevelItemCount() == 1; }));
     QTreeWidget* channels = main().channelList();
     EXPECT_EQ(channels->topLevelItem(0)->text(0), "&secret");

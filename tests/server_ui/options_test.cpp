@@ -64,6 +64,7 @@ TEST_F(OptionsTest, ApplyWritesServerIni) {
         TypeText(form.nameField(), "After");
         EXPECT_TRUE(form.applyButton()->isEnabled());
         form.infoField()->setPlainText("line one\nline two");
+        form.ShowPage(0);
         Click(form.autostartBox());
         Click(form.applyButton());
         EXPECT_FALSE(form.applyButton()->isEnabled());

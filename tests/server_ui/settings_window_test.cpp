@@ -127,6 +127,7 @@ TEST_F(SettingsWindowTest, OperatorAccountIsEditedAndRemovedAtOnce) {
     accounts.AddOperator({"b", "", "", "", 1, 0, 0, 0});
     ASSERT_TRUE(accounts.SaveOperators(dataFile("ops.dat")));
     InSettings([&](TChatSettingsForm& form) {
+        form.tabs()->setCurrentIndex(TChatSettingsForm::kOperators);
         server::OperatorsPage& page = form.operators();
         ASSERT_EQ(page.grid()->rowCount(), 2);  // read from ops.dat while stopped
         OnNextModal("AddOpForm", [](QWidget* w) {
@@ -206,7 +207,7 @@ TEST_F(SettingsWindowTest, AutoChannelsAddEditRemoveAndDuplicates) {
     InSettings([&](TChatSettingsForm& form) {
         form.tabs()->setCurrentIndex(TChatSettingsForm::kChannels);
         server::AutoChannelsPage& page = form.channels();
-        auto add = [&](const QString& name, const QString& key) {
+        auto add = [&](const QString& name, const QString& key, QString refusal = QString()) {
             OnNextModal("AddChannelForm", [=](QWidget* w) {
                 auto& dialog = *static_cast<server::TAddChannelForm*>(w);
                 EXPECT_FALSE(dialog.okButton()->isEnabled());
@@ -219,16 +220,18 @@ TEST_F(SettingsWindowTest, AutoChannelsAddEditRemoveAndDuplicates) {
                 EXPECT_TRUE(dialog.okButton()->isEnabled());
                 Click(dialog.okButton());
             });
+            if (!refusal.isEmpty()) {
+                OnNextModal("MessageForm", [refusal](QWidget* w) {
+                    EXPECT_EQ(static_cast<server::TMessageForm*>(w)->textLabel()->text(), refusal);
+                    EXPECT_EQ(w->windowTitle(), "Error!");
+                    KeyClick(w, Qt::Key_Return);
+                });
+            }
             Click(page.addButton());
         };
         add("lobby", "");
         add("secret", "pw");
-        OnNextModal("MessageForm", [](QWidget* w) {
-            EXPECT_EQ(static_cast<server::TMessageForm*>(w)->textLabel()->text(),
-                      "This channel already exists! Record not added.");
-            KeyClick(w, Qt::Key_Return);
-        });
-        add("lobby", "");
+        add("lobby", "", "This channel already exists! Record not added.");
         ASSERT_EQ(page.list()->topLevelItemCount(), 2);
         EXPECT_EQ(page.list()->topLevelItem(1)->text(2), "**");
 
@@ -292,7 +295,7 @@ TEST_F(SettingsWindowTest, ChannelNameTakesOnlyAllowedKeys) {
     });
     EXPECT_TRUE(dialog.Run());
     EXPECT_TRUE(server::ChannelNameByteAllowed(0xC0));
-    EXPECT_FALSE(server::ChannelNameByteAllowed('#'));
+    EXPECT_FALSE(server::ChannelNameByteAllowed('"'));
 }
 
 TEST_F(SettingsWindowTest, MobileProvidersAddImportExport) {

@@ -4,6 +4,8 @@
 
 #include <QAbstractButton>
 #include <QAbstractItemView>
+#include <QCheckBox>
+#include <QRadioButton>
 #include <QElapsedTimer>
 #include <QKeyEvent>
 #include <QMouseEvent>
@@ -43,6 +45,11 @@ void PumpFor(int ms) {
 }
 
 void KeyClick(QWidget* target, int key, Qt::KeyboardModifiers modifiers, const QString& text) {
+    // Short-cuts need their window to be the active one, as under a person's hands.
+    if (target && !QApplication::activeModalWidget() && QApplication::activeWindow() != target->window()) {
+        target->window()->activateWindow();
+        PumpUntil([target] { return QApplication::activeWindow() == target->window(); }, 500);
+    }
     QWidget* receiver = QApplication::focusWidget() ? QApplication::focusWidget() : target;
     if (target && !target->isAncestorOf(receiver) && receiver != target) receiver = target;
     if (qt_sendShortcutOverrideEvent(receiver, 0, key, modifiers, text, false, 1)) return;
@@ -75,7 +82,14 @@ void MouseClick(QWidget* target, QPoint at) {
     SendMouse(target, QEvent::MouseButtonRelease, at);
 }
 
-void Click(QAbstractButton* button) { MouseClick(button); }
+// Check boxes and radio buttons react on their mark and text only, which
+// sit at the left of a stretched widget.
+void Click(QAbstractButton* button) {
+    if (qobject_cast<QCheckBox*>(button) || qobject_cast<QRadioButton*>(button))
+        MouseClick(button, QPoint(qMin(8, button->width() / 2), button->height() / 2));
+    else
+        MouseClick(button);
+}
 
 void DoubleClickItem(QAbstractItemView* view, const QModelIndex& index) {
     QPoint at = view->visualRect(index).center();
@@ -107,6 +121,12 @@ void Poll() {
         return;
     }
     if (modal->objectName() == waiting.front().name) {
+        // Let the window become active first (focus checks need it).
+        if (!modal->isActiveWindow()) {
+            modal->activateWindow();
+            if (!unexpected.isValid()) unexpected.start();
+            if (unexpected.elapsed() < 500) return;
+        }
         unexpected.invalidate();
         auto action = std::move(waiting.front().action);
         waiting.pop_front();

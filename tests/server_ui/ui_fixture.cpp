@@ -79,9 +79,10 @@ bool UiClient::Login(const std::string& nick, uint8_t sex) {
     return !NextWithCode(20).empty();
 }
 
-void UiClient::Join(const std::string& channel, const std::string& key) {
+void UiClient::Join(const std::string& channel, const std::string& key, const std::string& topic) {
     protocol::JoinRequest join;
     join.channel = channel;
+    join.topic = topic;
     join.key = key;
     Send(protocol::BuildJoin(join));
 }

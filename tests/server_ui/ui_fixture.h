@@ -27,7 +27,7 @@ public:
     bool Login(const std::string& nick, uint8_t sex = 1);
     // Waits for the next message with this code; empty on time-out.
     std::string NextWithCode(uint8_t code, int ms = 3000);
-    void Join(const std::string& channel, const std::string& key = {});
+    void Join(const std::string& channel, const std::string& key = {}, const std::string& topic = {});
     void Say(const std::string& channel, const std::string& text);
 
 private:
