@@ -87,9 +87,9 @@ public:
 
     // Channel and private windows.
     ChannelConversation* OpenChannelWindow(const std::string& caption, const std::string& topic);
-    void CloseChannelWindow(const std::string& caption);
+    void CloseChannelWindow(std::string caption);  // a copy: the registry entry goes
     PrivateConversation* OpenPrivateWindow(const std::string& nick, int avatar);
-    void ClosePrivateWindow(const std::string& nick);
+    void ClosePrivateWindow(std::string nick);
     void CloseAllConversations();  // private windows, then channel windows
     void SendChannelText(const std::string& caption, std::string_view text);
     void SendPrivateText(const std::string& nick, std::string_view text);

@@ -35,7 +35,7 @@ ChannelConversation* ClientCore::OpenChannelWindow(const std::string& caption,
     return ch;
 }
 
-void ClientCore::CloseChannelWindow(const std::string& caption) {
+void ClientCore::CloseChannelWindow(std::string caption) {
     if (!state_.FindChannel(caption)) return;
     state_.channelList.AdjustMembers(caption, -1);
     emit state_.channelListChanged();
@@ -61,7 +61,7 @@ PrivateConversation* ClientCore::OpenPrivateWindow(const std::string& nick, int 
     return pc;
 }
 
-void ClientCore::ClosePrivateWindow(const std::string& nick) {
+void ClientCore::ClosePrivateWindow(std::string nick) {
     PrivateConversation* pc = state_.FindPrivate(nick);
     if (!pc) return;
     WriteFileAtomically(folders_.temp / NotesFileName(nick), pc->notes);
