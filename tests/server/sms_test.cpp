@@ -14,6 +14,11 @@
 
 #include <QProcess>
 
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
 #include <filesystem>
 
 namespace quorix::testing {
@@ -340,6 +345,28 @@ TEST_F(SmsTest, ChatGoesOnWhileTheMailServerIsSlow) {
         EXPECT_EQ(gateway().pending(), 1) << "the SMS was still on its way";
     }
     EXPECT_TRUE(WaitForLog("User \"bob\" send SMS to mobile phone (Slow) #7. Recipient name - \"Slowpoke\"", 15000));
+}
+
+TEST_F(SmsTest, WaitingMailsAreLimited) {
+    // A mail server that takes the connection and never greets.
+    int silent = ::socket(AF_INET, SOCK_STREAM, 0);
+    sockaddr_in addr{};
+    addr.sin_family = AF_INET;
+    addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    ASSERT_EQ(::bind(silent, reinterpret_cast<sockaddr*>(&addr), sizeof addr), 0);
+    ::listen(silent, 200);
+    socklen_t len = sizeof addr;
+    ::getsockname(silent, reinterpret_cast<sockaddr*>(&addr), &len);
+    engine().settings().smtpPort = ntohs(addr.sin_port);
+
+    auto bob = LoggedIn("bob");
+    for (int i = 0; i <= server::SmsGateway::kMaxPending; ++i) bob->Send(Sms("1", std::to_string(i), "x", "hi"));
+    EXPECT_TRUE(WaitForLog("SMS of user \"bob\" to mobile phone (Test Mobile) #100 not sent: "
+                           "too many SMS are waiting for the mail server"));
+    EXPECT_EQ(gateway().pending(), server::SmsGateway::kMaxPending);
+    // Closing the program does not wait for the silent server.
+    AdminServerTest::TearDown();
+    ::close(silent);
 }
 
 TEST_F(SmsTest, UnreachableMailServerIsLogged) {

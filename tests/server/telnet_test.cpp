@@ -151,6 +151,15 @@ TEST_F(TelnetTest, ChunksAreJudgedByTheirFirstByte) {
     EXPECT_EQ(telnet().wrongPasswords(), 1);
 }
 
+TEST_F(TelnetTest, LineBufferHasALimit) {
+    auto client = Open();
+    client->Send(std::string(3000, 'a'));
+    client->Send(std::string(3000, 'b'));
+    EXPECT_EQ(telnet().lineBuffer(), std::string(3000, 'a') + std::string(1096, 'b'));
+    client->Send("\r\n");
+    EXPECT_EQ(telnet().wrongPasswords(), 1);
+}
+
 TEST_F(TelnetTest, OptionNegotiationFromClientsIsIgnored) {
     auto client = Open();
     client->Send("\xFF\xFD\x03\xFF\xFD\x01");  // DO SUPPRESS-GO-AHEAD, DO ECHO

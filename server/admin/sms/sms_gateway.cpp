@@ -36,7 +36,11 @@ std::filesystem::path SmsGateway::ProvidersFile() const { return server_.DataFil
 
 void SmsGateway::LoadAtStart() { providers_.LoadMobileProviders(ProvidersFile()); }
 
-void SmsGateway::Submit(SmsJob job) {
+bool SmsGateway::Submit(SmsJob job) {
+    if (pending_ >= kMaxPending) {
+        LogNotSent(job, "too many SMS are waiting for the mail server");
+        return false;
+    }
     ++pending_;
     {
         std::lock_guard lock(mutex_);
@@ -44,6 +48,7 @@ void SmsGateway::Submit(SmsJob job) {
         if (!worker_.joinable()) worker_ = std::thread([this] { Run(); });
     }
     wake_.notify_one();
+    return true;
 }
 
 void SmsGateway::Run() {
@@ -64,11 +69,15 @@ void SmsGateway::Run() {
     }
 }
 
+void SmsGateway::LogNotSent(const SmsJob& job, const std::string& error) {
+    server_.protocol("SMS of user \"" + job.nick + "\" to mobile phone (" + job.providerName + ") #" + job.phone +
+                     " not sent: " + error);
+}
+
 void SmsGateway::Finished(const SmsJob& job, const std::string& error) {
     --pending_;
     if (!error.empty()) {
-        server_.protocol("SMS of user \"" + job.nick + "\" to mobile phone (" + job.providerName + ") #" +
-                         job.phone + " not sent: " + error);
+        LogNotSent(job, error);
         return;
     }
     tuser* u = server_.state().FindUserByConnection(job.connection);

@@ -36,6 +36,10 @@ struct SmsJob {
 
 class SmsGateway : public QObject {
 public:
+    // Mails waiting beyond this are not queued (the request is logged as
+    // not sent): a flood of requests must not pile up without end.
+    static constexpr int kMaxPending = 100;
+
     // The engine's gateway, made on first use (a child of the engine).
     static SmsGateway& Of(ServerEngine& server);
 
@@ -49,13 +53,15 @@ public:
     void LoadAtStart();
 
     // Queues the mail; steps after a successful send run on this thread.
-    void Submit(SmsJob job);
+    // False (and a log line) when too many mails are waiting.
+    bool Submit(SmsJob job);
     // Mails submitted and not yet finished.
     int pending() const { return pending_; }
 
 private:
     void Run();
     void Finished(const SmsJob& job, const std::string& error);
+    void LogNotSent(const SmsJob& job, const std::string& error);
 
     ServerEngine& server_;
     MobileProviderList providers_;

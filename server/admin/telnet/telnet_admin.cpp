@@ -125,8 +125,9 @@ void TelnetAdmin::TelnetAdminClientRead(std::string_view chunk) {
         lineBuffer_.pop_back();
         TelnetSend("\b \b");
     } else {
-        lineBuffer_ += bytes;
-        if (authenticated_) TelnetSend(bytes);
+        const std::string taken = bytes.substr(0, kMaxLineLength - std::min(kMaxLineLength, lineBuffer_.size()));
+        lineBuffer_ += taken;
+        if (authenticated_) TelnetSend(taken);
     }
 }
 

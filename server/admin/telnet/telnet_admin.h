@@ -23,6 +23,10 @@ class TelnetListener;
 
 class TelnetAdmin : public QObject {
 public:
+    // Bytes of a line beyond this are dropped, so a peer that never sends
+    // Enter cannot make the buffer grow without end.
+    static constexpr std::size_t kMaxLineLength = 4096;
+
     TelnetAdmin(ServerEngine& server, AdminHost& host, QObject* parent = nullptr);
     ~TelnetAdmin() override;
 
