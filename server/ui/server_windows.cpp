@@ -1,7 +1,10 @@
 #include "server/ui/server_windows.h"
 
 #include "common/atomic_file.h"
+#include "server/admin/bbs/bbs_store.h"
+#include "server/admin/discovery/discovery_responder.h"
 #include "server/admin/telnet/telnet_admin.h"
+#include "server/ui/qt_text.h"
 #include "server/core/server_engine.h"
 #include "server/ui/about_form.h"
 #include "server/ui/channel_info_form.h"
@@ -33,6 +36,8 @@ ServerWindows::ServerWindows(ServerEngine& engine, LogRelay& relay)
     history_ = std::make_unique<TCmdHistoryForm>(*ui_, parent);
     about_ = std::make_unique<TAboutForm>(*ui_, parent);
     telnet_ = std::make_unique<TelnetAdmin>(engine_, *main_);
+    discovery_ = std::make_unique<DiscoveryResponder>(engine_);
+    bbs_ = std::make_unique<BbsStore>();
 
     TMainForm* main = main_.get();
     QObject::connect(main, &TMainForm::optionsRequested, options_.get(), &TOptionsForm::ShowOptions);
@@ -46,7 +51,9 @@ ServerWindows::ServerWindows(ServerEngine& engine, LogRelay& relay)
     QObject::connect(main, &TMainForm::historyRequested, main, [this] {
         history_->ShowHistory(main_->console().history(), main_->consolePanel()->commandLine());
     });
+    // The deferred start: the bulletin board opens, the window may hide.
     QObject::connect(&engine_, &ServerEngine::startupFinished, main, [this] {
+        if (!bbs_->Open(engine_.programDir())) ui_->ShowPlatformError(ToQt(bbs_->error()));
         if (engine_.settings().hideAfterStart) main_->HideToTray();
         ui_->SetStartupOver();
     });
@@ -67,6 +74,8 @@ ServerWindows::ServerWindows(ServerEngine& engine, LogRelay& relay)
 ServerWindows::~ServerWindows() {
     relay_.Detach();
     telnet_.reset();
+    discovery_.reset();
+    bbs_.reset();
 }
 
 void ServerWindows::EnsureEnglishLanguageFile() {
@@ -83,6 +92,7 @@ void ServerWindows::Start() {
     engine_.Startup();
     EnsureEnglishLanguageFile();
     telnet_->Configure();
+    discovery_->Configure();
     main_->ApplyWindowSettings();
     ui_->LoadLanguage();
     main_->console().LoadHistory();

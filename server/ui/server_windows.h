@@ -18,6 +18,8 @@ class TOptionsForm;
 class TStatForm;
 class TUserInfoForm;
 class TelnetAdmin;
+class DiscoveryResponder;
+class BbsStore;
 
 class ServerWindows {
 public:
@@ -40,6 +42,8 @@ public:
     TCmdHistoryForm& history() { return *history_; }
     TAboutForm& about() { return *about_; }
     TelnetAdmin& telnet() { return *telnet_; }
+    DiscoveryResponder& discovery() { return *discovery_; }
+    BbsStore& bulletinBoard() { return *bbs_; }
 
 private:
     void EnsureEnglishLanguageFile();
@@ -56,6 +60,8 @@ private:
     std::unique_ptr<TCmdHistoryForm> history_;
     std::unique_ptr<TAboutForm> about_;
     std::unique_ptr<TelnetAdmin> telnet_;
+    std::unique_ptr<DiscoveryResponder> discovery_;
+    std::unique_ptr<BbsStore> bbs_;
 };
 
 }  // namespace quorix::server

@@ -39,6 +39,8 @@ TEST_F(MainFormTest, TitleAndTrayHintCarryTheVersion) {
     EXPECT_EQ(main().windowTitle(), "Quorix Server (version 2.1.0.0)");
     EXPECT_TRUE(LogText().contains("Welcome to -=Quorix=- Server"));
     EXPECT_TRUE(LogText().contains("Application started"));
+    EXPECT_TRUE(std::filesystem::exists(dir() / "data" / "server.abs"));  // opened by the deferred start
+    EXPECT_TRUE(std::filesystem::exists(dir() / "language" / "english.ini"));
 }
 
 TEST_F(MainFormTest, StartAndStopWithTheMenuKeysAndTheToolBar) {
