@@ -40,7 +40,16 @@ std::string FileSafeName(std::string_view name) {
 ServerLog::ServerLog(const ServerSettings& settings, fs::path programDir, WindowSink window)
     : settings_(settings), programDir_(std::move(programDir)), window_(std::move(window)) {}
 
-fs::path ServerLog::LogsFolder() const { return settings_.LogsFolder(programDir_); }
+// Resolving the folder is path arithmetic; it runs for every entry, so the
+// result is kept until the setting changes.
+fs::path ServerLog::LogsFolder() const {
+    if (!folderCached_ || cachedPrefix_ != settings_.dirs.logs) {
+        cachedPrefix_ = settings_.dirs.logs;
+        cachedFolder_ = settings_.LogsFolder(programDir_);
+        folderCached_ = true;
+    }
+    return cachedFolder_;
+}
 
 fs::path ServerLog::ChannelLogFile(const std::string& fileSafeName) const {
     // Passing the name through again keeps a raw channel name inside the folder.
@@ -106,10 +115,15 @@ bool ServerLog::ClearAllLogs() {
 // A log that cannot be written must not cost the event it records (a message
 // still has to be delivered), so the failure is shown once and work goes on.
 void ServerLog::Append(const fs::path& file, const std::string& entry) {
-    std::error_code ec;
-    fs::create_directories(file.parent_path(), ec);
-    if (AppendLine(file, entry)) {
-        failing_.erase(file);
+    // The folder is made only when an entry cannot be written, not per entry.
+    bool written = AppendLine(file, entry);
+    if (!written) {
+        std::error_code ec;
+        fs::create_directories(file.parent_path(), ec);
+        written = AppendLine(file, entry);
+    }
+    if (written) {
+        if (!failing_.empty()) failing_.erase(file);
         return;
     }
     if (failing_.insert(file).second && window_) {

@@ -50,7 +50,10 @@ private:
     const ServerSettings& settings_;
     std::filesystem::path programDir_;
     WindowSink window_;
-    std::set<std::filesystem::path> failing_;  // reported once until they work again
+    std::set<std::filesystem::path> failing_;
+    mutable bool folderCached_ = false;
+    mutable std::string cachedPrefix_;
+    mutable std::filesystem::path cachedFolder_;  // reported once until they work again
 };
 
 }  // namespace quorix::server
