@@ -35,7 +35,9 @@ void ServerState::SetNickname(tuser& u, std::string nickname) {
     auto old = byNick_.find(u.nickname);
     if (old != byNick_.end() && old->second == &u) byNick_.erase(old);
     u.nickname = std::move(nickname);
-    byNick_.emplace(u.nickname, &u);  // keeps an earlier holder of the same name
+    // Keeps an earlier holder of the same name (never through the login
+    // checks, but the index must stay right whatever happens).
+    if (!byNick_.emplace(u.nickname, &u).second) ++sharedNicknames_;
 }
 
 void ServerState::SetConnection(tuser& u, net::ConnectionId id) {
@@ -50,13 +52,13 @@ void ServerState::RemoveUser(tuser& u) {
     auto nick = byNick_.find(u.nickname);
     if (nick != byNick_.end() && nick->second == &u) {
         byNick_.erase(nick);
-        // Another user may carry the same name (never through the login
-        // checks, but keep the index right whatever happens).
-        for (auto& other : users_)
-            if (other.get() != &u && other->nickname == u.nickname) {
-                byNick_.emplace(other->nickname, other.get());
-                break;
-            }
+        if (sharedNicknames_ > 0) {
+            for (auto& other : users_)
+                if (other.get() != &u && other->nickname == u.nickname) {
+                    byNick_.emplace(other->nickname, other.get());
+                    break;
+                }
+        }
     }
     if (u.connection != net::kNoConnection) byConnection_.erase(u.connection);
     int index = IndexOf(&u);
@@ -67,6 +69,7 @@ void ServerState::ClearUsers() {
     for (auto& c : channels_) c->members.clear();
     users_.clear();
     byNick_.clear();
+    sharedNicknames_ = 0;
     byConnection_.clear();
 }
 

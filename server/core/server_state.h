@@ -80,6 +80,7 @@ private:
     std::unordered_map<net::ConnectionId, tuser*> byConnection_;
     std::unordered_map<std::string, tchannel*> byChannelName_;
     uint64_t nextOrder_ = 1;
+    int sharedNicknames_ = 0;  // nickname changes that met a name in use
 };
 
 }  // namespace quorix::server
