@@ -190,3 +190,34 @@ TEST_F(BlockedCloseTest, TitleBarCloseIsRefusedDownStillCloses) {
 
 }  // namespace
 }  // namespace quorix::testing
+
+namespace quorix::testing {
+namespace {
+
+class ContextMenuTest : public ServerWindowsTest {};
+
+TEST_F(ContextMenuTest, KillUserAndDeleteChannelFromTheLists) {
+    StartService();
+    auto anna = LoggedIn("anna");
+    auto boris = LoggedIn("boris");
+    boris->Join("lobby");
+    ASSERT_FALSE(boris->NextWithCode(16).empty());
+    QListWidget* users = main().userList();
+    ASSERT_TRUE(PumpUntil([&] { return users->count() == 3; }));
+
+    PickFromNextPopup("Kill user (KILL)");
+    ContextMenuAt(users, users->model()->index(users->row(users->findItems("anna", Qt::MatchExactly).value(0)), 0));
+    EXPECT_TRUE(LogText().contains("<Command>:KILL anna"));
+    ASSERT_TRUE(PumpUntil([&] { return engine().state().FindUserByNick("anna") == nullptr; }));
+
+    QTreeWidget* channels = main().channelList();
+    ASSERT_TRUE(PumpUntil([&] { return channels->topLevelItemCount() == 1; }));
+    PickFromNextPopup("Delete channel (DELCHAN)");
+    ContextMenuAt(channels, channels->model()->index(0, 0));
+    EXPECT_FALSE(LogText().contains("<Command>:DELCHAN"));  // no echo line from the menu
+    EXPECT_FALSE(engine().state().ChannelExists("lobby"));
+    EXPECT_FALSE(boris->NextWithCode(13).empty());  // KICKED
+}
+
+}  // namespace
+}  // namespace quorix::testing

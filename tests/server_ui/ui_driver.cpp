@@ -5,6 +5,8 @@
 #include <QAbstractButton>
 #include <QAbstractItemView>
 #include <QCheckBox>
+#include <QContextMenuEvent>
+#include <QMenu>
 #include <QRadioButton>
 #include <QElapsedTimer>
 #include <QKeyEvent>
@@ -155,5 +157,36 @@ void OnNextModal(const QString& objectName, std::function<void(QWidget* modal)> 
 bool ModalActionsDone() { return waiting.empty(); }
 
 void ClearModalActions() { waiting.clear(); }
+
+}  // namespace quorix::testing
+
+namespace quorix::testing {
+
+void PickFromNextPopup(const QString& entry) {
+    auto poll = std::make_shared<std::function<void()>>();
+    *poll = [entry, poll] {
+        auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+        if (!menu) {
+            QTimer::singleShot(5, *poll);
+            return;
+        }
+        for (QAction* action : menu->actions()) {
+            if (action->text() == entry) {
+                menu->setActiveAction(action);
+                KeyClick(menu, Qt::Key_Return);
+                return;
+            }
+        }
+        ADD_FAILURE() << "no entry " << entry.toStdString() << " in the pop-up menu";
+        menu->close();
+    };
+    QTimer::singleShot(5, *poll);
+}
+
+void ContextMenuAt(QAbstractItemView* view, const QModelIndex& index) {
+    QPoint at = view->visualRect(index).center();
+    QContextMenuEvent event(QContextMenuEvent::Mouse, at, view->viewport()->mapToGlobal(at));
+    QApplication::sendEvent(view->viewport(), &event);
+}
 
 }  // namespace quorix::testing

@@ -38,6 +38,10 @@ void DoubleClickItem(QAbstractItemView* view, const QModelIndex& index);
 void OnNextModal(const QString& objectName, std::function<void(QWidget* modal)> action);
 // True when no queued modal action is still waiting.
 bool ModalActionsDone();
+// Picks the entry with this text from the next pop-up menu that opens.
+void PickFromNextPopup(const QString& entry);
+// Opens `view`'s context menu over the item at `index`.
+void ContextMenuAt(QAbstractItemView* view, const QModelIndex& index);
 void ClearModalActions();
 
 }  // namespace quorix::testing
