@@ -68,7 +68,14 @@ ServerWindows::ServerWindows(ServerEngine& engine, LogRelay& relay)
             telnet_->Configure();
             settings.remoteadm = remote;
         },
-        [this] { telnet_->Configure(); });
+        [this] {
+            // The idle interval stays as the program started with it.
+            ServerSettings& settings = engine_.settings();
+            int timeout = settings.timeout;
+            settings.timeout = startupTelnetTimeout_;
+            telnet_->Configure();
+            settings.timeout = timeout;
+        });
 }
 
 ServerWindows::~ServerWindows() {
@@ -91,6 +98,7 @@ void ServerWindows::EnsureEnglishLanguageFile() {
 void ServerWindows::Start() {
     engine_.Startup();
     EnsureEnglishLanguageFile();
+    startupTelnetTimeout_ = engine_.settings().timeout;
     telnet_->Configure();
     discovery_->Configure();
     main_->ApplyWindowSettings();

@@ -62,6 +62,7 @@ private:
     std::unique_ptr<TelnetAdmin> telnet_;
     std::unique_ptr<DiscoveryResponder> discovery_;
     std::unique_ptr<BbsStore> bbs_;
+    int startupTelnetTimeout_ = 10;  // minutes; Options changes apply at the next start
 };
 
 }  // namespace quorix::server
