@@ -10,6 +10,7 @@ void StartClient(ClientCore& core, const CommandLine& line) {
     if (!line.host.empty()) u.host = line.host;
     if (line.port > 0) u.port = line.port;
     if (!line.nick.empty()) u.nickname = line.nick;
+    u.pFolder = PFolderText(line);
 }
 
 std::filesystem::path LegacySettingsFile() {

@@ -30,6 +30,7 @@ struct userdata : ClientSettings {
     Favorites favorites;
     BadWordList badWords;
     std::vector<protocol::MobileProvider> mobileProviders;
+    std::string pFolder;  // the "-P" folder of the command line, with its separator
 };
 
 }  // namespace quorix::client

@@ -116,6 +116,9 @@ QMdiSubWindow* TMainForm::AddChild(WindowKind kind, QWidget* widget, const std::
     child->setWindowTitle(Qs(caption));
     child->setAttribute(Qt::WA_DeleteOnClose, false);
     children_[{kind, caption}] = child;
+    child->setProperty("quorixKind", static_cast<int>(kind));
+    child->setProperty("quorixCaption", QByteArray::fromStdString(caption));
+    child->installEventFilter(this);
     const auto placement = ReadPlacement(core_.folders().placementFile(), caption);
     if (core_.user().maximizeafteropen || (placement && placement->state == WindowPlacement::State::Maximized)) {
         child->showMaximized();
@@ -227,8 +230,24 @@ void TMainForm::closeEvent(QCloseEvent* event) {
     event->accept();
 }
 
+bool TMainForm::eventFilter(QObject* watched, QEvent* event) {
+    auto* child = qobject_cast<QMdiSubWindow*>(watched);
+    if (!child || event->type() != QEvent::Close || closing_) return QMainWindow::eventFilter(watched, event);
+    const auto kind = static_cast<WindowKind>(child->property("quorixKind").toInt());
+    const std::string caption = child->property("quorixCaption").toByteArray().toStdString();
+    if (!FindSubWindow(kind, caption)) return QMainWindow::eventFilter(watched, event);
+    event->ignore();  // the core closes it and the window follows
+    switch (kind) {
+        case WindowKind::Server: core_.CloseServerWindow(); break;
+        case WindowKind::Channel: core_.CloseChannelWindow(caption); break;
+        case WindowKind::Private: core_.ClosePrivateWindow(caption); break;
+    }
+    return true;
+}
+
 void TMainForm::changeEvent(QEvent* event) {
     if (event->type() == QEvent::ActivationChange) core_.SetMainWindowActive(isActiveWindow());
+    if (event->type() == QEvent::WindowStateChange && !isMinimized()) core_.SetHiddenAfterLogin(false);
     QMainWindow::changeEvent(event);
 }
 

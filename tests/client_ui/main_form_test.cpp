@@ -151,6 +151,20 @@ TEST(Windows, ChannelListAndConversationViews) {
     EXPECT_FALSE(ReadIniString(h.core->folders().placementFile(), "windows", "#lobby").empty());
 }
 
+TEST(Windows, ClosingAChildClosesItInTheCore) {
+    WindowsHarness h;
+    h.core->Connect();
+    ASSERT_TRUE(WaitFor([&] { return h.form->serverForm() != nullptr; }));
+    h.core->HandleMessage(protocol::BuildJoined({"#lobby", ""}));
+    h.form->FindSubWindow(WindowKind::Channel, "#lobby")->close();
+    EXPECT_EQ(h.core->state().FindChannel("#lobby"), nullptr);
+    EXPECT_EQ(h.form->FindSubWindow(WindowKind::Channel, "#lobby"), nullptr);
+    h.form->FindSubWindow(WindowKind::Server, "127.0.0.1")->close();
+    EXPECT_FALSE(h.core->state().serverWindowOpen);
+    EXPECT_EQ(h.form->serverForm(), nullptr);
+    EXPECT_FALSE(h.core->SocketOpen());
+}
+
 TEST(Windows, SecretChannelButtonDoublesItsAmpersand) {
     WindowsHarness h;
     h.core->Connect();
