@@ -110,8 +110,9 @@ void AutoChannelsPage::EditChannel(int index1) {
 void AutoChannelsPage::RemoveChannel() {
     QTreeWidgetItem* item = list_->currentItem();
     if (!item || !item->isSelected()) return;
+    std::string name = FromQt(item->text(1));
     if (!ui_.AskYesNo(ui_.T("Messages", 3), ui_.T("Messages", 14), 0)) return;
-    ui_.engine().autoChannels.DeleteAutoChannel(FromQt(item->text(1)));
+    ui_.engine().autoChannels.DeleteAutoChannel(name);
     emit changed();
     Fill();
     FocusFirstRow();

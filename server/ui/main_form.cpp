@@ -346,26 +346,29 @@ void TMainForm::MailDevelopers(const char* subject, const char* bodyStart) {
     QDesktopServices::openUrl(url);
 }
 
+// The lists may be refilled while a menu is open, so the row's text is
+// taken before the menu runs.
 void TMainForm::ChannelContextMenu(const QPoint& at) {
     QTreeWidgetItem* item = channels_->itemAt(at);
     if (!item) return;
+    std::string channel = FromQt(item->text(0).mid(1));
     QMenu menu(this);
     QAction* remove = menu.addAction(QStringLiteral("Delete channel (DELCHAN)"));
     if (menu.exec(channels_->viewport()->mapToGlobal(at)) != remove) return;
     AdminContext cx{engine_, *this};
-    DelChanCommand(cx, FromQt(item->text(0).mid(1)));
+    DelChanCommand(cx, channel);
 }
 
 void TMainForm::UserContextMenu(const QPoint& at) {
     QListWidgetItem* item = users_->itemAt(at);
+    std::string nick = item ? FromQt(item->text()) : std::string();
     QMenu menu(this);
     QAction* kill = menu.addAction(QStringLiteral("Kill user (KILL)"));
     kill->setEnabled(item != nullptr);
     QAction* killAll = menu.addAction(QStringLiteral("Kill all users (KILALL)"));
     QAction* chosen = menu.exec(users_->viewport()->mapToGlobal(at));
     AdminContext cx{engine_, *this};
-    if (chosen == kill && item) {
-        std::string nick = FromQt(item->text());
+    if (chosen == kill) {
         engine_.protocol("<Command>:KILL " + nick, true);
         KillUserCommand(cx, nick);
     } else if (chosen == killAll) {
