@@ -17,6 +17,7 @@ if [ -n "${DISPLAY:-}${WAYLAND_DISPLAY:-}" ] && [ -x build/bin/quorix ]; then
   sleep 1
   # Two clients, so there is somebody to talk to: type /join lobby in both.
   build/bin/quorix --dir "$dir/client2" -host 127.0.0.1 -port 2004 -nick guest &
+  trap 'kill $server_pid $! 2>/dev/null || true' EXIT
   build/bin/quorix --dir "$dir/client" -host 127.0.0.1 -port 2004 -nick "${USER:-me}" || true
 else
   exec build/bin/server --headless --dir "$dir"
