@@ -96,11 +96,12 @@ QAction* TMainForm::AddAction(QMenu* menu, const char* name, const char* icon,
 
 void TMainForm::BuildMenus() {
     serverMenu_ = menuBar()->addMenu(QString());
-    connect(AddAction(serverMenu_, "actStart", "media-playback-start", Qt::Key_F5),
-            &QAction::triggered, this, [this] { engine_.StartService(); });
+    QAction* start = AddAction(serverMenu_, "actStart", nullptr, Qt::Key_F5);
+    start->setIcon(StartServiceIcon());
+    connect(start, &QAction::triggered, this, [this] { engine_.StartService(); });
     connect(AddAction(serverMenu_, "actRestart", "view-refresh", Qt::Key_F6), &QAction::triggered,
             this, [this] { engine_.RestartService(); });
-    connect(AddAction(serverMenu_, "actStop", "media-playback-stop", Qt::Key_F8),
+    connect(AddAction(serverMenu_, "actStop", "process-stop", Qt::Key_F8),
             &QAction::triggered, this, [this] { engine_.StopService(); });
     serverMenu_->addSeparator();
     connect(AddAction(serverMenu_, "actExit", "application-exit", QKeySequence(Qt::ALT | Qt::Key_X)),

@@ -45,6 +45,30 @@ QIcon ThemeIcon(const char* name) {
     return icon;
 }
 
+QIcon StartServiceIcon() {
+    QIcon icon;
+    for (int size : {16, 24, 32, 48}) {
+        QPixmap pixmap(size, size);
+        pixmap.fill(Qt::transparent);
+        QPainter painter(&pixmap);
+        painter.setRenderHint(QPainter::Antialiasing);
+        qreal s = size;
+        QPainterPath play;
+        play.moveTo(s * 0.22, s * 0.12);
+        play.lineTo(s * 0.88, s * 0.5);
+        play.lineTo(s * 0.22, s * 0.88);
+        play.closeSubpath();
+        QLinearGradient gradient(0, 0, 0, s);
+        gradient.setColorAt(0, QColor(110, 200, 90));
+        gradient.setColorAt(1, QColor(40, 140, 40));
+        painter.setBrush(gradient);
+        painter.setPen(QPen(QColor(30, 100, 30), qMax(1.0, s / 24), Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
+        painter.drawPath(play);
+        icon.addPixmap(pixmap);
+    }
+    return icon;
+}
+
 QIcon ProgramIcon() {
     QIcon icon;
     for (int size : {16, 24, 32, 48, 64}) {

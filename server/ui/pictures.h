@@ -10,6 +10,9 @@ namespace quorix::server {
 // A theme icon by its freedesktop name ("media-playback-start").
 QIcon ThemeIcon(const char* name);
 
+// Start of the chat service: a green "play" mark (the theme's is grey).
+QIcon StartServiceIcon();
+
 // The program's own icon (window, tray, about window).
 QIcon ProgramIcon();
 
