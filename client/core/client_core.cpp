@@ -34,6 +34,10 @@ ClientCore::ClientCore(CoreOptions options, QObject* parent)
         for (const auto& pc : state_.privates()) {
             if (pc->exchange().idle()) continue;
             pc->exchange().Tick();
+            if (pc->exchange().Stalled(options_.exchangeStallSeconds)) {
+                BreakExchange(pc->caption(), true);
+                continue;
+            }
             running = true;
             emit state_.windowChanged(WindowKind::Private, pc->caption(), Change::FileExchange);
         }

@@ -35,6 +35,9 @@ struct CoreOptions {
     int minuteMs = 60000;           // the keep-alive and idle minute
     int reconnectMs = 15000;
     int connectTimeoutMs = 30000;
+    // A running file exchange that hears nothing for this long is broken:
+    // the peer left (the server drops relays to a missing user silently).
+    int exchangeStallSeconds = 30;
     SoundPlayer* sounds = nullptr;  // null: silent
     NowFunction now;                // null: the local clock
     // Sets the system clock (universal time); false when the system refuses.
@@ -95,6 +98,9 @@ public:
     void SendPrivateText(const std::string& nick, std::string_view text);
     void AnswerFileOffer(const std::string& nick, int avatar, bool accept);
     void StartExchangeClock() { exchangeTimer_.start(); }  // 1-second ticks while exchanges run
+    // Ends the exchange with `nick`: SRBREAK when `tellPeer`, open files
+    // closed, "Files exchange breaked". False when none runs.
+    bool BreakExchange(const std::string& nick, bool tellPeer);
 
     // Drawing.
     void RenderChannelLine(std::string_view fields);

@@ -2,6 +2,7 @@
 // window's operations on them: opening, closing, unread marks, activity.
 
 #include "client/core/client_core.h"
+#include "client/core/renderer.h"
 #include "common/atomic_file.h"
 #include "protocol/requests.h"
 
@@ -110,6 +111,16 @@ void ClientCore::AnswerFileOffer(const std::string& nick, int avatar, bool accep
     }
     SendCommand(protocol::BuildSrOk(nick));
     if (!state_.FindPrivate(nick) && OpenPrivateWindow(nick, avatar)) PressWindowButton(nick);
+}
+
+bool ClientCore::BreakExchange(const std::string& nick, bool tellPeer) {
+    PrivateConversation* pc = state_.FindPrivate(nick);
+    if (!pc || pc->exchange().idle()) return false;
+    if (tellPeer) SendCommand(protocol::BuildSrBreak(nick));
+    pc->exchange().Break();
+    AppendPrivateNotice(*pc, "Files exchange breaked", kRed);
+    emit state_.windowChanged(WindowKind::Private, nick, Change::FileExchange);
+    return true;
 }
 
 void ClientCore::NotifyActivity(const std::string& caption) {

@@ -64,6 +64,7 @@ std::string FileExchange::OfferRequest(std::string_view peer, std::uint8_t avata
 std::string FileExchange::Start(std::string_view peer) {
     if (outgoing_.empty()) return {};
     chunkCounter_ = 0;
+    quietSeconds_ = 0;
     mode_ = Mode::Sending;
     total_ = 0;
     sent_ = 0;
@@ -80,6 +81,7 @@ FileExchange::ChunkReply FileExchange::OnChunkRequested(std::string_view peer, s
     ChunkReply reply;
     // A repeated or stray request must not resend a chunk.
     if (mode_ != Mode::Sending || chunk != chunkCounter_ + 1) return reply;
+    quietSeconds_ = 0;
     chunkCounter_ += 2;
     ExchangeFile* file = nullptr;
     for (ExchangeFile& f : outgoing_)
@@ -125,6 +127,7 @@ std::string FileExchange::OnFileList(std::string_view peer,
                                      const std::vector<protocol::FileEntry>& files) {
     mode_ = Mode::Receiving;
     elapsedSeconds_ = 0;
+    quietSeconds_ = 0;
     chunkCounter_ = 1;
     received_ = 0;
     total_ = 0;
@@ -146,6 +149,7 @@ FileExchange::ReceiveReply FileExchange::OnChunk(std::string_view peer, std::str
                                                  const std::filesystem::path& filesFolder) {
     ReceiveReply reply;
     if (mode_ != Mode::Receiving) return reply;
+    quietSeconds_ = 0;
     ExchangeFile* file = nullptr;
     for (ExchangeFile& f : incoming_)
         if (f.state < 2) {
@@ -154,13 +158,20 @@ FileExchange::ReceiveReply FileExchange::OnChunk(std::string_view peer, std::str
         }
     if (file) {
         if (file->state == 0) {
-            const std::string last = LastNameComponent(file->name);
-            const std::filesystem::path target = filesFolder / (last.empty() ? "unnamed" : last);
-            file->stream = std::make_unique<std::fstream>(
-                target, std::ios::out | std::ios::binary | std::ios::trunc);
-            if (!*file->stream) reply.error = "Cannot create file " + target.string();
             file->state = 1;
-            file->status = "recieving...";
+            const std::string last = LastNameComponent(file->name);
+            if (last.empty()) {
+                // Such a name would write outside the Files folder or onto it:
+                // its bytes are taken and dropped, the exchange goes on.
+                reply.error = "File name \"" + file->name + "\" refused: it names no file in the Files folder";
+                file->status = "refused";
+            } else {
+                const std::filesystem::path target = filesFolder / last;
+                file->stream = std::make_unique<std::fstream>(
+                    target, std::ios::out | std::ios::binary | std::ios::trunc);
+                if (!*file->stream) reply.error = "Cannot create file " + target.string();
+                file->status = "recieving...";
+            }
         }
         if (file->stream && *file->stream)
             file->stream->write(data.data(), static_cast<std::streamsize>(data.size()));
@@ -171,7 +182,7 @@ FileExchange::ReceiveReply FileExchange::OnChunk(std::string_view peer, std::str
         if (file->done >= file->size) {
             file->stream.reset();
             file->state = 2;
-            file->status = "recieved";
+            if (file->status != "refused") file->status = "recieved";
             file->percent = 100;
         }
     }
@@ -196,6 +207,7 @@ void FileExchange::Break() {
 
 void FileExchange::Reset() {
     mode_ = Mode::Idle;
+    quietSeconds_ = 0;
     total_ = sent_ = received_ = 0;
     progress_ = 0;
     elapsedSeconds_ = 0;
@@ -203,6 +215,7 @@ void FileExchange::Reset() {
 
 void FileExchange::Tick() {
     if (mode_ == Mode::Idle) return;
+    ++quietSeconds_;
     if (mode_ == Mode::Sending && sent_ >= total_) return;  // the speed timer stopped
     ++elapsedSeconds_;
 }

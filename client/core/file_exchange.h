@@ -64,6 +64,9 @@ public:
 
     // Either side: closes what is open and resets the panel.
     void Break();
+    // No exchange message for `limit` seconds while not idle: the peer is
+    // gone (the server drops relays to a user who left without a word).
+    bool Stalled(int limit) const { return !idle() && quietSeconds_ >= limit; }
 
     // The 1-second tick of the speed display.
     void Tick();
@@ -83,11 +86,13 @@ private:
     std::int64_t chunkCounter_ = 0;
     std::int64_t total_ = 0, sent_ = 0, received_ = 0;
     int elapsedSeconds_ = 0;
+    int quietSeconds_ = 0;
     int progress_ = 0;
     std::vector<ExchangeFile> outgoing_, incoming_;
 };
 
-// The last component of a received file name ("a\\b/c.txt" -> "c.txt").
+// The last component of a received file name ("a\\b/c.txt" -> "c.txt");
+// empty when that names no file ("", ".", "..").
 std::string LastNameComponent(std::string_view name);
 
 }  // namespace quorix::client

@@ -1,37 +1,68 @@
 #pragma once
-// The client's MDI frame: hosts the server window and the conversation
-// views, the window bar, the Connect and Exit commands, and answers the
-// core's requests (bring a window up, ask about a file offer, quit).
+// The client's MDI frame: hosts the server, channel and private windows,
+// the menus and tool bar, the window bar with unread marks (blink and
+// flash timers), the tray icon with its balloons, the presence menu, the
+// quick messages, the lock, and answers the core's requests (bring a window
+// up, ask about a file offer, show search results, quit).
 
 #include <QMainWindow>
 #include <QMdiArea>
+#include <QSystemTrayIcon>
+#include <QTimer>
 #include <QToolBar>
 
 #include <map>
+#include <memory>
 #include <string>
 #include <utility>
 
 #include "client/core/client_state.h"
 
 class QAction;
+class QLabel;
 class QMdiSubWindow;
+class QMenu;
 
 namespace quorix::client {
 
 class ClientCore;
+class ClientDialogs;
 class TServerForm;
 
 class TMainForm : public QMainWindow {
     Q_OBJECT
 public:
     explicit TMainForm(ClientCore& core, QWidget* parent = nullptr);
+    ~TMainForm() override;
 
     QMdiArea* mdi() const { return mdi_; }
     TServerForm* serverForm() const { return serverForm_; }
     QMdiSubWindow* FindSubWindow(WindowKind kind, const std::string& caption) const;
     QToolBar* windowBar() const { return windowBar_; }
+    ClientDialogs& dialogs() { return *dialogs_; }
+    QSystemTrayIcon* trayIcon() const { return tray_; }
+    QMenu* presenceMenu() const { return presenceMenu_; }
+    QLabel* listenFlagsPanel() const { return listenPanel_; }
+    QTimer& blinkTimer() { return blinkTimer_; }
+    QTimer& flashTimer() { return flashTimer_; }
     // Restores the frame's placement from settings.tmp.
     void RestorePlacement();
+
+    // Window bar: the caption of the pressed button (empty when none).
+    std::string PressedCaption() const;
+    // Highlighted (unread) look of a button.
+    bool ButtonHighlighted(const std::string& caption) const;
+    void BlinkTick();
+
+    // Tray: a left click (or the hot key) restores the window; locked
+    // clients ask for the password first.
+    void RestoreFromTray();
+    void HideToTray(bool keepTaskbarButton);
+    // "Lock Quorix Client": asks for the password and hides.
+    void Lock();
+    void SetListen(int which, bool on);  // 0 privates, 1 channels, 2 broadcasts
+    // Alt+1..Alt+9: quick message n (1-based) into the window whose button is pressed.
+    void InsertQuickMessage(int number);
 
 protected:
     void closeEvent(QCloseEvent* event) override;
@@ -40,22 +71,38 @@ protected:
     void changeEvent(QEvent* event) override;
 
 private:
+    void BuildMenus();
+    void BuildTray();
     void OnWindowOpened(WindowKind kind, const std::string& caption);
     void OnWindowClosed(WindowKind kind, const std::string& caption);
+    void OnActivity(const std::string& caption);
     void RebuildWindowBar();
     void ActivateCaption(const std::string& caption);
+    void MarkWindowButton(const std::string& caption);
     void AskExit();
     void UpdateCommands();
+    void UpdateStatusBar();
     QMdiSubWindow* AddChild(WindowKind kind, QWidget* widget, const std::string& caption);
     void SavePlacement(WindowKind kind, const std::string& caption, QMdiSubWindow* child);
+    void ApplySideWidth(WindowKind kind, QWidget* widget, const std::string& caption);
 
     ClientCore& core_;
+    std::unique_ptr<ClientDialogs> dialogs_;
     QMdiArea* mdi_;
+    QToolBar* toolBar_;
     QToolBar* windowBar_;
-    QAction* connectAction_;
+    QAction* connectAction_ = nullptr;
+    QList<QAction*> loginActions_;  // enabled after login
+    QMenu* presenceMenu_ = nullptr;
+    QLabel* listenPanel_ = nullptr;
+    QSystemTrayIcon* tray_ = nullptr;
+    QTimer blinkTimer_, flashTimer_, trayCycle_;
+    int trayFrame_ = 0;
     TServerForm* serverForm_ = nullptr;
     std::map<std::pair<WindowKind, std::string>, QMdiSubWindow*> children_;
     bool closing_ = false;
+    bool exiting_ = false;  // the Exit command, not the title-bar close
+    bool childrenMaximized_ = false;
 };
 
 }  // namespace quorix::client

@@ -1,5 +1,9 @@
 #include "client/ui/server_form.h"
 
+#include "client/tools/channel_actions.h"
+#include "client/tools/dialog_rules.h"
+#include "client/ui/client_dialogs.h"
+
 #include <QDesktopServices>
 #include <QHeaderView>
 #include <QInputDialog>
@@ -64,7 +68,8 @@ void CommandLineEdit::keyPressEvent(QKeyEvent* event) {
     }
 }
 
-TServerForm::TServerForm(ClientCore& core, QWidget* parent) : QWidget(parent), core_(core) {
+TServerForm::TServerForm(ClientCore& core, ClientDialogs& dialogs, QWidget* parent)
+    : QWidget(parent), core_(core), dialogs_(dialogs) {
     const LanguageTable& t = core.texts();
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
@@ -106,13 +111,8 @@ TServerForm::TServerForm(ClientCore& core, QWidget* parent) : QWidget(parent), c
         return button;
     };
     addTool("7", QStyle::SP_BrowserReload, [this] { core_.UpdateChannels(); }, true);
-    addTool("8", QStyle::SP_FileDialogNewFolder, [this] {
-        bool ok = false;
-        const QString name = QInputDialog::getText(this, Qs(core_.texts().Text("serverform", "8")),
-                                                   QStringLiteral("Channel name:"), QLineEdit::Normal,
-                                                   QString(), &ok);
-        if (ok && !name.trimmed().isEmpty()) core_.JoinChannel("/join " + Cp(name.trimmed()));
-    }, true);
+    addTool("8", QStyle::SP_FileDialogNewFolder, [this] { JoinCreatedChannel(core_, dialogs_.createChannel.Run()); },
+            true);
     addTool("9", QStyle::SP_FileDialogInfoView, [this] {
         QTreeWidgetItem* item = channels_->currentItem();
         if (!item) return;
@@ -148,15 +148,7 @@ TServerForm::TServerForm(ClientCore& core, QWidget* parent) : QWidget(parent), c
     auto* historyButton = new QToolButton(this);
     historyButton->setText(QStringLiteral("..."));
     historyButton->setToolTip(Qs(t.Text("serverform", "10")));
-    connect(historyButton, &QToolButton::clicked, this, [this, historyButton] {
-        QMenu menu;
-        const auto& entries = core_.history().entries();
-        for (int i = 0; i < static_cast<int>(entries.size()); ++i)
-            menu.addAction(Qs(entries[i]), [this, i] {
-                if (auto entry = core_.history().Select(i + 1)) input_->setText(Qs(*entry));
-            });
-        if (!entries.empty()) menu.exec(historyButton->mapToGlobal(QPoint(0, 0)));
-    });
+    connect(historyButton, &QToolButton::clicked, this, &TServerForm::ShowCommandHistory);
     inputRow->addWidget(input_, 1);
     inputRow->addWidget(historyButton);
     layout->addLayout(inputRow);
@@ -194,14 +186,16 @@ void TServerForm::OnChannelActivated(QTreeWidgetItem* item) {
     if (caption.empty() || core_.state().FindChannel(caption)) return;
     std::string command = "/join " + caption.substr(1);
     if (caption[0] == '&') {
-        bool ok = false;
-        const QString key = QInputDialog::getText(this, QStringLiteral("Password"),
-                                                  QStringLiteral("Channel key:"), QLineEdit::Password,
-                                                  QString(), &ok);
-        if (!ok || key.isEmpty()) return;
-        command += " $key=" + Cp(key);
+        if (const auto key = dialogs_.askPassword.Ask()) JoinSecretChannel(core_, caption, *key);
+        return;
     }
     core_.JoinChannel(command);
+}
+
+void TServerForm::ShowCommandHistory() {
+    const int position = dialogs_.cmdHistory.Run();
+    if (position < 1) return;
+    if (auto entry = core_.history().Select(position)) input_->setText(Qs(*entry));
 }
 
 void TServerForm::UpdateTools() {

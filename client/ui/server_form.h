@@ -10,6 +10,7 @@
 namespace quorix::client {
 
 class ClientCore;
+class ClientDialogs;
 struct LogRow;
 
 class CommandLineEdit : public QLineEdit {
@@ -27,7 +28,9 @@ private:
 class TServerForm : public QWidget {
     Q_OBJECT
 public:
-    explicit TServerForm(ClientCore& core, QWidget* parent = nullptr);
+    TServerForm(ClientCore& core, ClientDialogs& dialogs, QWidget* parent = nullptr);
+    // The history button: the command-history dialog, its choice into the input line.
+    void ShowCommandHistory();
 
     QTreeWidget* logView() const { return log_; }
     QTreeWidget* channelListView() const { return channels_; }
@@ -41,6 +44,7 @@ private:
     void UpdateTools();
 
     ClientCore& core_;
+    ClientDialogs& dialogs_;
     QTreeWidget* log_;
     QTreeWidget* channels_;
     CommandLineEdit* input_;

@@ -96,6 +96,8 @@ void OnQuit(ClientCore& core, std::string_view payload) {
     }
     emit core.state().channelListChanged();
     if (PrivateConversation* pc = core.state().FindPrivate(nick)) {
+        // Nobody is left to send or ask for chunks.
+        core.BreakExchange(nick, false);
         pc->inputVisible = false;
         emit core.state().windowChanged(WindowKind::Private, pc->caption(), Change::Input);
         core.AppendPrivateNotice(

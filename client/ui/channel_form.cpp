@@ -1,0 +1,290 @@
+#include "client/ui/channel_form.h"
+
+#include <QColorDialog>
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QVBoxLayout>
+
+#include "client/core/chat_log.h"
+#include "client/core/client_core.h"
+#include "client/tools/channel_actions.h"
+#include "client/tools/pictures.h"
+#include "client/ui/chat_input.h"
+#include "client/ui/chat_view.h"
+#include "client/ui/client_dialogs.h"
+#include "client/ui/conversation_parts.h"
+#include "client/ui/ui_texts.h"
+#include "client/ui/user_list.h"
+
+namespace quorix::client {
+
+namespace {
+
+constexpr MenuTexts kChannelMenuTexts{"ChannelForm", 11, 12, 13, 14, 15, 16, 17, 18, 21};
+constexpr int kDefaultSideWidth = 126;
+
+}  // namespace
+
+TChannelForm::TChannelForm(ClientCore& core, ClientDialogs& dialogs, std::string caption, QWidget* parent)
+    : QWidget(parent), core_(core), dialogs_(dialogs), caption_(std::move(caption)) {
+    const LanguageTable& t = core.texts();
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+    topic_ = new QLabel(this);
+    topic_->setStyleSheet(QStringLiteral(
+        "QLabel { background: #6991ba; color: white; font-family: Tahoma; font-weight: bold; padding: 3px 6px; }"));
+    topic_->setTextFormat(Qt::PlainText);
+    topic_->installEventFilter(this);
+    layout->addWidget(topic_);
+
+    auto* splitter = new QSplitter(Qt::Horizontal, this);
+    splitter->setChildrenCollapsible(false);
+    auto* talk = new QWidget(splitter);
+    auto* talkLayout = new QVBoxLayout(talk);
+    talkLayout->setContentsMargins(0, 0, 0, 0);
+    talkLayout->setSpacing(2);
+    chat_ = new ChatView(talk);
+    chat_->installEventFilter(this);
+    talkLayout->addWidget(chat_, 1);
+    auto* inputRow = new QHBoxLayout;
+    QToolButton* smile = SmileyButton(talk);
+    input_ = new ChatInput(core, talk);
+    QToolButton* phrase = QuickMessageButton(talk);
+    inputRow->addWidget(smile, 0, Qt::AlignTop);
+    inputRow->addWidget(input_, 1);
+    inputRow->addWidget(phrase, 0, Qt::AlignTop);
+    talkLayout->addLayout(inputRow);
+    BuildSidePanel(splitter);
+    splitter->setStretchFactor(0, 1);
+    splitter->setStretchFactor(1, 0);
+    layout->addWidget(splitter, 1);
+    setFocusProxy(input_);
+
+    AttachChatViewMenu(chat_, t, kChannelMenuTexts);
+    AttachInputMenu(input_, dialogs_, t, kChannelMenuTexts);
+    connect(smile, &QToolButton::clicked, this, [this] { InsertSmiley(input_, dialogs_); });
+    connect(phrase, &QToolButton::clicked, this, [this] { InsertQuickMessage(input_, dialogs_, QCursor::pos()); });
+    connect(input_, &ChatInput::submitted, this,
+            [this](const QString& text) { core_.SendChannelText(caption_, Cp(text)); });
+
+    if (const ChannelConversation* ch = Channel())
+        for (const ChatLine& line : ch->lines().lines()) chat_->AppendLine(line);
+    Refresh(Change::Topic);
+    Refresh(Change::Users);
+    Refresh(Change::OperatorButtons);
+    KeysPanelRefresh();
+    ShowToolsPanel(core.user().ShowChanTools);
+    SetSideWidth(kDefaultSideWidth);
+
+    ClientState& s = core.state();
+    connect(&s, &ClientState::lineAdded, this, [this](WindowKind k, const std::string& c, const ChatLine& line) {
+        if (k == WindowKind::Channel && c == caption_) chat_->AppendLine(line);
+    });
+    connect(&s, &ClientState::windowChanged, this, [this](WindowKind k, const std::string& c, Change what) {
+        if (k == WindowKind::Channel && c == caption_) Refresh(what);
+    });
+    connect(&s, &ClientState::nicknameChanged, this, &TChannelForm::KeysPanelRefresh);
+}
+
+ChannelConversation* TChannelForm::Channel() const { return core_.state().FindChannel(caption_); }
+
+void TChannelForm::BuildSidePanel(QSplitter* splitter) {
+    const LanguageTable& t = core_.texts();
+    side_ = new QWidget(splitter);
+    auto* sideLayout = new QHBoxLayout(side_);
+    sideLayout->setContentsMargins(0, 0, 0, 0);
+    sideLayout->setSpacing(2);
+    auto* listColumn = new QVBoxLayout;
+    listColumn->setSpacing(2);
+    ownNick_ = new QToolButton(side_);
+    ownNick_->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
+    ownNick_->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+    ownNick_->setFixedHeight(20);
+    ownNick_->setPopupMode(QToolButton::InstantPopup);
+    BuildOwnNickMenu();
+    users_ = new UserList(side_);
+    users_->setStyleSheet(QStringLiteral("QListWidget { background: #fcf2d1; }"));
+    listColumn->addWidget(ownNick_);
+    listColumn->addWidget(users_, 1);
+    sideLayout->addLayout(listColumn, 1);
+
+    tools_ = new QWidget(side_);
+    auto* toolsLayout = new QVBoxLayout(tools_);
+    toolsLayout->setContentsMargins(0, 0, 0, 0);
+    toolsLayout->setSpacing(2);
+    struct Tool {
+        int key;
+        const char* text;
+        void (TChannelForm::*action)();
+    };
+    const Tool tools[] = {{1, "Who is this?", &TChannelForm::WhoIsSelected},
+                          {2, "Change topic", &TChannelForm::ChangeTopicByButton},
+                          {3, "Give operator status", &TChannelForm::GiveOpToSelected},
+                          {4, "Take operator status", &TChannelForm::TakeOpFromSelected},
+                          {5, "Kick user from channel", &TChannelForm::KickSelected},
+                          {20, "Show talks protocol", nullptr}};
+    userMenu_ = new QMenu(this);
+    for (const Tool& tool : tools) {
+        const QString text = Tx(t, "ChannelForm", std::to_string(tool.key), tool.text);
+        auto* button = new QPushButton(text, tools_);
+        button->setProperty("languageKey", tool.key);
+        button->setToolTip(text);
+        toolsLayout->addWidget(button);
+        toolButtons_ << button;
+        if (tool.action) {
+            connect(button, &QPushButton::clicked, this, tool.action);
+            QAction* item = userMenu_->addAction(text, this, tool.action);
+            if (tool.key >= 3 && tool.key <= 5) operatorItems_ << item;
+        } else {
+            connect(button, &QPushButton::clicked, this, [this] {
+                OpenTalkLog(core_.folders().logs / ChatLogFileName(caption_));
+            });
+        }
+    }
+    toolsLayout->addStretch(1);
+    sideLayout->addWidget(tools_);
+
+    users_->setContextMenuPolicy(Qt::CustomContextMenu);
+    connect(users_, &QWidget::customContextMenuRequested, this,
+            [this](const QPoint& at) { userMenu_->exec(users_->viewport()->mapToGlobal(at)); });
+    connect(users_, &QListWidget::itemDoubleClicked, this, &TChannelForm::OpenSelectedPrivate);
+    connect(users_, &UserList::typed, input_ ? input_ : nullptr, [this](const QString& text) { input_->AppendTyped(text); });
+}
+
+void TChannelForm::BuildOwnNickMenu() {
+    const LanguageTable& t = core_.texts();
+    auto* menu = new QMenu(ownNick_);
+    menu->addAction(Tx(t, "ChannelForm", "6", "Change &nickname"), this, [this] {
+        ChangeOwnNickname(core_, dialogs_.changeNick.Run(core_.user().nickname));
+    });
+    menu->addAction(Tx(t, "ChannelForm", "7", "Change &avatar"), this, [this] {
+        ChangeOwnAvatar(core_, dialogs_.changeAvatar.Run(core_.user().avatar));
+    });
+    menu->addAction(Tx(t, "ChannelForm", "8", "Change &color"), this, [this] {
+        const QColor chosen = QColorDialog::getColor(FromWindowsRgb(core_.user().color), this);
+        if (!chosen.isValid()) return;
+        ChangeOwnColor(core_, static_cast<std::uint32_t>(chosen.red()) |
+                                  (static_cast<std::uint32_t>(chosen.green()) << 8) |
+                                  (static_cast<std::uint32_t>(chosen.blue()) << 16));
+        Refresh(Change::Users);
+    });
+    QMenu* sex = menu->addMenu(Tx(t, "ChannelForm", "19", "Change se&x"));
+    const char* keys[] = {"86", "87", "88"};
+    const char* names[] = {"Unknown", "Male", "Female"};
+    for (int i = 0; i < 3; ++i) {
+        QAction* item = sex->addAction(Tx(t, "OptionsForm", keys[i], names[i]), this,
+                                       [this, i] { ChangeOwnSex(core_, static_cast<std::uint8_t>(i)); });
+        item->setCheckable(true);
+        connect(sex, &QMenu::aboutToShow, item, [this, item, i] { item->setChecked(core_.user().sex == i); });
+    }
+    ownNick_->setMenu(menu);
+}
+
+QPushButton* TChannelForm::toolButton(int key) const {
+    for (QPushButton* b : toolButtons_)
+        if (b->property("languageKey").toInt() == key) return b;
+    return nullptr;
+}
+
+void TChannelForm::Refresh(Change what) {
+    ChannelConversation* ch = Channel();
+    if (!ch) return;
+    switch (what) {
+        case Change::Topic: topic_->setText(Qs(ch->topic())); break;
+        case Change::Users: users_->Fill(*ch, core_.user().nickname, core_.user().color); break;
+        case Change::OperatorButtons: ShowOperatorButtons(ch->operatorButtons); break;
+        case Change::OwnNick: KeysPanelRefresh(); break;
+        default: break;
+    }
+}
+
+void TChannelForm::ShowOperatorButtons(bool shown) {
+    for (int key : {3, 4, 5})
+        if (QPushButton* b = toolButton(key)) b->setVisible(shown);
+    for (QAction* item : operatorItems_) item->setEnabled(shown);
+}
+
+void TChannelForm::KeysPanelRefresh() {
+    const ChannelConversation* ch = Channel();
+    const std::string text = ch && !ch->ownNickCaption.empty() ? ch->ownNickCaption : core_.user().nickname;
+    ownNick_->setText(Qs(text));
+    ownNick_->setIcon(QIcon(QPixmap::fromImage(SexPicture(core_.user().sex))));
+    const QColor colour = FromWindowsRgb(core_.user().color);
+    ownNick_->setStyleSheet(QStringLiteral("QToolButton { color: %1; font-weight: bold; text-align: left; }")
+                                .arg(colour.name()));
+}
+
+void TChannelForm::ShowToolsPanel(bool shown) { tools_->setVisible(shown); }
+
+void TChannelForm::SetSideWidth(int width) {
+    if (auto* splitter = qobject_cast<QSplitter*>(side_->parentWidget())) {
+        const int total = std::max(splitter->width(), width + 200);
+        splitter->setSizes({total - width, width});
+    }
+}
+
+void TChannelForm::WhoIsSelected() { AskWhois(core_, users_->SelectedItem()); }
+
+void TChannelForm::ChangeTopicByButton() {
+    const ChannelConversation* ch = Channel();
+    if (!ch) return;
+    const std::string topic = dialogs_.changeTopic.Run(ch->topic());
+    if ((ch = Channel())) ChangeTopic(core_, *ch, topic, false);
+}
+
+void TChannelForm::ChangeTopicByPanel() {
+    const ChannelConversation* ch = Channel();
+    if (!ch || !IsOperatorHere(*ch)) return;
+    const std::string topic = dialogs_.changeTopic.Run(ch->topic());
+    if ((ch = Channel())) ChangeTopic(core_, *ch, topic, true);
+}
+
+void TChannelForm::GiveOpToSelected() {
+    if (const ChannelConversation* ch = Channel()) GiveOperatorStatus(core_, *ch, users_->SelectedItem());
+}
+
+void TChannelForm::TakeOpFromSelected() {
+    if (const ChannelConversation* ch = Channel()) TakeOperatorStatus(core_, *ch, users_->SelectedItem());
+}
+
+void TChannelForm::KickSelected() {
+    const ChannelConversation* ch = Channel();
+    const std::string item = users_->SelectedItem();
+    if (!ch || !CanKick(*ch, item)) return;
+    const std::string reason = dialogs_.kickUser.Run();
+    if ((ch = Channel())) KickUser(core_, *ch, item, reason);
+}
+
+void TChannelForm::OpenSelectedPrivate() {
+    ChannelConversation* ch = Channel();
+    const std::string nick(PlainNick(users_->SelectedItem()));
+    if (!ch || nick.empty() || nick == core_.user().nickname) return;
+    if (!core_.state().FindPrivate(nick)) {
+        const ChannelUser* user = ch->FindUser(nick);
+        if (!core_.OpenPrivateWindow(nick, user ? user->avatar : 0)) return;
+        core_.PressWindowButton(nick);
+    }
+    core_.ShowWindow(nick);
+}
+
+bool TChannelForm::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == topic_ && event->type() == QEvent::MouseButtonRelease) {
+        ChangeTopicByPanel();
+        return true;
+    }
+    if (watched == chat_ && event->type() == QEvent::KeyPress) {
+        auto* key = static_cast<QKeyEvent*>(event);
+        if (key->text() == QLatin1String("`")) {
+            core_.ShowWindow(core_.state().serverCaption);
+            return true;
+        }
+        if (!key->text().isEmpty() && key->text().at(0).isPrint() && !(key->modifiers() & Qt::ControlModifier)) {
+            input_->AppendTyped(key->text());
+            return true;
+        }
+    }
+    return QWidget::eventFilter(watched, event);
+}
+
+}  // namespace quorix::client

@@ -1,0 +1,33 @@
+#pragma once
+// The input box of channel and private windows: Enter sends, F12 converts
+// the keyboard layout, the backquote brings the server window up, and the
+// box grows with its lines (16 pixels per line + 4).
+
+#include <QPlainTextEdit>
+
+namespace quorix::client {
+
+class ClientCore;
+
+class ChatInput : public QPlainTextEdit {
+    Q_OBJECT
+public:
+    explicit ChatInput(ClientCore& core, QWidget* parent = nullptr);
+    // Inserts at the caret and takes the focus (quick messages, smileys).
+    void InsertAtCaret(const QString& text);
+    // Appends a key typed into the chat view or the user list.
+    void AppendTyped(const QString& text);
+
+signals:
+    // The whole text, lines joined by CR LF; the box is already cleared.
+    void submitted(const QString& text);
+
+protected:
+    void keyPressEvent(QKeyEvent* event) override;
+
+private:
+    void FitHeight();
+    ClientCore& core_;
+};
+
+}  // namespace quorix::client

@@ -1,0 +1,79 @@
+#include "client/ui/client_dialogs.h"
+
+#include <QFormLayout>
+#include <QLineEdit>
+#include <QVBoxLayout>
+
+#include "client/core/client_core.h"
+#include "client/ui/dialogs/dialog_base.h"
+#include "client/ui/ui_texts.h"
+
+namespace quorix::client {
+
+namespace {
+
+std::filesystem::path QuickFile(const ClientCore& core) { return core.folders().temp / "quickmsg.dat"; }
+
+}  // namespace
+
+ClientDialogs::ClientDialogs(ClientCore& core, QWidget* owner)
+    : QObject(owner),
+      changeNick(core.texts(), owner),
+      changeTopic(core.texts(), core.folders().temp, owner),
+      createChannel(core.texts(), core.folders().temp, owner),
+      askPassword(core.texts(), owner),
+      kickUser(core.texts(), core.folders().temp, owner),
+      changeAvatar(core.texts(), owner),
+      changeSmile(core.texts(), owner),
+      cmdHistory(core.texts(), core.history(), owner),
+      input(core.texts(), owner),
+      question(core.texts(), owner),
+      message(core.texts(), owner),
+      findUser(core, owner),
+      fingerResults(core, owner),
+      scripts(core.folders().scripts, owner),
+      about(owner),
+      core_(core),
+      quick_(LoadQuickMessages(QuickFile(core))) {}
+
+void ClientDialogs::ShowQuickMessageMenu(const QPoint& at, const std::function<void(const QString&)>& insert) {
+    QMenu menu;
+    for (int i = 0; i < kQuickMessageCount; ++i) {
+        const QString text = Qs(quick_[i]);
+        QAction* action = menu.addAction(text.isEmpty() ? QStringLiteral(" ") : text);
+        action->setShortcut(QKeySequence(Qt::ALT | static_cast<Qt::Key>(Qt::Key_1 + i)));
+        connect(action, &QAction::triggered, this, [insert, text] { insert(text); });
+    }
+    menu.addSeparator();
+    QAction* edit = menu.addAction(Tx(core_.texts(), "EditQuickMsgForm", "1", "Edit \"quick\" messages"));
+    edit->setShortcut(QKeySequence(Qt::ALT | Qt::Key_0));
+    connect(edit, &QAction::triggered, this, [this] { EditQuickMessages(); });
+    menu.exec(at);
+}
+
+bool ClientDialogs::EditQuickMessages() {
+    const LanguageTable& t = core_.texts();
+    QDialog editor(qobject_cast<QWidget*>(parent()));
+    editor.setWindowTitle(Tx(t, "EditQuickMsgForm", "1", "Edit \"quick\" messages"));
+    auto* form = new QFormLayout;
+    QLineEdit* lines[kQuickMessageCount];
+    for (int i = 0; i < kQuickMessageCount; ++i) {
+        lines[i] = new QLineEdit(Qs(quick_[i]), &editor);
+        lines[i]->setMinimumWidth(320);
+        form->addRow("Alt+" + QString::number(i + 1), lines[i]);
+    }
+    auto* ok = GradientButton(Tx(t, "EditQuickMsgForm", "2", "&Ok"), ButtonKind::Ok, &editor);
+    auto* cancel = GradientButton(Tx(t, "EditQuickMsgForm", "3", "&Cancel"), ButtonKind::Cancel, &editor);
+    auto* help = GradientButton(Tx(t, "EditQuickMsgForm", "4", "&Help"), ButtonKind::Other, &editor);
+    auto* layout = new QVBoxLayout(&editor);
+    layout->addLayout(form);
+    layout->addLayout(ButtonRow({ok, cancel, help}));
+    connect(ok, &QPushButton::clicked, &editor, &QDialog::accept);
+    connect(cancel, &QPushButton::clicked, &editor, &QDialog::reject);
+    if (editor.exec() != QDialog::Accepted) return false;
+    for (int i = 0; i < kQuickMessageCount; ++i) quick_[i] = Cp(lines[i]->text());
+    SaveQuickMessages(QuickFile(core_), quick_);
+    return true;
+}
+
+}  // namespace quorix::client

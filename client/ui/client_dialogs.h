@@ -1,0 +1,57 @@
+#pragma once
+// The small dialogs, created once with the main window and kept between
+// uses, and the quick messages with their menu and editor.
+
+#include <QMenu>
+
+#include <functional>
+#include <memory>
+
+#include "client/tools/quick_messages.h"
+#include "client/ui/dialogs/about_box.h"
+#include "client/ui/dialogs/change_nick_form.h"
+#include "client/ui/dialogs/choosers.h"
+#include "client/ui/dialogs/cmd_history_form.h"
+#include "client/ui/dialogs/create_channel_form.h"
+#include "client/ui/dialogs/find_user_form.h"
+#include "client/ui/dialogs/general_dialogs.h"
+#include "client/ui/dialogs/history_combo_form.h"
+#include "client/ui/dialogs/scripts_form.h"
+
+namespace quorix::client {
+
+class ClientCore;
+
+class ClientDialogs : public QObject {
+    Q_OBJECT
+public:
+    ClientDialogs(ClientCore& core, QWidget* owner);
+
+    TChangeNickForm changeNick;
+    TChangeTopicForm changeTopic;
+    TCreateChannelForm createChannel;
+    TFormAskPsw askPassword;
+    TKickUserForm kickUser;
+    TChangeAvatarForm changeAvatar;
+    TChangeSmileForm changeSmile;
+    TCmdHistoryForm cmdHistory;
+    TInputForm input;
+    TQuestionForm question;
+    TMessageForm message;
+    TFindUserForm findUser;
+    TFingerResults fingerResults;
+    TScriptsForm scripts;
+    TAboutBox about;
+
+    QuickMessages& quickMessages() { return quick_; }
+    // The quick-message menu: nine messages (Alt+1..Alt+9) and the editor (Alt+0).
+    void ShowQuickMessageMenu(const QPoint& at, const std::function<void(const QString&)>& insert);
+    // "Edit "quick" messages": true when confirmed (then saved).
+    bool EditQuickMessages();
+
+private:
+    ClientCore& core_;
+    QuickMessages quick_;
+};
+
+}  // namespace quorix::client

@@ -1,0 +1,120 @@
+#include "client/ui/conversation_parts.h"
+
+#include <QApplication>
+#include <QClipboard>
+#include <QCursor>
+#include <QDesktopServices>
+#include <QFile>
+#include <QFileDialog>
+#include <QMenu>
+#include <QShortcut>
+#include <QUrl>
+
+#include "client/core/smiley_pictures.h"
+#include "client/core/smileys.h"
+#include "client/ui/chat_input.h"
+#include "client/ui/chat_view.h"
+#include "client/ui/client_dialogs.h"
+#include "client/ui/ui_texts.h"
+
+namespace quorix::client {
+
+namespace {
+
+QString Key(int n) { return QString::number(n); }
+
+QString Text(const LanguageTable& t, const char* section, int key, const char* builtIn) {
+    return Tx(t, section, Key(key).toStdString(), builtIn);
+}
+
+}  // namespace
+
+void AttachChatViewMenu(ChatView* view, const LanguageTable& t, const MenuTexts& k) {
+    view->setContextMenuPolicy(Qt::CustomContextMenu);
+    const QString clear = Text(t, k.section, k.clearView, "C&lear text");
+    const QString copy = Text(t, k.section, k.copyView, "&Copy to Clipboard");
+    const QString save = Text(t, k.section, k.saveView, "&Save text to file...");
+    const QString filter = Text(t, k.section, k.filter, "Text file (*.txt)|*.txt|Rich text format (*.rtf)|*.rtf");
+    const QString title = Text(t, k.section, k.saveTitle, "Save protocol to...");
+    QObject::connect(view, &QWidget::customContextMenuRequested, view, [=](const QPoint& at) {
+        QMenu menu;
+        menu.addAction(clear, QKeySequence(Qt::CTRL | Qt::Key_Delete), view, &QTextEdit::clear);
+        menu.addAction(copy, QKeySequence(Qt::CTRL | Qt::Key_C), view, &QTextEdit::copy);
+        menu.addAction(save, QKeySequence(Qt::CTRL | Qt::Key_S), view, [=] {
+            // "Text file (*.txt)|*.txt|Rich ..." -> the dialog's own filter form.
+            const QStringList parts = filter.split('|');
+            QStringList filters;
+            for (int i = 0; i + 1 < parts.size(); i += 2) filters << parts[i];
+            QString chosenFilter;
+            const QString name = QFileDialog::getSaveFileName(view, title, QString(), filters.join(";;"), &chosenFilter);
+            if (!name.isEmpty()) SaveConversation(view, name, chosenFilter == filters.value(0));
+        });
+        menu.exec(view->viewport()->mapToGlobal(at));
+    });
+}
+
+void AttachInputMenu(ChatInput* input, ClientDialogs& dialogs, const LanguageTable& t, const MenuTexts& k) {
+    input->setContextMenuPolicy(Qt::CustomContextMenu);
+    const QString clear = Text(t, k.section, k.clearInput, "C&lear text");
+    const QString copy = Text(t, k.section, k.copyInput, "&Copy to Clipboard");
+    const QString paste = Text(t, k.section, k.pasteInput, "&Paste from Clipboard");
+    const QString smile = Text(t, k.section, k.smile, "Insert smile");
+    auto* smileKey = new QShortcut(QKeySequence(Qt::ALT | Qt::Key_S), input, nullptr, nullptr, Qt::WidgetShortcut);
+    QObject::connect(smileKey, &QShortcut::activated, input, [input, &dialogs] { InsertSmiley(input, dialogs); });
+    auto* phraseKey = new QShortcut(QKeySequence(Qt::ALT | Qt::Key_T), input, nullptr, nullptr, Qt::WidgetShortcut);
+    QObject::connect(phraseKey, &QShortcut::activated, input,
+                     [input, &dialogs] { InsertQuickMessage(input, dialogs, QCursor::pos()); });
+    QObject::connect(input, &QWidget::customContextMenuRequested, input, [=, &dialogs](const QPoint& at) {
+        QMenu menu;
+        menu.addAction(clear, QKeySequence(Qt::CTRL | Qt::Key_Delete), input, &QPlainTextEdit::clear);
+        menu.addAction(copy, QKeySequence(Qt::CTRL | Qt::Key_C), input, &QPlainTextEdit::copy);
+        menu.addAction(paste, QKeySequence(Qt::CTRL | Qt::Key_V), input, &QPlainTextEdit::paste);
+        menu.addSeparator();
+        menu.addAction(smile, QKeySequence(Qt::ALT | Qt::Key_S), input, [=, &dialogs] { InsertSmiley(input, dialogs); });
+        menu.addAction(QStringLiteral("Insert phrase"), QKeySequence(Qt::ALT | Qt::Key_T), input,
+                       [=, &dialogs] { InsertQuickMessage(input, dialogs, QCursor::pos()); });
+        menu.exec(input->mapToGlobal(at));
+    });
+}
+
+bool SaveConversation(const ChatView* view, const QString& chosenName, bool plain) {
+    QFile file(chosenName + (plain ? ".txt" : ".rtf"));
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate)) return false;
+    const QString content = plain ? view->toPlainText() : view->toHtml();
+    file.write(plain ? QByteArray::fromStdString(Cp(content)) : content.toUtf8());
+    return true;
+}
+
+void InsertSmiley(ChatInput* input, ClientDialogs& dialogs) {
+    const int n = dialogs.changeSmile.Run(input->mapToGlobal(QPoint(0, 0)));
+    if (n < 1 || n > kSmileyCount) return;
+    const std::string_view code = SmileyCode(n);
+    input->InsertAtCaret(Qs(code));
+}
+
+void InsertQuickMessage(ChatInput* input, ClientDialogs& dialogs, const QPoint& at) {
+    dialogs.ShowQuickMessageMenu(at, [input](const QString& text) { input->InsertAtCaret(text); });
+}
+
+QToolButton* SmileyButton(QWidget* parent) {
+    auto* button = new QToolButton(parent);
+    button->setIcon(QIcon(QPixmap::fromImage(SmileyPicture(1))));
+    button->setAutoRaise(true);
+    button->setToolTip(QStringLiteral("Insert smile (Alt+S)"));
+    return button;
+}
+
+QToolButton* QuickMessageButton(QWidget* parent) {
+    auto* button = new QToolButton(parent);
+    button->setText(QStringLiteral("\u00bb"));
+    button->setAutoRaise(true);
+    button->setToolTip(QStringLiteral("Insert phrase (Alt+T)"));
+    return button;
+}
+
+bool OpenTalkLog(const std::filesystem::path& file) {
+    if (!std::filesystem::exists(file)) return false;
+    return QDesktopServices::openUrl(QUrl::fromLocalFile(QString::fromStdString(file.string())));
+}
+
+}  // namespace quorix::client

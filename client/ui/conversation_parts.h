@@ -1,0 +1,38 @@
+#pragma once
+// What channel and private windows share: the chat view's and the input
+// box's context menus, saving the conversation, the smiley and
+// quick-message buttons, and opening a talk log.
+
+#include <QString>
+#include <QToolButton>
+
+#include <filesystem>
+
+namespace quorix::client {
+
+class ChatInput;
+class ChatView;
+class ClientDialogs;
+class LanguageTable;
+
+// Section and keys of the menu texts in the language table.
+struct MenuTexts {
+    const char* section;
+    int clearView, copyView, saveView, clearInput, copyInput, pasteInput, filter, saveTitle, smile;
+};
+
+void AttachChatViewMenu(ChatView* view, const LanguageTable& texts, const MenuTexts& keys);
+void AttachInputMenu(ChatInput* input, ClientDialogs& dialogs, const LanguageTable& texts, const MenuTexts& keys);
+// Plain text to name + ".txt", or rich text to name + ".rtf" (kept as HTML).
+bool SaveConversation(const ChatView* view, const QString& chosenName, bool plain);
+
+// The smiley chooser above the input box; the code goes in at the caret.
+void InsertSmiley(ChatInput* input, ClientDialogs& dialogs);
+void InsertQuickMessage(ChatInput* input, ClientDialogs& dialogs, const QPoint& at);
+QToolButton* SmileyButton(QWidget* parent);
+QToolButton* QuickMessageButton(QWidget* parent);
+
+// Opens an existing talk log with the system's handler; false when it is missing.
+bool OpenTalkLog(const std::filesystem::path& file);
+
+}  // namespace quorix::client

@@ -1,0 +1,132 @@
+#include "client/ui/file_panel.h"
+
+#include <QFileDialog>
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QMessageBox>
+#include <QVBoxLayout>
+
+#include "client/core/client_core.h"
+#include "client/tools/file_actions.h"
+#include "client/ui/qt_text.h"
+
+namespace quorix::client {
+
+FilePanel::FilePanel(ClientCore& core, std::string peer, QWidget* parent)
+    : QWidget(parent), core_(core), peer_(std::move(peer)) {
+    grid_ = new QTableWidget(1, 4, this);
+    grid_->setHorizontalHeaderLabels({"Status", "File name", "Size", "Sended"});
+    grid_->verticalHeader()->setVisible(false);
+    grid_->verticalHeader()->setDefaultSectionSize(18);
+    grid_->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    grid_->setSelectionBehavior(QAbstractItemView::SelectRows);
+    grid_->setSelectionMode(QAbstractItemView::SingleSelection);
+    grid_->horizontalHeader()->setStretchLastSection(false);
+    add_ = new QPushButton(QStringLiteral("+"), this);
+    remove_ = new QPushButton(QStringLiteral("\u2212"), this);
+    send_ = new QPushButton(QStringLiteral("Send"), this);
+    break_ = new QPushButton(QStringLiteral("Break"), this);
+    add_->setToolTip(QStringLiteral("Add file"));
+    remove_->setToolTip(QStringLiteral("Remove file"));
+    send_->setToolTip(QStringLiteral("Send files"));
+    break_->setToolTip(QStringLiteral("Break files exchange"));
+    for (QPushButton* b : {add_, remove_}) b->setFixedWidth(28);
+    progress_ = new QProgressBar(this);
+    progress_->setRange(0, 100);
+    progress_->setTextVisible(true);
+    estimated_ = new QLabel(this);
+    elapsed_ = new QLabel(this);
+    speed_ = new QLabel(this);
+
+    auto* buttons = new QVBoxLayout;
+    buttons->setSpacing(2);
+    auto* addRemove = new QHBoxLayout;
+    addRemove->addWidget(add_);
+    addRemove->addWidget(remove_);
+    buttons->addLayout(addRemove);
+    buttons->addWidget(send_);
+    buttons->addWidget(break_);
+    buttons->addStretch(1);
+    auto* figures = new QGridLayout;
+    figures->addWidget(new QLabel(QStringLiteral("Estimated time:"), this), 0, 0);
+    figures->addWidget(estimated_, 0, 1);
+    figures->addWidget(new QLabel(QStringLiteral("Elapsed time:"), this), 1, 0);
+    figures->addWidget(elapsed_, 1, 1);
+    figures->addWidget(new QLabel(QStringLiteral("Speed:"), this), 2, 0);
+    figures->addWidget(speed_, 2, 1);
+    figures->addWidget(progress_, 3, 0, 1, 2);
+    figures->setRowStretch(4, 1);
+    auto* layout = new QHBoxLayout(this);
+    layout->setContentsMargins(2, 2, 2, 2);
+    layout->addLayout(buttons);
+    layout->addWidget(grid_, 1);
+    layout->addLayout(figures);
+
+    connect(add_, &QPushButton::clicked, this, [this] {
+        const QString path = QFileDialog::getOpenFileName(this);
+        if (!path.isEmpty()) AddFile(path);
+    });
+    connect(remove_, &QPushButton::clicked, this, [this] {
+        if (PrivateConversation* pc = core_.state().FindPrivate(peer_))
+            if (pc->exchange().RemoveFile(grid_->currentRow())) Refresh();
+    });
+    connect(send_, &QPushButton::clicked, this, [this] { OfferFiles(core_, peer_); });
+    connect(break_, &QPushButton::clicked, this, [this] { BreakFiles(core_, peer_); });
+    Refresh();
+}
+
+const FileExchange* FilePanel::Exchange() const {
+    const PrivateConversation* pc = core_.state().FindPrivate(peer_);
+    return pc ? &pc->exchange() : nullptr;
+}
+
+void FilePanel::AddFile(const QString& path) {
+    const auto result = AddFileToOffer(core_, peer_, std::filesystem::path(path.toStdString()));
+    if (result == FileExchange::AddResult::Duplicate)
+        QMessageBox::warning(this, QStringLiteral("Warning!"), QStringLiteral("This file already exist!"));
+    Refresh();
+}
+
+void FilePanel::Refresh() {
+    const FileExchange* exchange = Exchange();
+    if (!exchange) return;
+    const auto& files = exchange->mode() == FileExchange::Mode::Receiving ? exchange->incoming() : exchange->outgoing();
+    grid_->setRowCount(std::max<int>(1, static_cast<int>(files.size())));
+    grid_->clearContents();
+    for (int row = 0; row < static_cast<int>(files.size()); ++row) {
+        const ExchangeFile& f = files[row];
+        const QString cells[] = {Qs(f.status), Qs(f.name), QString::number(f.size), QString::number(f.percent) + "%"};
+        for (int c = 0; c < 4; ++c) {
+            auto* cell = new QTableWidgetItem(cells[c]);
+            if (c >= 2) cell->setTextAlignment(Qt::AlignRight | Qt::AlignVCenter);
+            grid_->setItem(row, c, cell);
+        }
+    }
+    // DrawButtons: active while idle, the send button ready when files are listed.
+    const bool idle = exchange->idle();
+    add_->setEnabled(idle);
+    remove_->setEnabled(idle && !exchange->outgoing().empty());
+    send_->setEnabled(idle && !exchange->outgoing().empty());
+    break_->setEnabled(!idle);
+    const FilePanelFigures figures = PanelFigures(*exchange);
+    estimated_->setText(Qs(figures.estimated));
+    elapsed_->setText(Qs(figures.elapsed));
+    speed_->setText(Qs(figures.speed));
+    progress_->setValue(figures.progress);
+}
+
+void FilePanel::GridResize() {
+    const int fixed = 72 + 64 + 64;
+    grid_->setColumnWidth(0, 72);
+    grid_->setColumnWidth(2, 64);
+    grid_->setColumnWidth(3, 64);
+    grid_->setColumnWidth(1, std::max(60, grid_->viewport()->width() - fixed));
+}
+
+void FilePanel::resizeEvent(QResizeEvent* event) {
+    QWidget::resizeEvent(event);
+    GridResize();
+}
+
+}  // namespace quorix::client

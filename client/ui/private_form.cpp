@@ -1,0 +1,208 @@
+#include "client/ui/private_form.h"
+
+#include <QDesktopServices>
+#include <QFileDialog>
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QMenu>
+#include <QSplitter>
+#include <QToolButton>
+#include <QUrl>
+#include <QVBoxLayout>
+
+#include "client/core/chat_log.h"
+#include "client/core/client_core.h"
+#include "client/tools/pictures.h"
+#include "client/ui/chat_input.h"
+#include "client/ui/chat_view.h"
+#include "client/ui/client_dialogs.h"
+#include "client/ui/conversation_parts.h"
+#include "client/ui/file_panel.h"
+#include "client/ui/ui_texts.h"
+
+namespace quorix::client {
+
+namespace {
+
+constexpr MenuTexts kPrivateMenuTexts{"PrivateForm", 1, 2, 3, 4, 5, 6, 7, 8, 18};
+
+}  // namespace
+
+TPrivateForm::TPrivateForm(ClientCore& core, ClientDialogs& dialogs, std::string nick, QWidget* parent)
+    : QWidget(parent), core_(core), dialogs_(dialogs), caption_(std::move(nick)) {
+    const LanguageTable& t = core.texts();
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(2);
+
+    auto* header = new QWidget(this);
+    header->setObjectName(QStringLiteral("privateHeader"));
+    header->setStyleSheet(QStringLiteral("#privateHeader { background: #dfe7f1; border-bottom: 1px solid #9fb1c8; }"));
+    auto* headerLayout = new QHBoxLayout(header);
+    headerLayout->setContentsMargins(4, 3, 4, 3);
+    avatar_ = new QLabel(header);
+    avatar_->setFixedSize(kLargeAvatarPixels, kLargeAvatarPixels);
+    sex_ = new QLabel(header);
+    sex_->setFixedSize(16, 16);
+    auto* who = new QVBoxLayout;
+    name_ = new QLabel(header);
+    name_->setStyleSheet(QStringLiteral("font-weight: bold;"));
+    email_ = new QLabel(header);
+    email_->setCursor(Qt::PointingHandCursor);
+    email_->installEventFilter(this);
+    who->addWidget(name_);
+    who->addWidget(email_);
+    filesButton_ = new QPushButton(Tx(t, "PrivateForm", "15", "Send & Recieve files"), header);
+    auto* notesButton = new QPushButton(Tx(t, "PrivateForm", "16", "Show/hide notes"), header);
+    auto* logButton = new QPushButton(Tx(t, "PrivateForm", "17", "Show talk protocol"), header);
+    headerLayout->addWidget(avatar_);
+    headerLayout->addWidget(sex_, 0, Qt::AlignTop);
+    headerLayout->addLayout(who, 1);
+    headerLayout->addWidget(filesButton_);
+    headerLayout->addWidget(notesButton);
+    headerLayout->addWidget(logButton);
+    layout->addWidget(header);
+
+    files_ = new FilePanel(core, caption_, this);
+    files_->setFixedHeight(kFilePanelHeight);
+    files_->setVisible(false);
+    layout->addWidget(files_);
+
+    auto* splitter = new QSplitter(Qt::Horizontal, this);
+    auto* talk = new QWidget(splitter);
+    auto* talkLayout = new QVBoxLayout(talk);
+    talkLayout->setContentsMargins(0, 0, 0, 0);
+    talkLayout->setSpacing(2);
+    chat_ = new ChatView(talk);
+    chat_->installEventFilter(this);
+    talkLayout->addWidget(chat_, 1);
+    auto* inputRow = new QHBoxLayout;
+    QToolButton* smile = SmileyButton(talk);
+    input_ = new ChatInput(core, talk);
+    QToolButton* phrase = QuickMessageButton(talk);
+    inputRow->addWidget(smile, 0, Qt::AlignTop);
+    inputRow->addWidget(input_, 1);
+    inputRow->addWidget(phrase, 0, Qt::AlignTop);
+    talkLayout->addLayout(inputRow);
+    notesPanel_ = new QWidget(splitter);
+    auto* notesLayout = new QVBoxLayout(notesPanel_);
+    notesLayout->setContentsMargins(0, 0, 0, 0);
+    auto* notesTitle = new QLabel(Tx(t, "PrivateForm", "14", "Notes"), notesPanel_);
+    notesTitle->setStyleSheet(QStringLiteral("background: #6991ba; color: white; font-weight: bold; padding: 2px;"));
+    notes_ = new QPlainTextEdit(notesPanel_);
+    notesLayout->addWidget(notesTitle);
+    notesLayout->addWidget(notes_, 1);
+    splitter->setStretchFactor(0, 1);
+    layout->addWidget(splitter, 1);
+    setFocusProxy(input_);
+
+    AttachChatViewMenu(chat_, t, kPrivateMenuTexts);
+    AttachInputMenu(input_, dialogs_, t, kPrivateMenuTexts);
+    notes_->setContextMenuPolicy(Qt::CustomContextMenu);
+    connect(notes_, &QWidget::customContextMenuRequested, this, [this, &t](const QPoint& at) {
+        QMenu menu;
+        menu.addAction(Tx(t, "PrivateForm", "9", "C&lear notes"), notes_, &QPlainTextEdit::clear);
+        menu.addAction(Tx(t, "PrivateForm", "10", "&Copy to Clipboard"), notes_, &QPlainTextEdit::copy);
+        menu.addAction(Tx(t, "PrivateForm", "11", "&Save notes to file..."), this, [this, &t] {
+            QString filter;
+            const QString name = QFileDialog::getSaveFileName(this, Tx(t, "PrivateForm", "13", "Save notes to..."),
+                                                              QString(), "Text file (*.txt);;Any file (*.*)", &filter);
+            if (name.isEmpty()) return;
+            QFile file(filter.startsWith("Text") ? name + ".txt" : name);
+            if (file.open(QIODevice::WriteOnly)) file.write(QByteArray::fromStdString(Cp(notes_->toPlainText())));
+        });
+        menu.exec(notes_->mapToGlobal(at));
+    });
+    connect(smile, &QToolButton::clicked, this, [this] { InsertSmiley(input_, dialogs_); });
+    connect(phrase, &QToolButton::clicked, this, [this] { InsertQuickMessage(input_, dialogs_, QCursor::pos()); });
+    connect(input_, &ChatInput::submitted, this,
+            [this](const QString& text) { core_.SendPrivateText(caption_, Cp(text)); });
+    connect(filesButton_, &QPushButton::clicked, this, [this] { ShowFilePanel(!files_->isVisible()); });
+    connect(notesButton, &QPushButton::clicked, this, [this] { ShowNotes(notesWidth() == 0); });
+    connect(logButton, &QPushButton::clicked, this,
+            [this] { OpenTalkLog(core_.folders().logs / ChatLogFileName(caption_)); });
+
+    if (PrivateConversation* pc = Conversation()) {
+        for (const ChatLine& line : pc->lines().lines()) chat_->AppendLine(line);
+        notes_->setPlainText(Qs(pc->notes));
+    }
+    connect(notes_, &QPlainTextEdit::textChanged, this, [this] {
+        if (PrivateConversation* pc = Conversation()) pc->notes = Cp(notes_->toPlainText());
+    });
+    SetNotesWidth(0);
+    Refresh(Change::Header);
+    Refresh(Change::Input);
+
+    ClientState& s = core.state();
+    connect(&s, &ClientState::lineAdded, this, [this](WindowKind k, const std::string& c, const ChatLine& line) {
+        if (k == WindowKind::Private && c == caption_) chat_->AppendLine(line);
+    });
+    connect(&s, &ClientState::windowChanged, this, [this](WindowKind k, const std::string& c, Change what) {
+        if (k == WindowKind::Private && c == caption_) Refresh(what);
+    });
+}
+
+PrivateConversation* TPrivateForm::Conversation() const { return core_.state().FindPrivate(caption_); }
+
+void TPrivateForm::Refresh(Change what) {
+    PrivateConversation* pc = Conversation();
+    if (!pc) return;
+    switch (what) {
+        case Change::Header:
+            avatar_->setPixmap(QPixmap::fromImage(AvatarPicture(pc->avatar, AvatarSize::Large)));
+            sex_->setPixmap(QPixmap::fromImage(SexPicture(pc->sex)));
+            name_->setText(pc->fullName.empty() ? Qs(pc->caption()) : Qs(pc->caption()) + " - " + Qs(pc->fullName));
+            email_->setText(Qs(pc->email));
+            break;
+        case Change::Input: input_->setVisible(pc->inputVisible); break;
+        case Change::FileExchange:
+            // An exchange that starts opens the panel so that it can be followed.
+            if (!pc->exchange().idle() && !files_->isVisible()) ShowFilePanel(true);
+            files_->Refresh();
+            break;
+        case Change::Notes: notes_->setPlainText(Qs(pc->notes)); break;
+        default: break;
+    }
+}
+
+void TPrivateForm::ShowFilePanel(bool shown) {
+    files_->setVisible(shown);
+    if (shown) files_->Refresh();
+}
+
+int TPrivateForm::notesWidth() const { return notesPanel_->isVisible() ? notesPanel_->width() : 0; }
+
+void TPrivateForm::SetNotesWidth(int width) {
+    notesPanel_->setVisible(width > 0);
+    if (auto* splitter = qobject_cast<QSplitter*>(notesPanel_->parentWidget()); splitter && width > 0) {
+        const int total = std::max(splitter->width(), width + 200);
+        splitter->setSizes({total - width, width});
+    }
+}
+
+void TPrivateForm::ShowNotes(bool shown) {
+    SetNotesWidth(shown ? kNotesWidth : 0);
+    if (shown) notes_->setFocus();
+    else input_->setFocus();
+}
+
+bool TPrivateForm::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == email_) {
+        if (event->type() == QEvent::Enter) email_->setStyleSheet(QStringLiteral("color: blue;"));
+        if (event->type() == QEvent::Leave) email_->setStyleSheet(QStringLiteral("color: black;"));
+        if (event->type() == QEvent::MouseButtonRelease && !email_->text().isEmpty())
+            QDesktopServices::openUrl(QUrl("mailto:" + email_->text()));
+        return false;
+    }
+    if (watched == chat_ && event->type() == QEvent::KeyPress) {
+        auto* key = static_cast<QKeyEvent*>(event);
+        if (!key->text().isEmpty() && key->text().at(0).isPrint() && !(key->modifiers() & Qt::ControlModifier) &&
+            input_->isVisible()) {
+            input_->AppendTyped(key->text());
+            return true;
+        }
+    }
+    return QWidget::eventFilter(watched, event);
+}
+
+}  // namespace quorix::client

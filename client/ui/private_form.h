@@ -1,0 +1,68 @@
+#pragma once
+// The window of a private conversation: header with the peer's avatar, sex
+// icon, name and e-mail, the conversation, the notes pad, the input box and
+// the file panel.
+
+#include <QLabel>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QWidget>
+
+#include <string>
+
+#include "client/core/client_state.h"
+
+namespace quorix::client {
+
+class ChatInput;
+class ChatView;
+class ClientCore;
+class ClientDialogs;
+class FilePanel;
+
+inline constexpr int kFilePanelHeight = 112;
+inline constexpr int kNotesWidth = 160;
+
+class TPrivateForm : public QWidget {
+    Q_OBJECT
+public:
+    TPrivateForm(ClientCore& core, ClientDialogs& dialogs, std::string nick, QWidget* parent = nullptr);
+
+    const std::string& caption() const { return caption_; }
+    ChatView* chat() const { return chat_; }
+    ChatInput* input() const { return input_; }
+    QPlainTextEdit* notes() const { return notes_; }
+    FilePanel* filePanel() const { return files_; }
+    QLabel* nameLabel() const { return name_; }
+    QLabel* emailLabel() const { return email_; }
+    QLabel* avatarLabel() const { return avatar_; }
+    QPushButton* filesButton() const { return filesButton_; }
+
+    void ShowFilePanel(bool shown);
+    void ShowNotes(bool shown);
+    int notesWidth() const;
+    void SetNotesWidth(int width);
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    void Refresh(Change what);
+    PrivateConversation* Conversation() const;
+
+    ClientCore& core_;
+    ClientDialogs& dialogs_;
+    std::string caption_;
+    QLabel* avatar_;
+    QLabel* sex_;
+    QLabel* name_;
+    QLabel* email_;
+    QPushButton* filesButton_;
+    ChatView* chat_;
+    ChatInput* input_;
+    QWidget* notesPanel_;
+    QPlainTextEdit* notes_;
+    FilePanel* files_;
+};
+
+}  // namespace quorix::client
