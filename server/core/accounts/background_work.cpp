@@ -1,5 +1,8 @@
 #include "server/core/accounts/background_work.h"
 
+#include <sys/resource.h>
+#include <unistd.h>
+
 #include <algorithm>
 #include <thread>
 
@@ -33,8 +36,8 @@ void LoopPoster::Detach() {
     target_ = nullptr;
 }
 
-WorkerPool::WorkerPool(int threads) : queue_(std::make_shared<Queue>()) {
-    for (int i = 0; i < std::max(1, threads); ++i) std::thread(Work, queue_).detach();
+WorkerPool::WorkerPool(int threads, int niceness) : queue_(std::make_shared<Queue>()) {
+    for (int i = 0; i < std::max(1, threads); ++i) std::thread(Work, queue_, niceness).detach();
 }
 
 WorkerPool::~WorkerPool() {
@@ -50,7 +53,9 @@ void WorkerPool::Run(std::function<void()> job) {
     queue_->wake.notify_one();
 }
 
-void WorkerPool::Work(std::shared_ptr<Queue> queue) {
+void WorkerPool::Work(std::shared_ptr<Queue> queue, int niceness) {
+    // On Linux the nice value is per thread. Failing leaves the default.
+    if (niceness > 0) ::setpriority(PRIO_PROCESS, static_cast<id_t>(::gettid()), niceness);
     for (;;) {
         std::function<void()> job;
         {
@@ -67,12 +72,12 @@ void WorkerPool::Work(std::shared_ptr<Queue> queue) {
 WorkerPool& PasswordWorkers() {
     // Never destroyed: jobs of an engine that is gone finish and post nowhere.
     static WorkerPool* pool =
-        new WorkerPool(static_cast<int>(std::clamp(std::thread::hardware_concurrency(), 1u, 4u)));
+        new WorkerPool(static_cast<int>(std::clamp(std::thread::hardware_concurrency(), 1u, 4u)), 10);
     return *pool;
 }
 
 WorkerPool& LookupWorkers() {
-    static WorkerPool* pool = new WorkerPool(4);
+    static WorkerPool* pool = new WorkerPool(4, 10);
     return *pool;
 }
 

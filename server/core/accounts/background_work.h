@@ -29,9 +29,11 @@ private:
 
 // A fixed set of threads taking jobs in order. Threads are detached and hold
 // the queue themselves, so dropping the pool never waits for a slow job.
+// With a `niceness` above 0 the threads yield the processor to the event
+// loop whenever both want it (they may share one core).
 class WorkerPool {
 public:
-    explicit WorkerPool(int threads);
+    explicit WorkerPool(int threads, int niceness = 0);
     ~WorkerPool();  // queued jobs that did not start are dropped
     WorkerPool(const WorkerPool&) = delete;
     WorkerPool& operator=(const WorkerPool&) = delete;
@@ -45,7 +47,7 @@ private:
         std::deque<std::function<void()>> jobs;
         bool stopping = false;
     };
-    static void Work(std::shared_ptr<Queue> queue);
+    static void Work(std::shared_ptr<Queue> queue, int niceness);
     std::shared_ptr<Queue> queue_;
 };
 
