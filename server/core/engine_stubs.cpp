@@ -64,6 +64,7 @@ void ServerEngine::ReloadAccounts() {
 
 void ServerEngine::SaveRequestStatistics() {
     ChatServices& s = services();
+    if (!s.requestStatistics.loaded()) return;  // never started: the file keeps its totals
     s.requestStatistics.FlushStatistics();
     const std::filesystem::path file = DataFile("commands.stat");
     if (!s.requestStatistics.SaveCommandStatistics(file)) protocol("Cannot write file \"" + file.string() + "\"");

@@ -222,3 +222,26 @@ TEST_F(StatisticsTest, MaxUsersFollowsTheLargestTableSinceStart) {
 
 }  // namespace
 }  // namespace quorix::testing
+
+namespace quorix::testing {
+namespace {
+
+TEST(StatisticsFiles, AProgramThatNeverStartedTheServiceKeepsTheTotals) {
+    TestApp();
+    QTemporaryDir dir;
+    const std::filesystem::path folder = dir.path().toStdString();
+    ASSERT_TRUE(WriteFileAtomically(folder / "server.ini", "[options]\r\nautostart=0\r\n"));
+    const std::string totals = "[STAT]\r\nSTART_DATE=01.01.2020\r\nTOTAL_PING=77\r\n";
+    ASSERT_TRUE(WriteFileAtomically(folder / "commands.stat", totals));
+    {
+        server::ServerEngine engine(folder, [](const std::string&) {});
+        engine.Startup();
+        PumpFor(20);
+        ASSERT_FALSE(engine.serverRunning());
+        engine.Shutdown();
+    }
+    EXPECT_EQ(*ReadWholeFile(folder / "commands.stat"), totals);
+}
+
+}  // namespace
+}  // namespace quorix::testing

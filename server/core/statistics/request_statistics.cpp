@@ -84,6 +84,7 @@ void RequestStatistics::FlushStatistics() {
 void RequestStatistics::ResetCommandStatistics() {
     for (RequestCounter& c : entries_) c.currentCount = c.totalCount = c.currentSize = c.totalSize = 0;
     startDate_ = datetime::Now();
+    loaded_ = true;
 }
 
 void RequestStatistics::LoadCommandStatistics(const std::filesystem::path& file) {
@@ -94,6 +95,7 @@ void RequestStatistics::LoadCommandStatistics(const std::filesystem::path& file)
         c.totalSize = doc.ReadInt(kSection, "TOTAL_SIZE_" + std::string(c.name), 0);
     }
     if (!ParseDateTimeText(doc.ReadString(kSection, "START_DATE"), startDate_)) startDate_ = datetime::Now();
+    loaded_ = true;
 }
 
 bool RequestStatistics::SaveCommandStatistics(const std::filesystem::path& file) const {

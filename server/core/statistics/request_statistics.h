@@ -38,6 +38,9 @@ public:
     const std::array<RequestCounter, kKinds>& entries() const { return entries_; }
     const RequestCounter& entry(std::string_view name) const;
     datetime::DateTime startDate() const { return startDate_; }
+    // False until the figures were read or reset: figures never read must
+    // not replace the file's totals.
+    bool loaded() const { return loaded_; }
 
     void FlushStatistics();
     void ResetCommandStatistics();  // every counter 0, start date now
@@ -49,6 +52,7 @@ public:
 private:
     std::array<RequestCounter, kKinds> entries_;
     datetime::DateTime startDate_ = 0;
+    bool loaded_ = false;
 };
 
 // Reads the server's date-time text ("dd.mm.yyyy h:nn:ss", the time may be
