@@ -1,6 +1,6 @@
 // The windows, offscreen: the MDI frame opens the server window on connect,
 // shows the log and channel list the core holds, runs typed lines, and opens
-// and closes conversation views with their rendered lines and smileys.
+// and closes channel windows with their rendered lines and smileys.
 
 #include <gtest/gtest.h>
 
@@ -17,7 +17,8 @@
 
 #include "client/core/client_core.h"
 #include "client/ui/chat_view.h"
-#include "client/ui/conversation_view.h"
+#include "client/ui/channel_form.h"
+#include "client/ui/user_list.h"
 #include "client/ui/main_form.h"
 #include "client/ui/server_form.h"
 #include "common/ini_file.h"
@@ -126,7 +127,7 @@ TEST(Windows, ChannelListAndConversationViews) {
     h.core->HandleMessage(protocol::BuildMembers({"#lobby", {{false, "me", 0, 0, 1}, {true, "bob", 0, 0xFF, 1}}}));
     QMdiSubWindow* child = h.form->FindSubWindow(WindowKind::Channel, "#lobby");
     ASSERT_NE(child, nullptr);
-    auto* view = qobject_cast<TConversationView*>(child->widget());
+    auto* view = qobject_cast<TChannelForm*>(child->widget());
     ASSERT_NE(view, nullptr);
     EXPECT_EQ(view->topic()->text(), "hi all");
     EXPECT_EQ(view->users()->count(), 2);
