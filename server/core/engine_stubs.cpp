@@ -58,7 +58,7 @@ void ServerEngine::LoadServiceData() {
 void ServerEngine::ReloadAccounts() {
     ChatServices& s = services();
     s.writer.WaitIdle();  // a registration still being written is part of the file
-    s.registeredUsers.Load(DataFile("users.dat"));
+    s.registeredUsers.LoadRegisteredUsers(DataFile("users.dat"));
     s.operators.LoadOperators(DataFile("ops.dat"));
 }
 

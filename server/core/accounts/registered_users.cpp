@@ -52,7 +52,7 @@ std::size_t RegisteredUsers::DigestHash::operator()(const Digest& d) const {
     return h;
 }
 
-void RegisteredUsers::Load(const std::filesystem::path& file) {
+void RegisteredUsers::LoadRegisteredUsers(const std::filesystem::path& file) {
     users_.clear();
     checked_.clear();
     IniDocument doc = IniDocument::Load(file);

@@ -22,7 +22,7 @@ class RegisteredUsers {
 public:
     // A missing file reads as an empty list. Every entry of the file is kept
     // (none is dropped, so a rewrite loses nothing), even beyond the capacity.
-    void Load(const std::filesystem::path& file);
+    void LoadRegisteredUsers(const std::filesystem::path& file);
     // users.dat text for `users`: section "users", `count`, then "1".."count".
     // Plain passwords are hashed first; `upgraded` gets (index, hash) of each.
     static bool Write(const std::filesystem::path& file, std::vector<treguser> users,

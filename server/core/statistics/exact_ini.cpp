@@ -25,7 +25,7 @@ ExactIni ExactIni::Parse(std::string_view text) {
 
         auto close = line.rfind(']');
         if (!line.empty() && line.front() == '[' && close != std::string_view::npos) {
-            ini.sections_.push_back(Section{std::string(line.substr(1, close - 1)), std::string(raw), {}});
+            ini.sections_.push_back(Section{std::string(line.substr(1, close - 1)), {}});
             ini.index_.emplace(ini.sections_.back().name, ini.sections_.size() - 1);
             current = &ini.sections_.back();
             continue;
@@ -36,11 +36,10 @@ ExactIni ExactIni::Parse(std::string_view text) {
         }
         auto eq = line.find('=');
         if (eq == std::string_view::npos || line.front() == ';')
-            current->lines.push_back(Line{{}, {}, std::string(raw), false});
+            current->lines.push_back(Line{{}, std::string(raw), false});
         else
-            current->lines.push_back(Line{std::string(TrimBlanks(line.substr(0, eq))),
-                                          std::string(TrimBlanks(line.substr(eq + 1))),
-                                          std::string(raw), true});
+            current->lines.push_back(
+                Line{std::string(TrimBlanks(line.substr(0, eq))), std::string(TrimBlanks(line.substr(eq + 1))), true});
     }
     return ini;
 }
@@ -50,12 +49,10 @@ std::string ExactIni::Serialize() const {
     out.reserve(sections_.size() * 160);
     for (const std::string& line : preamble_) out.append(line).append("\r\n");
     for (const Section& s : sections_) {
-        if (s.header.empty()) out.append("[").append(s.name).append("]\r\n");
-        else out.append(s.header).append("\r\n");
+        out.append("[").append(s.name).append("]\r\n");
         for (const Line& l : s.lines) {
-            if (!l.raw.empty() || !l.keyed) out.append(l.raw);
-            else out.append(l.key).append("=").append(l.value);
-            out.append("\r\n");
+            if (l.keyed) out.append(l.key).append("=");
+            out.append(l.value).append("\r\n");
         }
     }
     return out;
@@ -79,19 +76,16 @@ const std::string* ExactIni::Find(std::string_view section, std::string_view key
 void ExactIni::Set(const std::string& section, std::string_view key, std::string value) {
     Section* s = FindSection(section);
     if (!s) {
-        sections_.push_back(Section{section, {}, {}});
+        sections_.push_back(Section{section, {}});
         index_.emplace(section, sections_.size() - 1);
         s = &sections_.back();
     }
     for (Line& l : s->lines)
         if (l.keyed && l.key == key) {
-            if (l.value != value) {
-                l.value = std::move(value);
-                l.raw.clear();
-            }
+            l.value = std::move(value);
             return;
         }
-    s->lines.push_back(Line{std::string(key), std::move(value), {}, true});
+    s->lines.push_back(Line{std::string(key), std::move(value), true});
 }
 
 ExactIni::Section* ExactIni::FindSection(std::string_view name) {

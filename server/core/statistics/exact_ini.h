@@ -1,7 +1,9 @@
 #pragma once
 // An INI text whose section and key names match byte for byte (with case),
 // as users.stat needs: "Bob-10.0.0.1" and "bob-10.0.0.1" are two users.
-// Lines it does not understand are kept as they stand.
+// Lines it does not understand are kept as they stand; known lines are
+// written back as "[name]" and "key=value" (blanks around names dropped),
+// which keeps a large file small in memory.
 
 #include <cstddef>
 #include <string>
@@ -24,13 +26,12 @@ public:
 
 private:
     struct Line {
-        std::string key, value;
-        std::string raw;     // original text, kept until the value changes
+        std::string key;
+        std::string value;  // the whole line when not keyed
         bool keyed = true;
     };
     struct Section {
         std::string name;
-        std::string header;  // original header line, or empty
         std::vector<Line> lines;
     };
     Section* FindSection(std::string_view name);
