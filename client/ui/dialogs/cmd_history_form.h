@@ -21,8 +21,6 @@ public:
     QListWidget* list() const { return list_; }
     QPushButton* clearButton() const { return clear_; }
     void Confirm();
-
-protected:
     void reject() override;
 
 private:

@@ -65,9 +65,10 @@ public:
     void Open();
     const std::string& result() const { return result_; }
 
+    void reject() override;
+
 protected:
     void Confirm() override;
-    void reject() override;
 
 private:
     std::string result_;
