@@ -117,8 +117,9 @@ void FilePanel::Refresh() {
 }
 
 void FilePanel::GridResize() {
-    const int fixed = 72 + 64 + 64;
-    grid_->setColumnWidth(0, 72);
+    // Wider than 72 pixels so that "recieving..." fits in this font.
+    const int fixed = 96 + 64 + 64;
+    grid_->setColumnWidth(0, 96);
     grid_->setColumnWidth(2, 64);
     grid_->setColumnWidth(3, 64);
     grid_->setColumnWidth(1, std::max(60, grid_->viewport()->width() - fixed));

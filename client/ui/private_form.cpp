@@ -52,7 +52,8 @@ TPrivateForm::TPrivateForm(ClientCore& core, ClientDialogs& dialogs, std::string
     email_->installEventFilter(this);
     who->addWidget(name_);
     who->addWidget(email_);
-    filesButton_ = new QPushButton(Tx(t, "PrivateForm", "15", "Send & Recieve files"), header);
+    // The "&" of this caption is text, not an accelerator.
+    filesButton_ = new QPushButton(Tx(t, "PrivateForm", "15", "Send & Recieve files").replace("& ", "&& "), header);
     auto* notesButton = new QPushButton(Tx(t, "PrivateForm", "16", "Show/hide notes"), header);
     auto* logButton = new QPushButton(Tx(t, "PrivateForm", "17", "Show talk protocol"), header);
     headerLayout->addWidget(avatar_);

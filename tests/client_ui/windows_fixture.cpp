@@ -107,12 +107,12 @@ bool ServerProcess::Start() {
     });
 }
 
-WindowClient::WindowClient(int port, const std::string& nick, int stallSeconds, const std::string& extraIni) {
+WindowClient::WindowClient(int port, const std::string& nick, int stallSeconds, const std::string& userKeys) {
     App();
     WriteBytes(dir.path() / "client.ini",
                "[servers]\r\ncount=1\r\n1=127.0.0.1 Local\r\n[network]\r\nHost=1\r\nPort=" + std::to_string(port) +
-                   "\r\n[user]\r\nNickname=" + nick +
-                   "\r\n[options]\r\nHideAfterSuccess=0\r\nMaximizeAfterOpen=0\r\nPlaySounds=0\r\n" + extraIni);
+                   "\r\n[user]\r\nNickname=" + nick + "\r\n" + userKeys +
+                   "[options]\r\nHideAfterSuccess=0\r\nMaximizeAfterOpen=0\r\nPlaySounds=0\r\n");
     CoreOptions options;
     options.programDir = dir.path();
     options.keyFile = dir.path() / "secret.key";

@@ -56,7 +56,8 @@ struct WindowClient {
     std::unique_ptr<ClientCore> core;
     std::unique_ptr<TMainForm> form;
 
-    WindowClient(int port, const std::string& nick, int stallSeconds = 30, const std::string& extraIni = {});
+    // `userKeys`: more [user] lines of client.ini ("Avatar=5\r\n").
+    WindowClient(int port, const std::string& nick, int stallSeconds = 30, const std::string& userKeys = {});
     ~WindowClient();
     bool Login();  // connects and waits for the login
     bool Join(const std::string& channel);  // "/join" and waits for the window
