@@ -1,6 +1,6 @@
 // Renders the client's windows to PNG files: a channel window with several
 // members and smileys, a private window during a transfer, and the main
-// window with its window bar. They go to QUORIX_SCREENSHOT_DIR when it is
+// window with its window bar. They go to QUORIX_SCREENSHOTS when it is
 // set (docs/screenshots for the README), else to a temporary folder.
 
 #include <gtest/gtest.h>
@@ -20,7 +20,7 @@ namespace quorix::client::uitest {
 namespace {
 
 std::filesystem::path ShotFolder(const TempFolder& fallback) {
-    const QByteArray dir = qgetenv("QUORIX_SCREENSHOT_DIR");
+    const QByteArray dir = qgetenv("QUORIX_SCREENSHOTS");
     return dir.isEmpty() ? fallback.path() : std::filesystem::path(dir.toStdString());
 }
 
