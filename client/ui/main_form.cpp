@@ -130,6 +130,7 @@ TMainForm::TMainForm(ClientCore& core, QWidget* parent) : QMainWindow(parent), c
     if (core.user().blockclosebutton) setWindowFlag(Qt::WindowCloseButtonHint, false);
     UpdateCommands();
     UpdateStatusBar();
+    RegisterHotKey();
 }
 
 TMainForm::~TMainForm() {

@@ -28,6 +28,13 @@ namespace quorix::client {
 class ClientCore;
 class ClientDialogs;
 class TServerForm;
+}  // namespace quorix::client
+
+namespace quorix {
+class HotKeyLayer;
+}
+
+namespace quorix::client {
 
 class TMainForm : public QMainWindow {
     Q_OBJECT
@@ -61,6 +68,10 @@ public:
     // "Lock Quorix Client": asks for the password and hides.
     void Lock();
     void SetListen(int which, bool on);  // 0 privates, 1 channels, 2 broadcasts
+    // The global hot key of `hotkey`; false when it cannot be grabbed.
+    bool RegisterHotKey();
+    // Pressing the hot key: hide when visible, else restore as from the tray.
+    void OnHotKey();
     // Alt+1..Alt+9: quick message n (1-based) into the window whose button is pressed.
     void InsertQuickMessage(int number);
 
@@ -96,6 +107,7 @@ private:
     QMenu* presenceMenu_ = nullptr;
     QLabel* listenPanel_ = nullptr;
     QSystemTrayIcon* tray_ = nullptr;
+    HotKeyLayer* hotKey_ = nullptr;
     QTimer blinkTimer_, flashTimer_, trayCycle_;
     int trayFrame_ = 0;
     TServerForm* serverForm_ = nullptr;

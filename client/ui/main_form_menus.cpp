@@ -5,6 +5,7 @@
 #include <QActionGroup>
 #include <QDate>
 #include <QDesktopServices>
+#include <QGuiApplication>
 #include <QMdiSubWindow>
 #include <QMenu>
 #include <QMenuBar>
@@ -14,6 +15,8 @@
 #include <QUrl>
 
 #include "client/core/client_core.h"
+#include "common/hot_keys.h"
+#include "desktop/hot_key_layer.h"
 #include "client/tools/notifications.h"
 #include "client/tools/pictures.h"
 #include "client/ui/channel_form.h"
@@ -217,6 +220,23 @@ void TMainForm::BuildTray() {
         if (reason == QSystemTrayIcon::Trigger) RestoreFromTray();
     });
     if (QSystemTrayIcon::isSystemTrayAvailable()) tray_->show();
+}
+
+bool TMainForm::RegisterHotKey() {
+    if (!hotKey_) {
+        hotKey_ = new HotKeyLayer(this);
+        connect(hotKey_, &HotKeyLayer::activated, this, &TMainForm::OnHotKey);
+    }
+    if (hotKey_->Register(ParseHotKeyText(HotKeyText(core_.user().hotkey)))) return true;
+    // Only an X11 display offers key grabs; elsewhere there is nothing to say.
+    if (QGuiApplication::platformName() == QLatin1String("xcb"))
+        dialogs_->message.Show(QString(), QStringLiteral("Hot key not registered!"), 3);
+    return false;
+}
+
+void TMainForm::OnHotKey() {
+    if (isVisible() && !isMinimized()) HideToTray(false);
+    else RestoreFromTray();
 }
 
 void TMainForm::HideToTray(bool keepTaskbarButton) {

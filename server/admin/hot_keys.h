@@ -1,27 +1,12 @@
 #pragma once
-// The global hot key that hides the main window to the tray and brings it
-// back. server.ini keeps it as an index into a fixed list of key texts.
+// The hot-key list is shared with the client (common/hot_keys.h).
 
-#include <string_view>
+#include "common/hot_keys.h"
 
 namespace quorix::server {
-
-inline constexpr int kHotKeyCount = 104;
-inline constexpr int kHotKeyId = 1001;  // identifier of the registered hot key
-
-// The key text of `index` ("<Win>+S" for 18); empty when out of range.
-std::string_view HotKeyText(int index);
-
-struct HotKeyChord {
-    bool ctrl = false, alt = false, shift = false, win = false;
-    char key = 'Z';  // 'A'..'Z'
-
-    bool operator==(const HotKeyChord&) const = default;
-};
-
-// The key is the last character of the text when it is A..Y, otherwise Z;
-// the modifiers are the first of "<Ctrl>+<Alt>+<Shift>", "<Ctrl>+<Alt>",
-// "<Ctrl>", "<Win>" that the text contains.
-HotKeyChord ParseHotKeyText(std::string_view text);
-
+using quorix::HotKeyChord;
+using quorix::HotKeyText;
+using quorix::kHotKeyCount;
+using quorix::kHotKeyId;
+using quorix::ParseHotKeyText;
 }  // namespace quorix::server

@@ -1,4 +1,4 @@
-#include "server/ui/hot_key_layer.h"
+#include "desktop/hot_key_layer.h"
 
 #include <QCoreApplication>
 #include <QGuiApplication>
@@ -9,7 +9,7 @@
 #include <X11/keysym.h>
 #include <xcb/xcb.h>
 
-namespace quorix::server {
+namespace quorix {
 
 namespace {
 
@@ -90,4 +90,4 @@ bool HotKeyLayer::nativeEventFilter(const QByteArray& eventType, void* message, 
     return true;
 }
 
-}  // namespace quorix::server
+}  // namespace quorix

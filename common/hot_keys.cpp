@@ -1,9 +1,9 @@
-#include "server/admin/hot_keys.h"
+#include "common/hot_keys.h"
 
 #include <array>
 #include <string>
 
-namespace quorix::server {
+namespace quorix {
 
 namespace {
 
@@ -49,4 +49,4 @@ HotKeyChord ParseHotKeyText(std::string_view text) {
     return chord;
 }
 
-}  // namespace quorix::server
+}  // namespace quorix
