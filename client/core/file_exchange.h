@@ -64,9 +64,10 @@ public:
 
     // Either side: closes what is open and resets the panel.
     void Break();
-    // No exchange message for `limit` seconds while not idle: the peer is
-    // gone (the server drops relays to a user who left without a word).
-    bool Stalled(int limit) const { return !idle() && quietSeconds_ >= limit; }
+    // No exchange message for more than `limit` one-second ticks while not
+    // idle: the peer is gone (the server drops relays to a user who left
+    // without a word).
+    bool Stalled(int limit) const { return !idle() && quietSeconds_ > limit; }
 
     // The 1-second tick of the speed display.
     void Tick();

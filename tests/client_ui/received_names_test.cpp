@@ -39,6 +39,8 @@ TEST(ReceivedNames, StalledExchange) {
     FileExchange exchange;
     exchange.OnFileList("peer", {{"a", 10}});
     for (int i = 0; i < 3; ++i) exchange.Tick();
+    EXPECT_FALSE(exchange.Stalled(3));  // a tick right after a message is no silence yet
+    exchange.Tick();
     EXPECT_TRUE(exchange.Stalled(3));
     exchange.OnChunk("peer", "12345", 1, std::filesystem::temp_directory_path() / "quorix_no_such_folder");
     EXPECT_FALSE(exchange.Stalled(3));
