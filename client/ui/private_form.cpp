@@ -156,11 +156,17 @@ void TPrivateForm::Refresh(Change what) {
             email_->setText(Qs(pc->email));
             break;
         case Change::Input: input_->setVisible(pc->inputVisible); break;
-        case Change::FileExchange:
+        case Change::FileExchange: {
             // An exchange that starts opens the panel so that it can be followed.
             if (!pc->exchange().idle() && !files_->isVisible()) ShowFilePanel(true);
-            files_->Refresh();
+            const int mode = static_cast<int>(pc->exchange().mode());
+            if (mode != lastExchangeMode_ || !lastPanelRefresh_.isValid() || lastPanelRefresh_.elapsed() >= 100) {
+                files_->Refresh();
+                lastPanelRefresh_.start();
+                lastExchangeMode_ = mode;
+            }
             break;
+        }
         case Change::Notes: notes_->setPlainText(Qs(pc->notes)); break;
         default: break;
     }

@@ -3,6 +3,7 @@
 // icon, name and e-mail, the conversation, the notes pad, the input box and
 // the file panel.
 
+#include <QElapsedTimer>
 #include <QLabel>
 #include <QPlainTextEdit>
 #include <QPushButton>
@@ -63,6 +64,9 @@ private:
     QWidget* notesPanel_;
     QPlainTextEdit* notes_;
     FilePanel* files_;
+    // The panel is redrawn at most every 100 ms while chunks stream in.
+    QElapsedTimer lastPanelRefresh_;
+    int lastExchangeMode_ = 0;
 };
 
 }  // namespace quorix::client

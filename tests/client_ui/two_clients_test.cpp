@@ -195,7 +195,7 @@ TEST_F(TwoClients, FilesOfSeveralChunksArriveIntact) {
 TEST_F(TwoClients, TransferSpeedThroughTheServer) {
     MeetInLobby();
     TempFolder source;
-    const std::size_t size = 8 * 1024 * 1024 + 77;
+    const std::size_t size = 32 * 1024 * 1024 + 77;
     WriteBytes(source.path() / "big.bin", FileBytes(size));
     QElapsedTimer clock;
     clock.start();
