@@ -148,5 +148,24 @@ TEST_F(MainWindow, QuickMessageGoesIntoThePressedWindow) {
     EXPECT_EQ(channel->input()->toPlainText(), "See you later!");
 }
 
+TEST_F(MainWindow, FindUserShowsTheServersAnswer) {
+    // A registered user (a password registers on first login) to be found.
+    WindowClient registered(server.port(), "reggie", 30, "Password=pw\r\nName=Reg Gie\r\n");
+    ASSERT_TRUE(registered.Login());
+    TFindUserForm& find = client->form->dialogs().findUser;
+    find.Open();
+    EXPECT_FALSE(find.findButton()->isEnabled());
+    find.box(0)->setText("reggie");
+    EXPECT_TRUE(find.findButton()->isEnabled());
+    find.Find();
+    TFingerResults& results = client->form->dialogs().fingerResults;
+    ASSERT_TRUE(WaitFor([&] { return results.isVisible(); }));
+    ASSERT_GE(results.list()->topLevelItemCount(), 1);
+    EXPECT_EQ(results.list()->topLevelItem(0)->text(0), "reggie");
+    EXPECT_EQ(results.list()->topLevelItem(0)->text(1), "Reg Gie");
+    results.accept();
+    EXPECT_EQ(client->core->user().purpose, ListPurpose::ServerWindow);
+}
+
 }  // namespace
 }  // namespace quorix::client::uitest
