@@ -21,7 +21,7 @@ void AdminServices::Close() { console_.SaveHistory(); }
 
 void AdminServices::OpenBulletinBoard() {
     if (bbs_.Open(server_.programDir())) return;
-    // The program goes on without the store.
+    if (storeFailure_) return storeFailure_(bbs_.error());
     server_.protocol("Cannot open the bulletin board store " + BbsStore::StoreFile(server_.programDir()).string() +
                      ": " + bbs_.error());
 }

@@ -2,7 +2,7 @@
 // The administration around one engine: the console with its history, the
 // telnet administration, the discovery responder and the bulletin-board
 // store. The windowed and the headless program each make one, with their own
-// host, right after ServerEngine::Startup.
+// host, and start it right after ServerEngine::Startup.
 
 #include "server/admin/bbs/bbs_store.h"
 #include "server/admin/console.h"
@@ -10,6 +10,9 @@
 #include "server/admin/telnet/telnet_admin.h"
 
 #include <QObject>
+
+#include <functional>
+#include <string>
 
 namespace quorix::server {
 
@@ -26,6 +29,12 @@ public:
     // Before ServerEngine::Shutdown: writes the command history.
     void Close();
 
+    // How a store that cannot be opened is told (the store's error text);
+    // without one, a log line names the file. The program goes on either way.
+    void SetStoreFailureReport(std::function<void(const std::string& error)> report) {
+        storeFailure_ = std::move(report);
+    }
+
     Console& console() { return console_; }
     TelnetAdmin& telnet() { return telnet_; }
     DiscoveryResponder& discovery() { return discovery_; }
@@ -39,6 +48,7 @@ private:
     TelnetAdmin telnet_;
     DiscoveryResponder discovery_;
     BbsStore bbs_;
+    std::function<void(const std::string&)> storeFailure_;
 };
 
 }  // namespace quorix::server

@@ -50,7 +50,7 @@ QGroupBox* Framed(QWidget* content, QWidget* parent) {
 }  // namespace
 
 TMainForm::TMainForm(ServerUi& ui)
-    : ui_(ui), engine_(ui.engine()), console_(ui.engine(), *this),
+    : ui_(ui), engine_(ui.engine()), admin_(ui.engine(), *this),
       hotKey_(std::make_unique<HotKeyLayer>()) {
     setObjectName("MainForm");
     setWindowIcon(ProgramIcon());
@@ -208,7 +208,7 @@ void TMainForm::BuildPanels() {
     panels->setStretchFactor(2, 0);
     panels->setSizes({330, 420, 200});
 
-    consolePanel_ = new ConsolePanel(console_, this);
+    consolePanel_ = new ConsolePanel(admin_.console(), this);
     connect(consolePanel_, &ConsolePanel::historyRequested, this, &TMainForm::historyRequested);
 
     vertical_ = new QSplitter(Qt::Vertical, this);
@@ -442,7 +442,7 @@ void TMainForm::closeEvent(QCloseEvent* event) {
     if (closing_) return;
     closing_ = true;
     event->accept();
-    console_.SaveHistory();
+    admin_.Close();
     engine_.Shutdown();
     hotKey_->Unregister();
     tray_->hide();

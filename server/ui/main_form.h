@@ -1,9 +1,10 @@
 #pragma once
 // The server's main window: menus, tool bar, the information, channel and
 // user panels, the console, the tray icon and the global hot key. It is
-// also the console's host (log window, program close, local operator).
+// also the host of the program's administration (log window, program
+// close, local operator) and owns it.
 
-#include "server/admin/console.h"
+#include "server/admin/admin_services.h"
 #include "server/admin/console/admin_host.h"
 
 #include <QMainWindow>
@@ -44,7 +45,9 @@ public:
     // Exit: asks first; true when the window closed.
     bool ExitProgram();
 
-    Console& console() { return console_; }
+    // Console, telnet, discovery and bulletin board, with this window as
+    // their host; the console line runs through its console.
+    AdminServices& admin() { return admin_; }
     ConsolePanel* consolePanel() const { return consolePanel_; }
     DashboardPanel* dashboardPanel() const { return dashboard_; }
     QTreeWidget* channelList() const { return channels_; }
@@ -95,7 +98,7 @@ private:
 
     ServerUi& ui_;
     ServerEngine& engine_;
-    Console console_;
+    AdminServices admin_;
     DashboardPanel* dashboard_ = nullptr;
     QTreeWidget* channels_ = nullptr;
     QListWidget* users_ = nullptr;

@@ -1,10 +1,7 @@
 #include "server/ui/server_windows.h"
 
 #include "common/atomic_file.h"
-#include "server/admin/bbs/bbs_store.h"
-#include "server/admin/discovery/discovery_responder.h"
-#include "server/admin/telnet/telnet_admin.h"
-#include "server/ui/qt_text.h"
+#include "server/admin/admin_services.h"
 #include "server/core/server_engine.h"
 #include "server/ui/about_form.h"
 #include "server/ui/channel_info_form.h"
@@ -14,6 +11,7 @@
 #include "server/ui/log_relay.h"
 #include "server/ui/main_form.h"
 #include "server/ui/options_form.h"
+#include "server/ui/qt_text.h"
 #include "server/ui/server_ui.h"
 #include "server/ui/stat_form.h"
 #include "server/ui/user_info_form.h"
@@ -35,9 +33,6 @@ ServerWindows::ServerWindows(ServerEngine& engine, LogRelay& relay)
     stat_ = std::make_unique<TStatForm>(*ui_, parent);
     history_ = std::make_unique<TCmdHistoryForm>(*ui_, parent);
     about_ = std::make_unique<TAboutForm>(*ui_, parent);
-    telnet_ = std::make_unique<TelnetAdmin>(engine_, *main_);
-    discovery_ = std::make_unique<DiscoveryResponder>(engine_);
-    bbs_ = std::make_unique<BbsStore>();
 
     TMainForm* main = main_.get();
     QObject::connect(main, &TMainForm::optionsRequested, options_.get(), &TOptionsForm::ShowOptions);
@@ -49,11 +44,12 @@ ServerWindows::ServerWindows(ServerEngine& engine, LogRelay& relay)
     QObject::connect(main, &TMainForm::channelInfoRequested, channelInfo_.get(),
                      &TChannelInfoForm::ShowChannelInfo);
     QObject::connect(main, &TMainForm::historyRequested, main, [this] {
-        history_->ShowHistory(main_->console().history(), main_->consolePanel()->commandLine());
+        history_->ShowHistory(admin().console().history(), main_->consolePanel()->commandLine());
     });
-    // The deferred start: the bulletin board opens, the window may hide.
+    // The deferred start: the bulletin board opens first (a store that
+    // cannot be opened gets the error box), then the window may hide.
+    admin().SetStoreFailureReport([this](const std::string& error) { ui_->ShowPlatformError(ToQt(error)); });
     QObject::connect(&engine_, &ServerEngine::startupFinished, main, [this] {
-        if (!bbs_->Open(engine_.programDir())) ui_->ShowPlatformError(ToQt(bbs_->error()));
         if (engine_.settings().hideAfterStart) main_->HideToTray();
         ui_->SetStartupOver();
     });
@@ -65,7 +61,7 @@ ServerWindows::ServerWindows(ServerEngine& engine, LogRelay& relay)
             ServerSettings& settings = engine_.settings();
             bool remote = settings.remoteadm;
             settings.remoteadm = false;
-            telnet_->Configure();
+            admin().telnet().Configure();
             settings.remoteadm = remote;
         },
         [this] {
@@ -73,17 +69,14 @@ ServerWindows::ServerWindows(ServerEngine& engine, LogRelay& relay)
             ServerSettings& settings = engine_.settings();
             int timeout = settings.timeout;
             settings.timeout = startupTelnetTimeout_;
-            telnet_->Configure();
+            admin().telnet().Configure();
             settings.timeout = timeout;
         });
 }
 
-ServerWindows::~ServerWindows() {
-    relay_.Detach();
-    telnet_.reset();
-    discovery_.reset();
-    bbs_.reset();
-}
+ServerWindows::~ServerWindows() { relay_.Detach(); }
+
+AdminServices& ServerWindows::admin() { return main_->admin(); }
 
 void ServerWindows::EnsureEnglishLanguageFile() {
     std::filesystem::path folder = engine_.settings().LanguageFolder(engine_.programDir());
@@ -99,11 +92,9 @@ void ServerWindows::Start() {
     engine_.Startup();
     EnsureEnglishLanguageFile();
     startupTelnetTimeout_ = engine_.settings().timeout;
-    telnet_->Configure();
-    discovery_->Configure();
+    admin().Start();
     main_->ApplyWindowSettings();
     ui_->LoadLanguage();
-    main_->console().LoadHistory();
     main_->RegisterQuorixHotKey();
     main_->show();
 }

@@ -1,11 +1,14 @@
 #pragma once
 // Every window of the server program, created once at start-up in the
-// program's order and kept for its life, around one engine.
+// program's order and kept for its life, around one engine. The main window
+// owns the program's administration (console, telnet, discovery, bulletin
+// board); this starts it and configures telnet again on Options Apply.
 
 #include <memory>
 
 namespace quorix::server {
 
+class AdminServices;
 class LogRelay;
 class ServerEngine;
 class ServerUi;
@@ -17,9 +20,6 @@ class TMainForm;
 class TOptionsForm;
 class TStatForm;
 class TUserInfoForm;
-class TelnetAdmin;
-class DiscoveryResponder;
-class BbsStore;
 
 class ServerWindows {
 public:
@@ -27,9 +27,10 @@ public:
     ServerWindows(ServerEngine& engine, LogRelay& relay);
     ~ServerWindows();
 
-    // The program's start-up: settings, lists, language, history, window
-    // settings, hot key, telnet; shows the main window. The deferred start
-    // (autostart, hide after start) follows from the event loop.
+    // The program's start-up: settings and lists, the administration
+    // (history, telnet, discovery), window settings, language, hot key;
+    // shows the main window. The deferred start (bulletin board, autostart,
+    // hide after start) follows from the event loop.
     void Start();
 
     ServerUi& ui() { return *ui_; }
@@ -41,9 +42,7 @@ public:
     TStatForm& statistics() { return *stat_; }
     TCmdHistoryForm& history() { return *history_; }
     TAboutForm& about() { return *about_; }
-    TelnetAdmin& telnet() { return *telnet_; }
-    DiscoveryResponder& discovery() { return *discovery_; }
-    BbsStore& bulletinBoard() { return *bbs_; }
+    AdminServices& admin();
 
 private:
     void EnsureEnglishLanguageFile();
@@ -59,9 +58,6 @@ private:
     std::unique_ptr<TStatForm> stat_;
     std::unique_ptr<TCmdHistoryForm> history_;
     std::unique_ptr<TAboutForm> about_;
-    std::unique_ptr<TelnetAdmin> telnet_;
-    std::unique_ptr<DiscoveryResponder> discovery_;
-    std::unique_ptr<BbsStore> bbs_;
     int startupTelnetTimeout_ = 10;  // minutes; Options changes apply at the next start
 };
 

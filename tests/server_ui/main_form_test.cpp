@@ -75,7 +75,7 @@ TEST_F(MainFormTest, ConsoleLineRunsCommandsAndKeepsHistory) {
     Type("ulist");
     EXPECT_TRUE(LogText().contains("List of linked users"));
     Type("nonsense");  // not a command: dropped, not in the history
-    server::CommandHistory& history = main().console().history();
+    server::CommandHistory& history = main().admin().console().history();
     ASSERT_EQ(history.count(), 2);
     EXPECT_EQ(history.entries()[0], "  start  ");
 
@@ -109,7 +109,7 @@ TEST_F(MainFormTest, HistoryWindowPutsAnEntryIntoTheLine) {
         Click(form->okButton());
     });
     Click(main().consolePanel()->historyButton());
-    EXPECT_EQ(main().console().history().count(), 0);
+    EXPECT_EQ(main().admin().console().history().count(), 0);
 }
 
 TEST_F(MainFormTest, AKeyAnywhereGoesToTheCommandLine) {

@@ -93,22 +93,22 @@ TEST_F(OptionsTest, NotANumberStopsTheTakeOver) {
         Click(form.cancelButton());
     });
     EXPECT_EQ(engine().settings().name, "Before");   // after the failing field: not taken
-    EXPECT_FALSE(windows().telnet().listening());      // closed until the next good Apply
+    EXPECT_FALSE(windows().admin().telnet().listening());  // closed until the next good Apply
 }
 
 TEST_F(OptionsTest, RemoteAdministrationBoxClosesAndReopensTelnet) {
-    ASSERT_TRUE(windows().telnet().listening());
+    ASSERT_TRUE(windows().admin().telnet().listening());
     InOptions([&](TOptionsForm& form) {
         Click(form.remoteAdminBox());
         EXPECT_FALSE(form.rportField()->isVisible());
         Click(form.applyButton());
-        EXPECT_FALSE(windows().telnet().listening());
+        EXPECT_FALSE(windows().admin().telnet().listening());
         Click(form.remoteAdminBox());
         EXPECT_TRUE(form.rportField()->isVisible());
         Click(form.okButton());
     });
-    EXPECT_TRUE(windows().telnet().listening());
-    EXPECT_EQ(windows().telnet().listeningPort(), telnetPort());
+    EXPECT_TRUE(windows().admin().telnet().listening());
+    EXPECT_EQ(windows().admin().telnet().listeningPort(), telnetPort());
 }
 
 TEST_F(OptionsTest, PasswordIsStoredAsHashAndEmptyKeepsIt) {
