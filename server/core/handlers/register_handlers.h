@@ -1,5 +1,6 @@
 #pragma once
 // Each group of request handlers registers its codes with the dispatcher.
+// The SMS requests (GETMOBPROV, SMS) register with the SMS gateway.
 
 #include "server/core/dispatcher.h"
 
@@ -9,6 +10,6 @@ void RegisterSessionHandlers(Dispatcher& dispatcher);     // PING, USERPONG
 void RegisterChannelHandlers(Dispatcher& dispatcher);     // JOIN, LEAVE, CLIST, SHORTCLIST, CHANINFO, TOPIC
 void RegisterMessagingHandlers(Dispatcher& dispatcher);   // MSG, SAY, PRIVAT, BROADCAST
 void RegisterModerationHandlers(Dispatcher& dispatcher);  // OP, DEOP, KICK
-void RegisterUserInfoHandlers(Dispatcher& dispatcher);    // WHOIS ... file relay, SMS lists
+void RegisterUserInfoHandlers(Dispatcher& dispatcher);    // WHOIS ... GETSERVVER, file relay
 
 }  // namespace quorix::server
