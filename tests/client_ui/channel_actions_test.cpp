@@ -1,0 +1,141 @@
+// The channel window's actions as rules: what each button sends for a
+// given own-nick caption and selected item, read by a capture server.
+
+#include <gtest/gtest.h>
+
+#include <QTcpServer>
+#include <QTcpSocket>
+
+#include "client/core/client_core.h"
+#include "client/tools/channel_actions.h"
+#include "client/tools/dialog_rules.h"
+#include "protocol/frame.h"
+#include "protocol/requests.h"
+#include "windows_fixture.h"
+
+namespace quorix::client::uitest {
+namespace {
+
+// Accepts the client and collects the messages it sends.
+class Capture {
+public:
+    Capture() {
+        App();  // sockets need the application first
+        server_.listen(QHostAddress::LocalHost, 0);
+        QObject::connect(&server_, &QTcpServer::newConnection, &server_, [this] { socket_ = server_.nextPendingConnection(); });
+    }
+    int port() const { return server_.serverPort(); }
+    std::vector<std::string> Take() {
+        Pump(100);
+        std::vector<std::string> out;
+        if (!socket_) return out;
+        const QByteArray bytes = socket_->readAll();
+        reader_.Append(bytes.constData(), static_cast<std::size_t>(bytes.size()));
+        std::string_view message;
+        while (reader_.Next(message) == protocol::FrameReader::Status::Message) out.emplace_back(message);
+        return out;
+    }
+
+private:
+    QTcpServer server_;
+    QTcpSocket* socket_ = nullptr;
+    protocol::FrameReader reader_;
+};
+
+struct Harness {
+    Capture capture;
+    TempFolder dir;
+    std::unique_ptr<ClientCore> core;
+    ChannelConversation* channel = nullptr;
+    Harness() {
+        App();
+        WriteBytes(dir.path() / "client.ini", "[servers]\r\ncount=1\r\n1=127.0.0.1 x\r\n[network]\r\nHost=1\r\nPort=" +
+                                                  std::to_string(capture.port()) +
+                                                  "\r\n[user]\r\nNickname=me\r\n[options]\r\nHideAfterSuccess=0\r\n");
+        CoreOptions options;
+        options.programDir = dir.path();
+        options.keyFile = dir.path() / "key";
+        core = std::make_unique<ClientCore>(options);
+        core->Start();
+        core->Connect();
+        WaitFor([this] { return core->SocketOpen(); });
+        capture.Take();  // the login request
+        channel = core->OpenChannelWindow("#room", "old topic");
+    }
+    void Operator(bool op) { channel->ownNickCaption = (op ? "@" : "") + core->user().nickname; }
+};
+
+TEST(ChannelActions, OperatorButtonsSendOnlyWhatTheirRulesAllow) {
+    Harness h;
+    struct Case {
+        bool op;
+        const char* action;
+        const char* item;
+        std::string sent;  // empty: nothing
+    };
+    const Case cases[] = {
+        {true, "op", "bob", protocol::BuildOp({"bob", "room"})},
+        {true, "op", "@bob", ""},     // already an operator
+        {true, "op", "me", ""},       // oneself
+        {false, "op", "bob", ""},     // not an operator here
+        {true, "deop", "@bob", protocol::BuildDeop({"bob", "room"})},
+        {true, "deop", "bob", ""},
+        {true, "deop", "@me", ""},
+        {true, "kick", "@bob", protocol::BuildKick({"@bob", "room", "bye"})},  // keeps his "@"
+        {true, "kick", "bob", protocol::BuildKick({"bob", "room", "bye"})},
+        {true, "kick", "@me", ""},
+        {false, "kick", "bob", ""},
+    };
+    for (const Case& c : cases) {
+        h.Operator(c.op);
+        const std::string action = c.action;
+        bool done = false;
+        if (action == "op") done = GiveOperatorStatus(*h.core, *h.channel, c.item);
+        if (action == "deop") done = TakeOperatorStatus(*h.core, *h.channel, c.item);
+        if (action == "kick") done = KickUser(*h.core, *h.channel, c.item, "bye");
+        const auto sent = h.capture.Take();
+        EXPECT_EQ(done, !c.sent.empty()) << c.action << " " << c.item << " op=" << c.op;
+        if (c.sent.empty()) EXPECT_TRUE(sent.empty()) << c.action << " " << c.item;
+        else EXPECT_EQ(sent, std::vector<std::string>{c.sent}) << c.action << " " << c.item;
+    }
+}
+
+TEST(ChannelActions, TopicProfileAndCreatedChannel) {
+    Harness h;
+    // The button sends for anyone; the topic panel only for an operator.
+    EXPECT_FALSE(ChangeTopic(*h.core, *h.channel, "old topic", false));  // unchanged
+    EXPECT_TRUE(ChangeTopic(*h.core, *h.channel, "new", false));
+    EXPECT_EQ(h.capture.Take(), std::vector<std::string>{protocol::BuildTopic({"room", "new"})});
+    EXPECT_FALSE(ChangeTopic(*h.core, *h.channel, "panel", true));
+    h.Operator(true);
+    h.core->user().presence = kAway;
+    EXPECT_TRUE(ChangeTopic(*h.core, *h.channel, "panel", true));
+    const auto sent = h.capture.Take();
+    ASSERT_FALSE(sent.empty());
+    EXPECT_EQ(sent.back(), protocol::BuildTopic({"room", "panel"}));
+    EXPECT_EQ(h.core->user().presence, kFree);  // back to free first
+
+    EXPECT_FALSE(ChangeOwnNickname(*h.core, ""));
+    EXPECT_FALSE(ChangeOwnNickname(*h.core, "me"));
+    EXPECT_TRUE(ChangeOwnNickname(*h.core, "me2"));
+    EXPECT_EQ(h.core->user().nickname, "me2");
+    EXPECT_TRUE(ChangeOwnAvatar(*h.core, 42));
+    EXPECT_FALSE(ChangeOwnAvatar(*h.core, 42));
+    EXPECT_FALSE(ChangeOwnAvatar(*h.core, -1));  // Ok with no row chosen
+    EXPECT_TRUE(ChangeOwnSex(*h.core, 2));
+    EXPECT_FALSE(ChangeOwnSex(*h.core, 2));
+    ChangeOwnColor(*h.core, 0x0000FF);  // Windows red
+    EXPECT_EQ(h.capture.Take(), (std::vector<std::string>{protocol::BuildNick("me2"), protocol::BuildAvatar(42),
+                                                          protocol::BuildChangeSex(2), protocol::BuildColor(0x0000FF)}));
+
+    // Create channel: favourite added and saved when asked for.
+    EXPECT_FALSE(JoinCreatedChannel(*h.core, {}));
+    EXPECT_TRUE(JoinCreatedChannel(*h.core, {"club", "pw", "", true}));
+    EXPECT_EQ(h.core->user().favorites.Find("club"), 1);
+    EXPECT_TRUE(std::filesystem::exists(h.core->folders().favoritesFile()));
+    EXPECT_FALSE(JoinSecretChannel(*h.core, "&vault", ""));
+    EXPECT_TRUE(JoinSecretChannel(*h.core, "&vault", "k"));
+}
+
+}  // namespace
+}  // namespace quorix::client::uitest
