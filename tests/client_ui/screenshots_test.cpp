@@ -41,10 +41,6 @@ TEST(Screenshots, ChannelPrivateAndMainWindows) {
     WindowClient carol(server.port(), "carol", 30, "Avatar=101\r\nColor=128\r\nSex=2\r\n");
     WindowClient dave(server.port(), "dave", 30, "Avatar=163\r\nColor=8421376\r\n");
     for (WindowClient* c : {&alice, &bob, &carol, &dave}) ASSERT_TRUE(c->Login());
-    // Presence before joining, so that the member lists carry it.
-    dave.core->SetPresence(kAway);
-    carol.core->SetPresence(kBusy);
-    Pump(200);
     alice.core->RunCommandLine("/join lobby $topic=Friday release party - bring snacks :-)");
     ASSERT_TRUE(WaitFor([&] { return alice.form->FindSubWindow(WindowKind::Channel, "#lobby") != nullptr; }));
     for (WindowClient* c : {&bob, &carol, &dave}) ASSERT_TRUE(c->Join("lobby"));
@@ -64,6 +60,14 @@ TEST(Screenshots, ChannelPrivateAndMainWindows) {
         Pump(60);
     }
     ASSERT_TRUE(WaitFor([&] { return a->chat()->toPlainText().contains("cake"); }));
+    // Presence after talking (talking makes a user free again).
+    dave.core->SetPresence(kAway);
+    carol.core->SetPresence(kBusy);
+    ASSERT_TRUE(WaitFor([&] {
+        const ChannelConversation* lobby = alice.core->state().FindChannel("#lobby");
+        const auto& users = lobby->users();
+        return std::count_if(users.begin(), users.end(), [](const ChannelUser& u) { return u.state != kFree; }) == 2;
+    }));
     a->users()->Select("bob");
     QMdiSubWindow* channel = alice.form->FindSubWindow(WindowKind::Channel, "#lobby");
     channel->resize(720, 420);
