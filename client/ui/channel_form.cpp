@@ -215,7 +215,10 @@ void TChannelForm::KeysPanelRefresh() {
                                 .arg(colour.name()));
 }
 
-void TChannelForm::ShowToolsPanel(bool shown) { tools_->setVisible(shown); }
+void TChannelForm::ShowToolsPanel(bool shown) {
+    tools_->setVisible(shown);
+    side_->setMinimumWidth(shown ? 62 : 30);
+}
 
 void TChannelForm::SetSideWidth(int width) {
     if (auto* splitter = qobject_cast<QSplitter*>(side_->parentWidget())) {
