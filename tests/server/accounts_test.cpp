@@ -10,7 +10,6 @@
 #include "protocol/server_messages.h"
 #include "server/core/accounts/chat_services.h"
 
-#include <arpa/inet.h>
 #include <netinet/in.h>
 #include <sys/socket.h>
 #include <unistd.h>
@@ -40,11 +39,6 @@ protected:
     IniDocument WrittenUsers() {
         services().writer.WaitIdle();
         return IniDocument::Load(UsersDat());
-    }
-    int LogLinesWith(const std::string& text) const {
-        return static_cast<int>(std::count_if(logLines.begin(), logLines.end(), [&](const std::string& l) {
-            return l.find(text) != std::string::npos;
-        }));
     }
 };
 
@@ -99,10 +93,7 @@ TEST_F(AccountsTest, RequestsSentBehindALoginAreAnsweredAfterIt) {
 TEST_F(AccountsTest, AClientThatLeavesDuringItsRegistrationRegistersNothing) {
     auto ann = LoggedIn("ann");  // the address's host name is known from now on
     int fd = ::socket(AF_INET, SOCK_STREAM, 0);
-    sockaddr_in addr{};
-    addr.sin_family = AF_INET;
-    addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    addr.sin_port = htons(port());
+    sockaddr_in addr = LoopbackAddress(port());
     ASSERT_EQ(::connect(fd, reinterpret_cast<sockaddr*>(&addr), sizeof addr), 0);
     const std::string frame = protocol::EncodeFrame(LoginMessage("ghost", "pw"));
     ASSERT_EQ(::send(fd, frame.data(), frame.size(), 0), static_cast<ssize_t>(frame.size()));

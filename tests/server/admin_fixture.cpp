@@ -1,9 +1,7 @@
 #include "admin_fixture.h"
 
-#include <arpa/inet.h>
 #include <fstream>
 #include <netinet/in.h>
-#include <netinet/tcp.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
@@ -11,18 +9,6 @@ namespace quorix::testing {
 
 std::ostream& operator<<(std::ostream& os, const LogLine& line) {
     return os << (line.stamped ? "[stamped] " : "[plain] ") << line.text;
-}
-
-uint16_t FreeTcpPort() {
-    int fd = ::socket(AF_INET, SOCK_STREAM, 0);
-    sockaddr_in addr{};
-    addr.sin_family = AF_INET;
-    addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    ::bind(fd, reinterpret_cast<sockaddr*>(&addr), sizeof addr);
-    socklen_t len = sizeof addr;
-    ::getsockname(fd, reinterpret_cast<sockaddr*>(&addr), &len);
-    ::close(fd);
-    return ntohs(addr.sin_port);
 }
 
 namespace {
@@ -96,15 +82,8 @@ bool AdminServerTest::WaitForLog(const std::string& text, int ms) const {
 
 // --- raw telnet client --------------------------------------------------------
 
-RawTelnet::RawTelnet(server::TelnetAdmin& telnet, uint16_t port) : telnet_(telnet) {
-    fd_ = ::socket(AF_INET, SOCK_STREAM | SOCK_NONBLOCK, 0);
-    sockaddr_in addr{};
-    addr.sin_family = AF_INET;
-    addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    addr.sin_port = htons(port);
-    ::connect(fd_, reinterpret_cast<sockaddr*>(&addr), sizeof addr);
-    int one = 1;
-    ::setsockopt(fd_, IPPROTO_TCP, TCP_NODELAY, &one, sizeof one);
+RawTelnet::RawTelnet(server::TelnetAdmin& telnet, uint16_t port)
+    : telnet_(telnet), fd_(ConnectToLoopback(port)) {
     PumpUntil([&] { return telnet_.sessionOpen(); }, 1000);
 }
 

@@ -38,8 +38,6 @@ struct LogLine {
 };
 std::ostream& operator<<(std::ostream& os, const LogLine& line);
 
-uint16_t FreeTcpPort();
-
 class AdminServerTest : public ::testing::Test {
 protected:
     void SetUp() override;

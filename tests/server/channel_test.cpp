@@ -10,8 +10,6 @@
 #include "server/core/channels/channel_operations.h"
 #include "server/core/error_texts.h"
 
-#include <algorithm>
-
 namespace quorix::testing {
 namespace {
 
@@ -22,12 +20,6 @@ protected:
     void Join(TestClient& c, const std::string& channel, const std::string& topic = {},
               const std::string& key = {}) {
         c.Send(BuildJoin({channel, topic, key}));
-    }
-    server::tuser& User(const std::string& nick) { return *engine().state().FindUserByNick(nick); }
-    int LogLinesWith(const std::string& text) const {
-        return static_cast<int>(std::count_if(logLines.begin(), logLines.end(), [&](const std::string& l) {
-            return l.find(text) != std::string::npos;
-        }));
     }
     // Puts `count` channels in the tables, each held by a user without a
     // connection (one per 100 channels, the per-user limit).

@@ -2,6 +2,8 @@
 
 #include <QElapsedTimer>
 
+#include <algorithm>
+
 #include <arpa/inet.h>
 #include <fcntl.h>
 #include <fstream>
@@ -39,29 +41,34 @@ void PumpFor(int ms) {
     PumpUntil([] { return false; }, ms);
 }
 
-namespace {
-uint16_t FreePort() {
-    int fd = ::socket(AF_INET, SOCK_STREAM, 0);
+sockaddr_in LoopbackAddress(uint16_t port) {
     sockaddr_in addr{};
     addr.sin_family = AF_INET;
     addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    addr.sin_port = htons(port);
+    return addr;
+}
+
+uint16_t FreeTcpPort() {
+    int fd = ::socket(AF_INET, SOCK_STREAM, 0);
+    sockaddr_in addr = LoopbackAddress(0);
     ::bind(fd, reinterpret_cast<sockaddr*>(&addr), sizeof addr);
     socklen_t len = sizeof addr;
     ::getsockname(fd, reinterpret_cast<sockaddr*>(&addr), &len);
     ::close(fd);
     return ntohs(addr.sin_port);
 }
-}  // namespace
 
-TestClient::TestClient(uint16_t port) {
-    fd_ = ::socket(AF_INET, SOCK_STREAM | SOCK_NONBLOCK, 0);
-    sockaddr_in addr{};
-    addr.sin_family = AF_INET;
-    addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    addr.sin_port = htons(port);
-    ::connect(fd_, reinterpret_cast<sockaddr*>(&addr), sizeof addr);
+int ConnectToLoopback(uint16_t port) {
+    int fd = ::socket(AF_INET, SOCK_STREAM | SOCK_NONBLOCK, 0);
+    sockaddr_in addr = LoopbackAddress(port);
+    ::connect(fd, reinterpret_cast<sockaddr*>(&addr), sizeof addr);
     int one = 1;
-    ::setsockopt(fd_, IPPROTO_TCP, TCP_NODELAY, &one, sizeof one);
+    ::setsockopt(fd, IPPROTO_TCP, TCP_NODELAY, &one, sizeof one);
+    return fd;
+}
+
+TestClient::TestClient(uint16_t port) : fd_(ConnectToLoopback(port)) {
     // Let the server accept before anything is sent.
     PumpFor(20);
 }
@@ -154,7 +161,7 @@ bool TestClient::ClosedByServer(int ms) {
 
 void ChatServerTest::SetUp() {
     TestApp();
-    port_ = FreePort();
+    port_ = FreeTcpPort();
     {
         std::ofstream ini(dir() / "server.ini", std::ios::binary);
         ini << "[network]\r\nport=" << port_ << "\r\n[options]\r\nautostart=1\r\nremoteadm=0\r\n"
@@ -171,6 +178,12 @@ void ChatServerTest::TearDown() {
     if (engine_) engine_->Shutdown();
     engine_.reset();
     PumpFor(5);
+}
+
+int ChatServerTest::LogLinesWith(const std::string& text) const {
+    return static_cast<int>(std::count_if(logLines.begin(), logLines.end(), [&](const std::string& l) {
+        return l.find(text) != std::string::npos;
+    }));
 }
 
 std::unique_ptr<TestClient> ChatServerTest::LoggedIn(const std::string& nick, const std::string& password) {

@@ -10,6 +10,8 @@
 #include <QCoreApplication>
 #include <QTemporaryDir>
 
+#include <netinet/in.h>
+
 #include <gtest/gtest.h>
 
 #include <deque>
@@ -25,6 +27,14 @@ QCoreApplication& TestApp();
 // Runs the event loop until `done` holds or `ms` pass; false on time-out.
 bool PumpUntil(const std::function<bool()>& done, int ms = 3000);
 void PumpFor(int ms);
+
+// 127.0.0.1:port as the socket calls take it.
+sockaddr_in LoopbackAddress(uint16_t port);
+// A TCP port on 127.0.0.1 that was free a moment ago.
+uint16_t FreeTcpPort();
+// A non-blocking TCP socket connecting to 127.0.0.1:port, without Nagle's
+// delay so every send goes out at once.
+int ConnectToLoopback(uint16_t port);
 
 class TestClient {
 public:
@@ -65,6 +75,9 @@ protected:
     std::unique_ptr<TestClient> LoggedIn(const std::string& nick, const std::string& password = {});
 
     server::ServerEngine& engine() { return *engine_; }
+    server::tuser& User(const std::string& nick) { return *engine().state().FindUserByNick(nick); }
+    // How many log lines contain `text`.
+    int LogLinesWith(const std::string& text) const;
     std::filesystem::path dir() const { return dir_.path().toStdString(); }
     uint16_t port() const { return port_; }
     std::vector<std::string> logLines;

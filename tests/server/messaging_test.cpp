@@ -9,7 +9,6 @@
 #include "server/core/channels/channel_operations.h"
 #include "server/core/error_texts.h"
 
-#include <algorithm>
 #include <fstream>
 #include <regex>
 
@@ -20,12 +19,6 @@ class MessagingTest : public ChatServerTest {
 protected:
     void Join(TestClient& c, const std::string& channel, const std::string& key = {}) {
         c.Send(protocol::BuildJoin({channel, "", key}));
-    }
-    server::tuser& User(const std::string& nick) { return *engine().state().FindUserByNick(nick); }
-    int LogLinesWith(const std::string& text) const {
-        return static_cast<int>(std::count_if(logLines.begin(), logLines.end(), [&](const std::string& l) {
-            return l.find(text) != std::string::npos;
-        }));
     }
     std::string LogFile(const std::string& name) {
         return ReadWholeFile(engine().log().LogsFolder() / name).value_or(std::string());

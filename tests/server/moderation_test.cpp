@@ -23,18 +23,12 @@ protected:
         c.Send(protocol::BuildJoin({channel, "", ""}));
         c.NextWithCode(16);  // MEMBERS ends a join
     }
-    server::tuser& User(const std::string& nick) { return *engine().state().FindUserByNick(nick); }
     // ops.dat with these account values, loaded now.
     void Accounts(const std::vector<std::string>& values) {
         std::string text = "[operators]\r\ncount=" + std::to_string(values.size()) + "\r\n";
         for (std::size_t i = 0; i < values.size(); ++i) text += std::to_string(i + 1) + "=" + values[i] + "\r\n";
         ASSERT_TRUE(WriteFileAtomically(engine().DataFile("ops.dat"), text));
         engine().ReloadAccounts();
-    }
-    int LogLinesWith(const std::string& text) const {
-        return static_cast<int>(std::count_if(logLines.begin(), logLines.end(), [&](const std::string& l) {
-            return l.find(text) != std::string::npos;
-        }));
     }
     // Two users in "chat", ann operator there; both drained.
     void AnnOperatesChat(TestClient& ann, TestClient& bob) {

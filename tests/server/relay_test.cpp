@@ -8,19 +8,10 @@
 #include "protocol/server_messages.h"
 #include "server/core/userinfo/file_relay.h"
 
-#include <algorithm>
-
 namespace quorix::testing {
 namespace {
 
-class RelayTest : public ChatServerTest {
-protected:
-    int LogLinesWith(const std::string& text) const {
-        return static_cast<int>(std::count_if(logLines.begin(), logLines.end(), [&](const std::string& l) {
-            return l.find(text) != std::string::npos;
-        }));
-    }
-};
+class RelayTest : public ChatServerTest {};
 
 std::string Request(uint8_t code, const std::string& payload) { return Msg(code, payload); }
 

@@ -350,9 +350,7 @@ TEST_F(SmsTest, ChatGoesOnWhileTheMailServerIsSlow) {
 TEST_F(SmsTest, WaitingMailsAreLimited) {
     // A mail server that takes the connection and never greets.
     int silent = ::socket(AF_INET, SOCK_STREAM, 0);
-    sockaddr_in addr{};
-    addr.sin_family = AF_INET;
-    addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    sockaddr_in addr = LoopbackAddress(0);
     ASSERT_EQ(::bind(silent, reinterpret_cast<sockaddr*>(&addr), sizeof addr), 0);
     ::listen(silent, 200);
     socklen_t len = sizeof addr;

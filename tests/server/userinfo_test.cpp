@@ -10,7 +10,6 @@
 #include "server/core/accounts/chat_services.h"
 #include "server/core/userinfo/user_operations.h"
 
-#include <algorithm>
 #include <regex>
 
 namespace quorix::testing {
@@ -23,12 +22,6 @@ protected:
     void Join(TestClient& c, const std::string& channel) {
         c.Send(protocol::BuildJoin({channel, "", ""}));
         c.NextWithCode(16);
-    }
-    server::tuser& User(const std::string& nick) { return *engine().state().FindUserByNick(nick); }
-    int LogLinesWith(const std::string& text) const {
-        return static_cast<int>(std::count_if(logLines.begin(), logLines.end(), [&](const std::string& l) {
-            return l.find(text) != std::string::npos;
-        }));
     }
     // The WHOISINFO the fixture's login gives `nick` (sex 0).
     std::string WhoisOf(const std::string& nick, const std::string& channels, const std::string& opChannels) {
