@@ -50,8 +50,7 @@ public:
     std::vector<protocol::FingerEntry> fingerTable;     // last user search reply
     std::vector<protocol::InBroadcast> broadcasts;      // short messages received
 
-    // Registries in opening order (1-based positions in the design are
-    // index + 1 here).
+    // Registries in opening order (a 1-based window position is index + 1).
     const std::vector<std::unique_ptr<ChannelConversation>>& channels() const { return channels_; }
     const std::vector<std::unique_ptr<PrivateConversation>>& privates() const { return privates_; }
     ChannelConversation* FindChannel(std::string_view caption) const;

@@ -1,5 +1,5 @@
 #pragma once
-// The client's command line: the program folder (--dir), the design's
+// The client's command line: the program folder (--dir), the installer's
 // "/upgrade" and "-P FOLDER", and options for a scripted start
 // (-host, -port, -nick, --headless).
 

@@ -1,6 +1,6 @@
 #pragma once
-// Socket errors the client reports itself: the platform's error codes of
-// the design's table, the client error number shown for each, and how a
+// Socket errors the client reports itself: the Windows socket error codes
+// its texts are numbered by, the client error number shown for each, and how a
 // Qt socket error maps onto them.
 
 #include <QAbstractSocket>
