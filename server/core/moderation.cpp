@@ -33,6 +33,35 @@ std::string AllChannelNames(const ServerState& state) {
     return names;
 }
 
+// What tells OP from DEOP at the console.
+struct StatusChange {
+    bool give;
+    int unchangedError;  // the user already has (OP) or has not (DEOP) the status
+    protocol::ServerCode announcement;
+    const char* answerBefore;  // the answer: before the channel, and after it up to the nickname
+    const char* answerAfter;
+};
+
+constexpr StatusChange kGive{true, 12, protocol::ServerCode::OPGIVEN, "Server give channel ",
+                             " operator status to user \""};
+constexpr StatusChange kTake{false, 13, protocol::ServerCode::OPTAKEN, "Server take channel ",
+                             " operator status for the user \""};
+
+std::string ChangeOperatorStatus(ServerEngine& server, std::string_view argument, const StatusChange& change) {
+    const auto [nick, channel] = SplitAtSpace(argument);
+    if (channel.empty()) return Logged(server, ErrorText(11));
+    const std::string prefixed = server.state().PrefixedName(channel);
+    if (prefixed.empty()) return Logged(server, ErrorText(10));
+    tuser* u = server.state().FindUserByNick(nick);
+    if (!u) return Logged(server, ErrorText(6));
+    const bool isOperator = ServerState::UserIsOperator(*u, channel) != 0;
+    if (isOperator == change.give) return Logged(server, ErrorText(change.unchangedError));
+    if (change.give) ServerState::SetOperator(*u, channel);
+    else ServerState::ClearOperator(*u, channel);
+    AnnounceOperatorChange(server, change.announcement, {}, channel, prefixed, nick);
+    return Logged(server, change.answerBefore + prefixed + change.answerAfter + std::string(nick) + "\"");
+}
+
 }  // namespace
 
 bool AccountMatches(const toperator& a, std::string_view nickname, std::string_view address,
@@ -95,29 +124,11 @@ void KickFromChannel(ServerEngine& server, tuser& target, std::string_view kicke
 }
 
 std::string GiveOperator(ServerEngine& server, std::string_view argument) {
-    const auto [nick, channel] = SplitAtSpace(argument);
-    if (channel.empty()) return Logged(server, ErrorText(11));
-    const std::string prefixed = server.state().PrefixedName(channel);
-    if (prefixed.empty()) return Logged(server, ErrorText(10));
-    tuser* u = server.state().FindUserByNick(nick);
-    if (!u) return Logged(server, ErrorText(6));
-    if (ServerState::UserIsOperator(*u, channel)) return Logged(server, ErrorText(12));
-    ServerState::SetOperator(*u, channel);
-    AnnounceOperatorChange(server, protocol::ServerCode::OPGIVEN, {}, channel, prefixed, nick);
-    return Logged(server, "Server give channel " + prefixed + " operator status to user \"" + std::string(nick) + "\"");
+    return ChangeOperatorStatus(server, argument, kGive);
 }
 
 std::string TakeOperator(ServerEngine& server, std::string_view argument) {
-    const auto [nick, channel] = SplitAtSpace(argument);
-    if (channel.empty()) return Logged(server, ErrorText(11));
-    const std::string prefixed = server.state().PrefixedName(channel);
-    if (prefixed.empty()) return Logged(server, ErrorText(10));
-    tuser* u = server.state().FindUserByNick(nick);
-    if (!u) return Logged(server, ErrorText(6));
-    if (!ServerState::UserIsOperator(*u, channel)) return Logged(server, ErrorText(13));
-    ServerState::ClearOperator(*u, channel);
-    AnnounceOperatorChange(server, protocol::ServerCode::OPTAKEN, {}, channel, prefixed, nick);
-    return Logged(server, "Server take channel " + prefixed + " operator status for the user \"" + std::string(nick) + "\"");
+    return ChangeOperatorStatus(server, argument, kTake);
 }
 
 std::string KickUser(ServerEngine& server, std::string_view argument) {

@@ -223,8 +223,10 @@ TEST_F(ModerationTest, ConsoleOperatorOperations) {
     };
     for (const Case& k : std::vector<Case>{{"ann", "Error #0011: Channel name expected"},
                                            {"ann nochan", "Error #0010: Invalid channel name"},
-                                           {"nobody chat", "Error #0006: Unknown user"}})
+                                           {"nobody chat", "Error #0006: Unknown user"}}) {
         EXPECT_EQ(server::GiveOperator(engine(), k.argument), k.answer) << k.argument;
+        EXPECT_EQ(server::TakeOperator(engine(), k.argument), k.answer) << k.argument;
+    }
     EXPECT_EQ(server::TakeOperator(engine(), "ann chat"),
               "Error #0013: User not have operator status in this channel");
 
@@ -236,7 +238,7 @@ TEST_F(ModerationTest, ConsoleOperatorOperations) {
     EXPECT_EQ(server::TakeOperator(engine(), "ann chat"),
               "Server take channel #chat operator status for the user \"ann\"");
     EXPECT_EQ(bob->Next(), OpTaken("", "#chat", "ann"));
-    EXPECT_EQ(LogLinesWith("Error #0010: Invalid channel name"), 1) << "answers are logged";
+    EXPECT_EQ(LogLinesWith("Error #0010: Invalid channel name"), 2) << "answers are logged";
 }
 
 TEST_F(ModerationTest, ConsoleKickAndKill) {
