@@ -1,6 +1,7 @@
 #include "server/ui/add_channel_form.h"
 
 #include "server/core/server_engine.h"
+#include "server/ui/editable_combo.h"
 #include "server/ui/qt_text.h"
 #include "server/ui/server_ui.h"
 
@@ -27,26 +28,15 @@ bool ChannelNameByteAllowed(unsigned char b) {
 TAddChannelForm::TAddChannelForm(ServerUi& ui, QWidget* parent) : QDialog(parent), ui_(ui) {
     setObjectName("AddChannelForm");
     setModal(true);
-    auto caption = [this](int key, QWidget* buddy) {
-        auto* label = new QLabel(this);
-        label->setBuddy(buddy);
-        texts_[label] = key;
-        return label;
-    };
-    name_ = new QComboBox(this);
-    name_->setEditable(true);
-    name_->setInsertPolicy(QComboBox::NoInsert);
+    name_ = NewEditableCombo(this);
     name_->lineEdit()->installEventFilter(this);
     topic_ = new QLineEdit(this);
-    typeGroup_ = new QGroupBox(this);
-    texts_[typeGroup_] = 4;
-    general_ = new QRadioButton(typeGroup_);
-    protected_ = new QRadioButton(typeGroup_);
-    texts_[general_] = 5;
-    texts_[protected_] = 6;
+    typeGroup_ = texts_.Add(new QGroupBox(this), 4);
+    general_ = texts_.Add(new QRadioButton(typeGroup_), 5);
+    protected_ = texts_.Add(new QRadioButton(typeGroup_), 6);
     password_ = new QLineEdit(this);
     password_->setEchoMode(QLineEdit::Password);
-    passwordLabel_ = caption(7, password_);
+    passwordLabel_ = texts_.Caption(this, 7, password_);
     auto* typeLayout = new QVBoxLayout(typeGroup_);
     typeLayout->addWidget(general_);
     typeLayout->addWidget(protected_);
@@ -56,10 +46,8 @@ TAddChannelForm::TAddChannelForm(ServerUi& ui, QWidget* parent) : QDialog(parent
     passwordRow->addWidget(password_, 1);
     typeLayout->addLayout(passwordRow);
 
-    ok_ = new QPushButton(this);
-    cancel_ = new QPushButton(this);
-    texts_[ok_] = 8;
-    texts_[cancel_] = 9;
+    ok_ = texts_.Add(new QPushButton(this), 8);
+    cancel_ = texts_.Add(new QPushButton(this), 9);
     ok_->setDefault(true);
     connect(ok_, &QPushButton::clicked, this, &QDialog::accept);
     connect(cancel_, &QPushButton::clicked, this, &QDialog::reject);
@@ -69,8 +57,8 @@ TAddChannelForm::TAddChannelForm(ServerUi& ui, QWidget* parent) : QDialog(parent
     connect(password_, &QLineEdit::textChanged, this, &TAddChannelForm::UpdateOk);
 
     auto* form = new QFormLayout;
-    form->addRow(caption(2, name_), name_);
-    form->addRow(caption(3, topic_), topic_);
+    form->addRow(texts_.Caption(this, 2, name_), name_);
+    form->addRow(texts_.Caption(this, 3, topic_), topic_);
     auto* buttons = new QHBoxLayout;
     buttons->addStretch();
     buttons->addWidget(ok_);
@@ -87,12 +75,7 @@ TAddChannelForm::TAddChannelForm(ServerUi& ui, QWidget* parent) : QDialog(parent
 
 void TAddChannelForm::Localize() {
     setWindowTitle(ui_.T("AddChannelForm", 1));
-    for (auto& [control, key] : texts_) {
-        QString text = ui_.T("AddChannelForm", key);
-        if (auto* box = qobject_cast<QGroupBox*>(control)) box->setTitle(text);
-        else if (auto* label = qobject_cast<QLabel*>(control)) label->setText(text);
-        else if (auto* button = qobject_cast<QAbstractButton*>(control)) button->setText(text);
-    }
+    texts_.Localize(ui_);
 }
 
 void TAddChannelForm::Clear() {
@@ -117,15 +100,12 @@ AutoChannel TAddChannelForm::Entry() const {
 }
 
 bool TAddChannelForm::Run() {
-    QString typed = name_->currentText();
     QStringList names;
     for (const auto& c : ui_.engine().state().channels()) {
         QString name = ToQt(c->name);
         if (!names.contains(name)) names.append(name);
     }
-    name_->clear();
-    name_->addItems(names);
-    name_->setEditText(typed);
+    OfferItems(name_, names);
     (password_->text().isEmpty() ? general_ : protected_)->setChecked(true);
     bool wasProtected = protected_->isChecked();
     password_->setEnabled(wasProtected);

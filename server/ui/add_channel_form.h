@@ -3,10 +3,9 @@
 // channel) the key of one channel the server creates at every start.
 
 #include "server/core/auto_channels.h"
+#include "server/ui/form_texts.h"
 
 #include <QDialog>
-
-#include <map>
 
 class QComboBox;
 class QGroupBox;
@@ -51,7 +50,7 @@ private:
     void UpdateOk();
 
     ServerUi& ui_;
-    std::map<QObject*, int> texts_;
+    FormTexts texts_{"AddChannelForm"};
     QComboBox* name_;
     QLineEdit* topic_;
     QGroupBox* typeGroup_;

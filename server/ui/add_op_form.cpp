@@ -2,6 +2,7 @@
 
 #include "common/text.h"
 #include "server/core/server_engine.h"
+#include "server/ui/editable_combo.h"
 #include "server/ui/qt_text.h"
 #include "server/ui/server_ui.h"
 
@@ -18,84 +19,49 @@
 
 namespace quorix::server {
 
-namespace {
-
-// Replaces the offered items and keeps what is typed.
-void Offer(QComboBox* box, const QStringList& items) {
-    QString typed = box->currentText();
-    box->clear();
-    box->addItems(items);
-    box->setEditText(typed);
-}
-
-QComboBox* EditableBox(QWidget* parent) {
-    auto* box = new QComboBox(parent);
-    box->setEditable(true);
-    box->setInsertPolicy(QComboBox::NoInsert);
-    return box;
-}
-
-}  // namespace
-
 TAddOpForm::TAddOpForm(ServerUi& ui, QWidget* parent) : QDialog(parent), ui_(ui) {
     setObjectName("AddOpForm");
     setModal(true);
-    auto caption = [this](int key, QWidget* buddy) {
-        auto* label = new QLabel(this);
-        label->setBuddy(buddy);
-        texts_[label] = key;
-        return label;
-    };
-    nickname_ = EditableBox(this);
-    address_ = EditableBox(this);
-    host_ = EditableBox(this);
+    nickname_ = NewEditableCombo(this);
+    address_ = NewEditableCombo(this);
+    host_ = NewEditableCombo(this);
     channels_ = new QListWidget(this);
-    channel_ = EditableBox(this);
-    addChannel_ = new QPushButton(this);
-    removeChannel_ = new QPushButton(this);
-    texts_[addChannel_] = 6;
-    texts_[removeChannel_] = 7;
+    channel_ = NewEditableCombo(this);
+    addChannel_ = texts_.Add(new QPushButton(this), 6);
+    removeChannel_ = texts_.Add(new QPushButton(this), 7);
     connect(addChannel_, &QPushButton::clicked, this, &TAddOpForm::AddChannel);
     connect(removeChannel_, &QPushButton::clicked, this, &TAddOpForm::RemoveChannel);
 
-    modeGroup_ = new QGroupBox(this);
-    texts_[modeGroup_] = 8;
-    simple_ = new QRadioButton(modeGroup_);
-    admin_ = new QRadioButton(modeGroup_);
-    texts_[simple_] = 9;
-    texts_[admin_] = 10;
+    modeGroup_ = texts_.Add(new QGroupBox(this), 8);
+    simple_ = texts_.Add(new QRadioButton(modeGroup_), 9);
+    admin_ = texts_.Add(new QRadioButton(modeGroup_), 10);
     auto* modeLayout = new QVBoxLayout(modeGroup_);
     modeLayout->addWidget(simple_);
     modeLayout->addWidget(admin_);
     connect(admin_, &QRadioButton::toggled, this, &TAddOpForm::UserModeChanged);
 
-    flagsGroup_ = new QGroupBox(this);
-    texts_[flagsGroup_] = 11;
+    flagsGroup_ = texts_.Add(new QGroupBox(this), 11);
     auto* flagsLayout = new QVBoxLayout(flagsGroup_);
     for (int i = 0; i < 3; ++i) {
-        flags_[i] = new QCheckBox(flagsGroup_);
-        texts_[flags_[i]] = 12 + i;
+        flags_[i] = texts_.Add(new QCheckBox(flagsGroup_), 12 + i);
         flagsLayout->addWidget(flags_[i]);
     }
 
-    ok_ = new QPushButton(this);
-    cancel_ = new QPushButton(this);
-    help_ = new QPushButton(this);
-    texts_[ok_] = 15;
-    texts_[cancel_] = 16;
-    texts_[help_] = 17;
+    ok_ = texts_.Add(new QPushButton(this), 15);
+    cancel_ = texts_.Add(new QPushButton(this), 16);
+    help_ = texts_.Add(new QPushButton(this), 17);
     ok_->setDefault(true);
     connect(ok_, &QPushButton::clicked, this, &QDialog::accept);
     connect(cancel_, &QPushButton::clicked, this, &QDialog::reject);
 
     auto* grid = new QGridLayout;
-    grid->addWidget(caption(2, nickname_), 0, 0);
+    grid->addWidget(texts_.Caption(this, 2, nickname_), 0, 0);
     grid->addWidget(nickname_, 0, 1);
-    grid->addWidget(caption(3, address_), 1, 0);
+    grid->addWidget(texts_.Caption(this, 3, address_), 1, 0);
     grid->addWidget(address_, 1, 1);
-    grid->addWidget(caption(4, host_), 2, 0);
+    grid->addWidget(texts_.Caption(this, 4, host_), 2, 0);
     grid->addWidget(host_, 2, 1);
-    grid->addWidget(caption(5, channels_), 3, 0, Qt::AlignTop);
+    grid->addWidget(texts_.Caption(this, 5, channels_), 3, 0, Qt::AlignTop);
     auto* channelButtons = new QVBoxLayout;
     channelButtons->addWidget(channel_);
     channelButtons->addWidget(addChannel_);
@@ -123,12 +89,7 @@ TAddOpForm::TAddOpForm(ServerUi& ui, QWidget* parent) : QDialog(parent), ui_(ui)
 
 void TAddOpForm::Localize() {
     setWindowTitle(ui_.T("AddOpForm", 1));
-    for (auto& [control, key] : texts_) {
-        QString text = ui_.T("AddOpForm", key);
-        if (auto* box = qobject_cast<QGroupBox*>(control)) box->setTitle(text);
-        else if (auto* label = qobject_cast<QLabel*>(control)) label->setText(text);
-        else if (auto* button = qobject_cast<QAbstractButton*>(control)) button->setText(text);
-    }
+    texts_.Localize(ui_);
 }
 
 void TAddOpForm::Clear() {
@@ -189,10 +150,10 @@ void TAddOpForm::OfferChoices() {
         if (!hosts.contains(host)) hosts.append(host);
     }
     for (const auto& c : state.channels()) channelNames.append(ToQt(c->name));
-    Offer(nickname_, nicks);
-    Offer(address_, addresses);
-    Offer(host_, hosts);
-    Offer(channel_, channelNames);
+    OfferItems(nickname_, nicks);
+    OfferItems(address_, addresses);
+    OfferItems(host_, hosts);
+    OfferItems(channel_, channelNames);
 }
 
 void TAddOpForm::showEvent(QShowEvent* event) {

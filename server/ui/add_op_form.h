@@ -3,10 +3,9 @@
 // channels it gives operator status.
 
 #include "server/core/records.h"
+#include "server/ui/form_texts.h"
 
 #include <QDialog>
-
-#include <map>
 
 class QCheckBox;
 class QComboBox;
@@ -55,7 +54,7 @@ private:
     void UserModeChanged();
 
     ServerUi& ui_;
-    std::map<QObject*, int> texts_;
+    FormTexts texts_{"AddOpForm"};
     QComboBox* nickname_;
     QComboBox* address_;
     QComboBox* host_;

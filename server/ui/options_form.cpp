@@ -82,7 +82,7 @@ TOptionsForm::TOptionsForm(ServerUi& ui, TMainForm& mainForm, QWidget* parent)
     cancel_ = new QPushButton(this);
     apply_ = new QPushButton(this);
     help_ = new QPushButton(this);
-    for (auto [button, key] : {std::pair{ok_, 2}, {cancel_, 3}, {apply_, 4}, {help_, 5}}) texts_[button] = key;
+    for (auto [button, key] : {std::pair{ok_, 2}, {cancel_, 3}, {apply_, 4}, {help_, 5}}) texts_.Add(button, key);
     ok_->setDefault(true);
     connect(ok_, &QPushButton::clicked, this, [this] {
         if (apply_->isEnabled() && !ApplyOptions()) return;
@@ -112,22 +112,12 @@ TOptionsForm::TOptionsForm(ServerUi& ui, TMainForm& mainForm, QWidget* parent)
 
 // --- building ---------------------------------------------------------------
 
-QGroupBox* TOptionsForm::Group(int key) {
-    auto* box = new QGroupBox(this);
-    texts_[box] = key;
-    return box;
-}
+QGroupBox* TOptionsForm::Group(int key) { return texts_.Add(new QGroupBox(this), key); }
 
-QLabel* TOptionsForm::Caption(int key, QWidget* buddy) {
-    auto* label = new QLabel(this);
-    label->setBuddy(buddy);
-    texts_[label] = key;
-    return label;
-}
+QLabel* TOptionsForm::Caption(int key, QWidget* buddy) { return texts_.Caption(this, key, buddy); }
 
 QCheckBox* TOptionsForm::Check(int key) {
-    auto* box = new QCheckBox(this);
-    texts_[box] = key;
+    auto* box = texts_.Add(new QCheckBox(this), key);
     connect(box, &QCheckBox::toggled, this, &TOptionsForm::Changed);
     return box;
 }
@@ -181,8 +171,7 @@ QWidget* TOptionsForm::BuildGeneralPage() {
     auto* idle = new QHBoxLayout;
     idle->addWidget(timeoutclose_);
     idle->addWidget(timeout_);
-    auto* minutes = new QLabel(this);
-    texts_[minutes] = 52;
+    auto* minutes = texts_.Add(new QLabel(this), 52);
     idle->addWidget(minutes);
     idle->addStretch();
 
@@ -254,10 +243,8 @@ QWidget* TOptionsForm::BuildLoggingPage() {
         logs_[i] = Check(44 + i);
         saveLayout->addWidget(logs_[i]);
     }
-    viewLogs_ = new QPushButton(this);
-    clearLogs_ = new QPushButton(this);
-    texts_[viewLogs_] = 50;
-    texts_[clearLogs_] = 51;
+    viewLogs_ = texts_.Add(new QPushButton(this), 50);
+    clearLogs_ = texts_.Add(new QPushButton(this), 51);
     connect(viewLogs_, &QPushButton::clicked, this, &TOptionsForm::ViewLogs);
     connect(clearLogs_, &QPushButton::clicked, this, &TOptionsForm::ClearLogs);
     QGroupBox* logs = Group(49);
@@ -293,12 +280,7 @@ QWidget* TOptionsForm::BuildFoldersPage() {
 void TOptionsForm::Localize() {
     setWindowTitle(ui_.T("OptionsForm", 1));
     for (int i = 0; i < kPages; ++i) tree_->topLevelItem(i)->setText(0, ui_.T("OptionsForm", kPageKeys[i]));
-    for (auto& [control, key] : texts_) {
-        QString text = ui_.T("OptionsForm", key);
-        if (auto* box = qobject_cast<QGroupBox*>(control)) box->setTitle(WithBlanks(text));
-        else if (auto* label = qobject_cast<QLabel*>(control)) label->setText(text);
-        else if (auto* button = qobject_cast<QAbstractButton*>(control)) button->setText(text);
-    }
+    texts_.Localize(ui_);
     heading_->setText(tree_->topLevelItem(currentPage())->text(0));
 }
 

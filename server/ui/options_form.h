@@ -2,11 +2,12 @@
 // "Server options": the editor of server.ini. Five pages chosen by a tree;
 // Ok, Cancel, Apply and Help along the bottom.
 
+#include "server/ui/form_texts.h"
+
 #include <QDialog>
 
 #include <array>
 #include <functional>
-#include <map>
 
 class QCheckBox;
 class QComboBox;
@@ -100,7 +101,7 @@ private:
     std::function<void()> openTelnet_;
     bool filling_ = false;
     bool shownOnce_ = false;
-    std::map<QObject*, int> texts_;  // control -> OptionsForm key
+    FormTexts texts_{"OptionsForm", FormTexts::GroupTitles::WithBlanks};
     QTreeWidget* tree_;
     QLabel* heading_;
     QStackedWidget* pages_;
