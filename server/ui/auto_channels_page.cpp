@@ -6,13 +6,11 @@
 #include "server/ui/qt_text.h"
 #include "server/ui/server_ui.h"
 
-#include <QHBoxLayout>
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QPushButton>
 #include <QTreeWidget>
-#include <QVBoxLayout>
 
 namespace quorix::server {
 
@@ -36,14 +34,7 @@ AutoChannelsPage::AutoChannelsPage(ServerUi& ui, TAddChannelForm& dialog, QWidge
     remove_ = new QPushButton(this);
     connect(add_, &QPushButton::clicked, this, &AutoChannelsPage::AddChannel);
     connect(remove_, &QPushButton::clicked, this, &AutoChannelsPage::RemoveChannel);
-    auto* buttons = new QHBoxLayout;
-    buttons->addWidget(add_);
-    buttons->addWidget(remove_);
-    buttons->addStretch();
-    auto* layout = new QVBoxLayout(this);
-    layout->addWidget(caption_);
-    layout->addWidget(list_, 1);
-    layout->addLayout(buttons);
+    LayOutListPage(caption_, list_, {add_, remove_});
 }
 
 void AutoChannelsPage::Localize() {

@@ -6,12 +6,9 @@
 #include "server/ui/qt_text.h"
 #include "server/ui/server_ui.h"
 
-#include <QHBoxLayout>
-#include <QHeaderView>
 #include <QLabel>
 #include <QPushButton>
 #include <QTableWidget>
-#include <QVBoxLayout>
 
 namespace quorix::server {
 
@@ -30,13 +27,8 @@ OperatorsPage::OperatorsPage(ServerUi& ui, TAddOpForm& dialog, QWidget* parent)
     : SettingsPage(ui, parent), dialog_(dialog) {
     setObjectName("OperatorsPage");
     caption_ = new QLabel(this);
-    grid_ = new QTableWidget(1, 5, this);
+    grid_ = NewRowGrid(1, 5);
     grid_->setObjectName("OperatorGrid");
-    grid_->verticalHeader()->hide();
-    grid_->setSelectionBehavior(QAbstractItemView::SelectRows);
-    grid_->setSelectionMode(QAbstractItemView::SingleSelection);
-    grid_->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    grid_->verticalHeader()->setDefaultSectionSize(20);
     const int widths[] = {56, 100, 86, 64};
     for (int i = 0; i < 4; ++i) grid_->setColumnWidth(i, widths[i]);
     connect(grid_, &QTableWidget::cellDoubleClicked, this, [this](int row, int) { EditOperator(row + 1); });
@@ -44,14 +36,7 @@ OperatorsPage::OperatorsPage(ServerUi& ui, TAddOpForm& dialog, QWidget* parent)
     remove_ = new QPushButton(this);
     connect(add_, &QPushButton::clicked, this, &OperatorsPage::AddOperator);
     connect(remove_, &QPushButton::clicked, this, &OperatorsPage::RemoveOperator);
-    auto* buttons = new QHBoxLayout;
-    buttons->addWidget(add_);
-    buttons->addWidget(remove_);
-    buttons->addStretch();
-    auto* layout = new QVBoxLayout(this);
-    layout->addWidget(caption_);
-    layout->addWidget(grid_, 1);
-    layout->addLayout(buttons);
+    LayOutListPage(caption_, grid_, {add_, remove_});
 }
 
 void OperatorsPage::Localize() {

@@ -8,13 +8,10 @@
 #include "server/ui/server_ui.h"
 
 #include <QFileDialog>
-#include <QHBoxLayout>
-#include <QHeaderView>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QPushButton>
 #include <QTableWidget>
-#include <QVBoxLayout>
 
 namespace quorix::server {
 
@@ -27,14 +24,9 @@ ProvidersPage::ProvidersPage(ServerUi& ui, QWidget* parent) : SettingsPage(ui, p
     addDialog_ = new TMobProvForm(ui, TMobProvForm::Kind::Add, this);
     settingsDialog_ = new TMobProvForm(ui, TMobProvForm::Kind::Settings, this);
     caption_ = new QLabel(this);
-    grid_ = new QTableWidget(0, 3, this);
+    grid_ = NewRowGrid(0, 3);
     grid_->setObjectName("ProviderGrid");
     grid_->setHorizontalHeaderLabels({QStringLiteral("#"), QStringLiteral("Operator"), QStringLiteral("Internet gate")});
-    grid_->verticalHeader()->hide();
-    grid_->setSelectionBehavior(QAbstractItemView::SelectRows);
-    grid_->setSelectionMode(QAbstractItemView::SingleSelection);
-    grid_->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    grid_->verticalHeader()->setDefaultSectionSize(20);
     grid_->setColumnWidth(0, 20);
     grid_->setColumnWidth(1, 220);
     grid_->setColumnWidth(2, 260);
@@ -48,13 +40,7 @@ ProvidersPage::ProvidersPage(ServerUi& ui, QWidget* parent) : SettingsPage(ui, p
     connect(remove_, &QPushButton::clicked, this, &ProvidersPage::RemoveProvider);
     connect(import_, &QPushButton::clicked, this, &ProvidersPage::Import);
     connect(export_, &QPushButton::clicked, this, &ProvidersPage::Export);
-    auto* buttons = new QHBoxLayout;
-    for (QPushButton* b : {add_, remove_, import_, export_}) buttons->addWidget(b);
-    buttons->addStretch();
-    auto* layout = new QVBoxLayout(this);
-    layout->addWidget(caption_);
-    layout->addWidget(grid_, 1);
-    layout->addLayout(buttons);
+    LayOutListPage(caption_, grid_, {add_, remove_, import_, export_});
 }
 
 MobileProviderList& ProvidersPage::Providers() { return SmsGateway::Of(ui_.engine()).providers(); }

@@ -5,6 +5,12 @@
 
 #include <QWidget>
 
+#include <initializer_list>
+
+class QLabel;
+class QPushButton;
+class QTableWidget;
+
 namespace quorix::server {
 
 class ServerUi;
@@ -21,6 +27,11 @@ signals:
 
 protected:
     QString T(int key) const;  // ChatSettingsForm texts
+    // A list page: the caption over the list, and under it the buttons in
+    // a row at the left.
+    void LayOutListPage(QLabel* caption, QWidget* list, std::initializer_list<QPushButton*> buttons);
+    // A table picked by whole rows, one at a time, and not edited in place.
+    QTableWidget* NewRowGrid(int rows, int columns);
     ServerUi& ui_;
 };
 
