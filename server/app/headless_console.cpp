@@ -2,29 +2,22 @@
 
 #include "common/text.h"
 #include "server/admin/admin_services.h"
+#include "server/admin/termination_signals.h"
 #include "server/core/server_engine.h"
 
 #include <QCoreApplication>
 #include <QSocketNotifier>
 #include <QTimer>
 
-#include <csignal>
 #include <cstdio>
 #include <functional>
+#include <memory>
 #include <string>
-#include <sys/socket.h>
 #include <unistd.h>
 
 namespace quorix::server {
 
 namespace {
-
-int signalPipe[2] = {-1, -1};
-
-void OnSignal(int) {
-    char byte = 1;
-    [[maybe_unused]] ssize_t n = ::write(signalPipe[1], &byte, 1);
-}
 
 // Terminals show UTF-8; the server's texts are Windows-1251 with CR LF.
 void PrintLine(const std::string& text) {
@@ -87,12 +80,7 @@ int RunHeadlessServer(QCoreApplication& app, const ProgramOptions& options) {
     AdminServices admin(engine, host);
     services = &admin;
 
-    ::socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, signalPipe);
-    std::signal(SIGTERM, OnSignal);
-    std::signal(SIGINT, OnSignal);
-    std::signal(SIGPIPE, SIG_IGN);
-    QSocketNotifier signalNotifier(signalPipe[0], QSocketNotifier::Read);
-    QObject::connect(&signalNotifier, &QSocketNotifier::activated, &app, closeProgram);
+    const std::unique_ptr<QObject> signalWatch = WatchTerminationSignals(closeProgram);
 
     // Console lines from standard input; its end does not stop the server.
     QSocketNotifier input(STDIN_FILENO, QSocketNotifier::Read);

@@ -1,5 +1,6 @@
 #include "server/ui/windowed_server.h"
 
+#include "server/admin/termination_signals.h"
 #include "server/core/server_engine.h"
 #include "server/ui/log_relay.h"
 #include "server/ui/main_form.h"
@@ -7,24 +8,10 @@
 #include "server/ui/server_windows.h"
 
 #include <QApplication>
-#include <QSocketNotifier>
 
-#include <csignal>
-#include <sys/socket.h>
-#include <unistd.h>
+#include <memory>
 
 namespace quorix::server {
-
-namespace {
-
-int signalPipe[2] = {-1, -1};
-
-void OnSignal(int) {
-    char byte = 1;
-    [[maybe_unused]] ssize_t n = ::write(signalPipe[1], &byte, 1);
-}
-
-}  // namespace
 
 int RunWindowedServer(int argc, char** argv, const ProgramOptions& options) {
     QApplication app(argc, argv);
@@ -37,16 +24,7 @@ int RunWindowedServer(int argc, char** argv, const ProgramOptions& options) {
 
     // SIGTERM and SIGINT close the window as DOWN does: statistics and
     // history are written.
-    ::socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, signalPipe);
-    std::signal(SIGTERM, OnSignal);
-    std::signal(SIGINT, OnSignal);
-    std::signal(SIGPIPE, SIG_IGN);
-    QSocketNotifier signalNotifier(signalPipe[0], QSocketNotifier::Read);
-    QObject::connect(&signalNotifier, &QSocketNotifier::activated, &app, [&] {
-        char byte;
-        [[maybe_unused]] ssize_t n = ::read(signalPipe[0], &byte, 1);
-        windows.main().CloseProgram();
-    });
+    const std::unique_ptr<QObject> signalWatch = WatchTerminationSignals([&] { windows.main().CloseProgram(); });
 
     windows.Start();
     return app.exec();
