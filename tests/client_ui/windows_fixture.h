@@ -4,6 +4,7 @@
 // and a windowed client (core + main window) logged in to it.
 
 #include <QApplication>
+#include <QMdiSubWindow>
 #include <QProcess>
 
 #include <filesystem>
