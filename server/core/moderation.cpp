@@ -10,8 +10,6 @@ namespace quorix::server {
 
 namespace {
 
-constexpr std::string_view kServerNick = "Server";
-
 // The text before the first space and the text after it.
 std::pair<std::string_view, std::string_view> SplitAtSpace(std::string_view text) {
     auto space = text.find(' ');
@@ -155,7 +153,7 @@ std::string KickUser(ServerEngine& server, std::string_view nickname, std::strin
 std::string KillUser(ServerEngine& server, std::string_view nickname) {
     tuser* u = server.state().FindUserByNick(nickname);
     if (!u) return ErrorText(6) + " \"" + std::string(nickname) + "\"";
-    if (nickname == kServerNick) return {};
+    if (nickname == kServerNickname) return {};
     std::string answer = Logged(server, "User \"" + std::string(nickname) + "\" killed");
     server.DropConnection(u->connection);  // the disconnect handling follows
     return answer;

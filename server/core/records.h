@@ -8,6 +8,7 @@
 
 #include <cstdint>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace quorix::server {
@@ -19,6 +20,9 @@ inline constexpr int kMaxChannels = 500;
 inline constexpr int kMaxUserChannels = 100;
 inline constexpr int kMaxRegisteredUsers = 500;
 inline constexpr int kMaxOperators = 500;
+
+// The server's own user, in the tables while the service runs.
+inline constexpr std::string_view kServerNickname = "Server";
 
 struct UserChannel {
     std::string name;        // bare name, no prefix

@@ -78,7 +78,7 @@ std::string ServerEngine::StartService() {
     dashboard_.usersConnected = kNoValue;
 
     // The server's own user: LOGIN-shaped fields through the same routine.
-    std::string fields = std::string("Server") + '\x08' + '\0' + /*alternate*/ "" + '\x08' + "Voror" + '\x08' +
+    std::string fields = std::string(kServerNickname) + '\x08' + '\0' + /*alternate*/ "" + '\x08' + "Voror" + '\x08' +
              settings_.email + '\x08' + settings_.url + '\x08' + /*password*/ "" + '\x08' +
              static_cast<char>(199) + "000";
     tuser& self = sessions_->CreateUserEntry(fields, "Quorix Server", "Varid", 2004, net::kNoConnection);
@@ -152,7 +152,7 @@ void ServerEngine::SetUsersConnectedFigure() {
 }
 
 void ServerEngine::CreateAutoChannels() {
-    tuser* self = state_.FindUserByNick("Server");
+    tuser* self = state_.FindUserByNick(kServerNickname);
     for (const AutoChannel& ac : autoChannels) {
         if (state_.channelCount() >= kMaxChannels) break;
         if (state_.ChannelExists(ac.name)) continue;

@@ -14,8 +14,6 @@ namespace {
 using protocol::RequestCode;
 using protocol::ServerCode;
 
-constexpr std::string_view kServerNick = "Server";
-
 void OnOp(Request& r) {
     const protocol::OperatorRequest op = protocol::ParseOp(r.payload);
     ServerState& state = r.server.state();
@@ -42,7 +40,7 @@ void OnDeop(Request& r) {
     if (!state.ChannelExists(op.channel)) return r.server.SendNotice(r.user.connection, protocol::kNoticeInvalidChannel);
     if (!ServerState::UserIsOperator(*target, op.channel))
         return r.server.SendNotice(r.user.connection, protocol::kNoticeDeopNotOperator);
-    if (target->nickname == kServerNick) {
+    if (target->nickname == kServerNickname) {
         r.server.protocol("User \"" + r.user.nickname + "\" trying take channel " + op.channel +
                           " operator status for the user \"" + target->nickname + "\" - FAILED!");
         KillUser(r.server, r.user.nickname);
@@ -60,7 +58,7 @@ void OnKick(Request& r) {
     if (!kick.nickname.empty() && kick.nickname.front() == '@') kick.nickname.erase(0, 1);
     ServerState& state = r.server.state();
     const std::string prefixed = state.PrefixedName(kick.channel);
-    if (kick.nickname == kServerNick) {
+    if (kick.nickname == kServerNickname) {
         r.server.protocol("User \"" + r.user.nickname + "\" try kick user \"" + kick.nickname + "\" from \"" +
                           prefixed + "\" channel - FAILED!");
         KillUser(r.server, r.user.nickname);
