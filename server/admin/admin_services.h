@@ -1,8 +1,9 @@
 #pragma once
 // The administration around one engine: the console with its history, the
 // telnet administration, the discovery responder and the bulletin-board
-// store. The windowed and the headless program each make one, with their own
-// host, and start it right after ServerEngine::Startup.
+// store. The headless program makes one around its standard input and
+// output; in the windowed program the main window owns one as its host.
+// Either starts it right after ServerEngine::Startup.
 
 #include "server/admin/bbs/bbs_store.h"
 #include "server/admin/console.h"
