@@ -18,6 +18,7 @@ TEST(DateTime, DayNumbers) {
 }
 
 struct TextCase { const char* name; DateTime value; const char* text; };
+void PrintTo(const TextCase& c, std::ostream* os) { *os << c.name; }
 
 class DateTimeText : public ::testing::TestWithParam<TextCase> {};
 

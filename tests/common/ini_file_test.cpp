@@ -16,6 +16,9 @@ struct ReadCase {
     std::string expected;  // "<fallback>" when the key must not be found
 };
 
+// Test names show the case, not a byte dump of it.
+void PrintTo(const ReadCase& c, std::ostream* os) { *os << c.name; }
+
 class IniRead : public ::testing::TestWithParam<ReadCase> {};
 
 TEST_P(IniRead, FindsValue) {
@@ -50,6 +53,7 @@ INSTANTIATE_TEST_SUITE_P(
     [](const auto& info) { return std::string(info.param.name); });
 
 struct IntCase { const char* value; int64_t expected; };
+void PrintTo(const IntCase& c, std::ostream* os) { *os << '"' << c.value << '"'; }
 
 class IniReadInt : public ::testing::TestWithParam<IntCase> {};
 
@@ -84,6 +88,8 @@ struct WriteCase {
     std::string before, section, key, value;
     std::string after;
 };
+
+void PrintTo(const WriteCase& c, std::ostream* os) { *os << c.name; }
 
 class IniWrite : public ::testing::TestWithParam<WriteCase> {};
 
