@@ -40,21 +40,9 @@ TChannelForm::TChannelForm(ClientCore& core, ClientDialogs& dialogs, std::string
 
     auto* splitter = new QSplitter(Qt::Horizontal, this);
     splitter->setChildrenCollapsible(false);
-    auto* talk = new QWidget(splitter);
-    auto* talkLayout = new QVBoxLayout(talk);
-    talkLayout->setContentsMargins(0, 0, 0, 0);
-    talkLayout->setSpacing(2);
-    chat_ = new ChatView(talk);
-    chat_->installEventFilter(this);
-    talkLayout->addWidget(chat_, 1);
-    auto* inputRow = new QHBoxLayout;
-    QToolButton* smile = SmileyButton(talk);
-    input_ = new ChatInput(core, talk);
-    QToolButton* phrase = QuickMessageButton(talk);
-    inputRow->addWidget(smile, 0, Qt::AlignTop);
-    inputRow->addWidget(input_, 1);
-    inputRow->addWidget(phrase, 0, Qt::AlignTop);
-    talkLayout->addLayout(inputRow);
+    TalkPane talk = BuildTalkPane(splitter, core, dialogs_, this);
+    chat_ = talk.chat;
+    input_ = talk.input;
     BuildSidePanel(splitter);
     splitter->setStretchFactor(0, 1);
     splitter->setStretchFactor(1, 0);
@@ -63,8 +51,6 @@ TChannelForm::TChannelForm(ClientCore& core, ClientDialogs& dialogs, std::string
 
     AttachChatViewMenu(chat_, t, kChannelMenuTexts);
     AttachInputMenu(input_, dialogs_, t, kChannelMenuTexts);
-    connect(smile, &QToolButton::clicked, this, [this] { InsertSmiley(input_, dialogs_); });
-    connect(phrase, &QToolButton::clicked, this, [this] { InsertQuickMessage(input_, dialogs_, QCursor::pos()); });
     connect(input_, &ChatInput::submitted, this,
             [this](const QString& text) { core_.SendChannelText(caption_, Cp(text)); });
 

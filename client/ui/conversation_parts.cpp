@@ -6,9 +6,11 @@
 #include <QDesktopServices>
 #include <QFile>
 #include <QFileDialog>
+#include <QHBoxLayout>
 #include <QMenu>
 #include <QShortcut>
 #include <QUrl>
+#include <QVBoxLayout>
 
 #include "client/core/smiley_pictures.h"
 #include "client/core/smileys.h"
@@ -110,6 +112,30 @@ QToolButton* QuickMessageButton(QWidget* parent) {
     button->setAutoRaise(true);
     button->setToolTip(QStringLiteral("Insert phrase (Alt+T)"));
     return button;
+}
+
+TalkPane BuildTalkPane(QWidget* parent, ClientCore& core, ClientDialogs& dialogs, QObject* viewFilter) {
+    TalkPane pane;
+    pane.widget = new QWidget(parent);
+    auto* layout = new QVBoxLayout(pane.widget);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(2);
+    pane.chat = new ChatView(pane.widget);
+    pane.chat->installEventFilter(viewFilter);
+    layout->addWidget(pane.chat, 1);
+    auto* inputRow = new QHBoxLayout;
+    QToolButton* smile = SmileyButton(pane.widget);
+    pane.input = new ChatInput(core, pane.widget);
+    QToolButton* phrase = QuickMessageButton(pane.widget);
+    inputRow->addWidget(smile, 0, Qt::AlignTop);
+    inputRow->addWidget(pane.input, 1);
+    inputRow->addWidget(phrase, 0, Qt::AlignTop);
+    layout->addLayout(inputRow);
+    ChatInput* input = pane.input;
+    QObject::connect(smile, &QToolButton::clicked, pane.widget, [input, &dialogs] { InsertSmiley(input, dialogs); });
+    QObject::connect(phrase, &QToolButton::clicked, pane.widget,
+                     [input, &dialogs] { InsertQuickMessage(input, dialogs, QCursor::pos()); });
+    return pane;
 }
 
 bool OpenTalkLog(const std::filesystem::path& file) {

@@ -1,6 +1,6 @@
 #pragma once
-// What channel and private windows share: the chat view's and the input
-// box's context menus, saving the conversation, the smiley and
+// What channel and private windows share: the talk pane, the chat view's
+// and the input box's context menus, saving the conversation, the smiley and
 // quick-message buttons, and opening a talk log.
 
 #include <QString>
@@ -11,6 +11,7 @@
 namespace quorix::client {
 
 class ChatInput;
+class ClientCore;
 class ChatView;
 class ClientDialogs;
 class LanguageTable;
@@ -31,6 +32,15 @@ void InsertSmiley(ChatInput* input, ClientDialogs& dialogs);
 void InsertQuickMessage(ChatInput* input, ClientDialogs& dialogs, const QPoint& at);
 QToolButton* SmileyButton(QWidget* parent);
 QToolButton* QuickMessageButton(QWidget* parent);
+
+// The talk pane of a conversation window: the chat view above the input row
+// (smiley button, input box, quick-message button), its buttons wired.
+struct TalkPane {
+    QWidget* widget = nullptr;
+    ChatView* chat = nullptr;
+    ChatInput* input = nullptr;
+};
+TalkPane BuildTalkPane(QWidget* parent, ClientCore& core, ClientDialogs& dialogs, QObject* viewFilter);
 
 // Opens an existing talk log with the system's handler; false when it is missing.
 bool OpenTalkLog(const std::filesystem::path& file);

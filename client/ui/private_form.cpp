@@ -70,21 +70,9 @@ TPrivateForm::TPrivateForm(ClientCore& core, ClientDialogs& dialogs, std::string
     layout->addWidget(files_);
 
     auto* splitter = new QSplitter(Qt::Horizontal, this);
-    auto* talk = new QWidget(splitter);
-    auto* talkLayout = new QVBoxLayout(talk);
-    talkLayout->setContentsMargins(0, 0, 0, 0);
-    talkLayout->setSpacing(2);
-    chat_ = new ChatView(talk);
-    chat_->installEventFilter(this);
-    talkLayout->addWidget(chat_, 1);
-    auto* inputRow = new QHBoxLayout;
-    QToolButton* smile = SmileyButton(talk);
-    input_ = new ChatInput(core, talk);
-    QToolButton* phrase = QuickMessageButton(talk);
-    inputRow->addWidget(smile, 0, Qt::AlignTop);
-    inputRow->addWidget(input_, 1);
-    inputRow->addWidget(phrase, 0, Qt::AlignTop);
-    talkLayout->addLayout(inputRow);
+    TalkPane talk = BuildTalkPane(splitter, core, dialogs_, this);
+    chat_ = talk.chat;
+    input_ = talk.input;
     notesPanel_ = new QWidget(splitter);
     auto* notesLayout = new QVBoxLayout(notesPanel_);
     notesLayout->setContentsMargins(0, 0, 0, 0);
@@ -114,8 +102,6 @@ TPrivateForm::TPrivateForm(ClientCore& core, ClientDialogs& dialogs, std::string
         });
         menu.exec(notes_->mapToGlobal(at));
     });
-    connect(smile, &QToolButton::clicked, this, [this] { InsertSmiley(input_, dialogs_); });
-    connect(phrase, &QToolButton::clicked, this, [this] { InsertQuickMessage(input_, dialogs_, QCursor::pos()); });
     connect(input_, &ChatInput::submitted, this,
             [this](const QString& text) { core_.SendPrivateText(caption_, Cp(text)); });
     connect(filesButton_, &QPushButton::clicked, this, [this] { ShowFilePanel(!files_->isVisible()); });
