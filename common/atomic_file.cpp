@@ -6,6 +6,7 @@
 
 #include <atomic>
 #include <cerrno>
+#include <csignal>
 #include <system_error>
 
 namespace quorix {
@@ -24,12 +25,31 @@ bool WriteAll(int fd, std::string_view data) {
     return true;
 }
 
-// A unique name beside `target`, so the rename stays on one file system.
+constexpr std::string_view kTemporaryMark = ".tmp-";
+
+// A unique name beside `target`, so the rename stays on one file system:
+// target + ".tmp-" + process id + "-" + counter.
 fs::path TemporaryNameFor(const fs::path& target) {
     static std::atomic<unsigned> counter{0};
     fs::path temp = target;
-    temp += ".tmp-" + std::to_string(::getpid()) + "-" + std::to_string(++counter);
+    temp += std::string(kTemporaryMark) + std::to_string(::getpid()) + "-" + std::to_string(++counter);
     return temp;
+}
+
+// The process id in a temporary name, or 0 when the name is not one.
+pid_t WriterOfTemporary(const std::string& name) {
+    const std::size_t mark = name.rfind(kTemporaryMark);
+    if (mark == std::string::npos || mark == 0) return 0;
+    const std::string_view tail = std::string_view(name).substr(mark + kTemporaryMark.size());
+    const std::size_t dash = tail.find('-');
+    if (dash == 0 || dash == std::string_view::npos || dash + 1 == tail.size() || dash > 9) return 0;
+    pid_t pid = 0;
+    for (std::size_t i = 0; i < tail.size(); ++i) {
+        if (i == dash) continue;
+        if (tail[i] < '0' || tail[i] > '9') return 0;
+        if (i < dash) pid = pid * 10 + (tail[i] - '0');
+    }
+    return pid;
 }
 
 // Makes the rename durable too; failure here loses nothing, so it is ignored.
@@ -41,6 +61,21 @@ void SyncFolder(const fs::path& folder) {
 }
 
 }  // namespace
+
+int RemoveStaleTemporaryFiles(const fs::path& folder) {
+    int removed = 0;
+    std::error_code ec;
+    for (fs::directory_iterator it(folder, ec), end; !ec && it != end; it.increment(ec)) {
+        std::error_code fileError;
+        if (!it->is_regular_file(fileError)) continue;
+        const pid_t writer = WriterOfTemporary(it->path().filename().string());
+        if (writer <= 0 || writer == ::getpid()) continue;
+        // A writer that still runs may be about to rename its file.
+        if (::kill(writer, 0) == 0 || errno == EPERM) continue;
+        if (fs::remove(it->path(), fileError)) ++removed;
+    }
+    return removed;
+}
 
 bool WriteFileAtomically(const fs::path& file, std::string_view content) {
     std::error_code ec;

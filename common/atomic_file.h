@@ -12,6 +12,11 @@ namespace quorix {
 // it over `file`, so readers see either the old or the new file, never half.
 bool WriteFileAtomically(const std::filesystem::path& file, std::string_view content);
 
+// Removes from `folder` (not its subfolders) the temporary files of atomic
+// writes that a process which no longer runs left behind (killed between
+// writing and renaming). Returns how many were removed.
+int RemoveStaleTemporaryFiles(const std::filesystem::path& folder);
+
 // The whole file as bytes; nullopt when it cannot be read.
 std::optional<std::string> ReadWholeFile(const std::filesystem::path& file);
 

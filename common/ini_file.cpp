@@ -51,8 +51,9 @@ std::optional<int64_t> ParseIniInt(std::string_view s) {
             if (d < 0) return std::nullopt;
             value = value * 16 + static_cast<uint64_t>(d);
         }
-        const auto result = static_cast<int64_t>(value);  // 16 digits wrap like a 64-bit word
-        return negative ? -result : result;
+        // 16 digits wrap like a 64-bit word; so does the sign, done on the
+        // unsigned word (negating the smallest int64_t itself is undefined).
+        return static_cast<int64_t>(negative ? uint64_t{0} - value : value);
     }
     long long value = 0;
     if (!text::ParseInt(s, value)) return std::nullopt;

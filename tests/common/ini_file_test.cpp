@@ -1,6 +1,8 @@
 #include "common/ini_file.h"
 
 #include <gtest/gtest.h>
+
+#include <cstdint>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -69,7 +71,11 @@ INSTANTIATE_TEST_SUITE_P(
                       IntCase{"-0x10", -16}, IntCase{"0", 0}, IntCase{"", -777}, IntCase{"12abc", -777},
                       IntCase{"1.5", -777}, IntCase{"0x", -777}, IntCase{"0xG1", -777},
                       IntCase{"--1", -777}, IntCase{"99999999999999999999", -777},
-                      IntCase{"yes", -777}));
+                      IntCase{"yes", -777},
+                      // The sign of a 16-digit word: no overflow of the smallest value
+                      // (undefined behaviour before, seen under the sanitizer).
+                      IntCase{"-0x8000000000000000", INT64_MIN}, IntCase{"0xFFFFFFFFFFFFFFFF", -1},
+                      IntCase{"-0xFFFFFFFFFFFFFFFF", 1}));
 
 TEST(IniReadBool, AnyNonZeroIntegerIsTrue) {
     const auto doc = IniDocument::Parse("[o]\none=1\nzero=0\ntwo=2\nminus=-1\nhexzero=0x0\nword=yes\n");
