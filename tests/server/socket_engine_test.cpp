@@ -10,6 +10,9 @@
 #include <string>
 #include <vector>
 
+#include <sys/socket.h>
+#include <unistd.h>
+
 namespace quorix::testing {
 namespace {
 
@@ -20,9 +23,13 @@ struct Recorder : net::SocketEvents {
     std::vector<ConnectionId> accepted;
     std::string received;
     std::vector<CloseReason> closed;
+    std::vector<int> errors;
     void OnAccepted(ConnectionId id, const std::string&, int) override { accepted.push_back(id); }
     void OnData(ConnectionId, const char* data, std::size_t size) override { received.append(data, size); }
-    void OnClosed(ConnectionId, CloseReason reason, int) override { closed.push_back(reason); }
+    void OnClosed(ConnectionId, CloseReason reason, int error) override {
+        closed.push_back(reason);
+        errors.push_back(error);
+    }
 };
 
 class SocketEngineTest : public ::testing::Test {
@@ -88,6 +95,21 @@ TEST_F(SocketEngineTest, TooManyUnsentBytesCloseTheConnection) {
     ASSERT_TRUE(PumpUntil([&] { return !events.closed.empty(); }));
     EXPECT_EQ(events.closed.front(), CloseReason::SendOverflow);
     EXPECT_TRUE(client->ClosedByServer());
+}
+
+TEST_F(SocketEngineTest, AFailedSendReportsItsSystemError) {
+    const int fd = ConnectToLoopback(sockets->ListeningPort());
+    ASSERT_TRUE(PumpUntil([&] { return events.accepted.size() == 2; }));
+    const ConnectionId second = events.accepted.back();
+    linger reset{1, 0};  // close with a reset, not an orderly end
+    ::setsockopt(fd, SOL_SOCKET, SO_LINGER, &reset, sizeof reset);
+    ::close(fd);
+    // Sent before the engine reads the reset: the send itself fails.
+    ASSERT_TRUE(sockets->Send(second, std::string(1000, 'x')));
+    sockets->Flush();
+    ASSERT_EQ(events.closed.size(), 1u);
+    EXPECT_EQ(events.closed.front(), CloseReason::Error);
+    EXPECT_NE(events.errors.front(), 0) << "a send failure reported without its error";
 }
 
 TEST_F(SocketEngineTest, PeerCloseIsReported) {

@@ -1,5 +1,7 @@
 #include "server/core/net/socket_engine.h"
 
+#include "server/core/abuse_limits.h"
+
 #include <QSocketNotifier>
 #include <QTimer>
 
@@ -38,7 +40,9 @@ struct SocketEngine::Connection {
     bool dirty = false;
     bool closing = false;
     bool wantWrite = false;
+    bool readPaused = false;
     CloseReason closeReason = CloseReason::LocalClose;
+    int closeError = 0;  // errno of the failed send behind an Error close
     std::string out;
     std::size_t outStart = 0;
 
@@ -55,12 +59,25 @@ SocketEngine::SocketEngine(SocketEvents& events, QObject* parent)
     flushTimer_->setSingleShot(true);
     flushTimer_->setInterval(0);
     connect(flushTimer_, &QTimer::timeout, this, [this] { Flush(); });
+    acceptTimer_ = new QTimer(this);
+    acceptTimer_->setSingleShot(true);
+    connect(acceptTimer_, &QTimer::timeout, this, [this] {
+        if (listenFd_ < 0) return;
+        epoll_event ev{};
+        ev.events = EPOLLIN;
+        ev.data.u64 = kListenerTag;
+        epoll_ctl(epollFd_, EPOLL_CTL_ADD, listenFd_, &ev);
+        AcceptAll();
+        Flush();
+    });
+    reserveFd_ = ::open("/dev/null", O_RDONLY | O_CLOEXEC);
 }
 
 SocketEngine::~SocketEngine() {
     for (auto& c : slots_)
         if (c && c->open) ::close(c->fd);
     if (listenFd_ >= 0) ::close(listenFd_);
+    if (reserveFd_ >= 0) ::close(reserveFd_);
     delete notifier_;
     notifier_ = nullptr;
     if (epollFd_ >= 0) ::close(epollFd_);
@@ -103,6 +120,8 @@ void SocketEngine::CloseAll() {
         listenFd_ = -1;
         listenPort_ = 0;
     }
+    acceptTimer_->stop();
+    acceptFailing_ = false;
     for (auto& c : slots_)
         if (c && c->open) Finish(*c, CloseReason::ListenerClosed, 0);
     dirty_.clear();
@@ -120,6 +139,25 @@ SocketEngine::Connection* SocketEngine::Find(ConnectionId id) const {
 bool SocketEngine::IsOpen(ConnectionId id) const {
     Connection* c = Find(id);
     return c && !c->closing;
+}
+
+std::size_t SocketEngine::QueuedBytes(ConnectionId id) const {
+    Connection* c = Find(id);
+    return c ? c->Queued() : 0;
+}
+
+void SocketEngine::PauseReading(ConnectionId id, bool paused) {
+    Connection* c = Find(id);
+    if (!c || c->readPaused == paused) return;
+    c->readPaused = paused;
+    UpdateInterest(*c);
+}
+
+void SocketEngine::UpdateInterest(Connection& c) {
+    epoll_event ev{};
+    ev.events = (c.readPaused ? 0u : EPOLLIN) | (c.wantWrite ? EPOLLOUT : 0u);
+    ev.data.u64 = c.Id();
+    epoll_ctl(epollFd_, EPOLL_CTL_MOD, c.fd, &ev);
 }
 
 bool SocketEngine::Send(ConnectionId id, std::string_view bytes) { return Send(id, bytes, {}); }
@@ -185,7 +223,25 @@ void SocketEngine::AcceptAll() {
         socklen_t len = sizeof addr;
         int fd = ::accept4(listenFd_, reinterpret_cast<sockaddr*>(&addr), &len,
                            SOCK_NONBLOCK | SOCK_CLOEXEC);
-        if (fd < 0) return;  // EAGAIN, or a transient error; the next readiness retries
+        if (fd < 0) {
+            const int error = errno;
+            if (error == EMFILE || error == ENFILE || error == ENOBUFS || error == ENOMEM) {
+                // The waiting connection would keep the listener ready and
+                // the loop spinning: refuse it with the reserve descriptor,
+                // or, without one, leave the listener alone for a while.
+                if (!acceptFailing_) {
+                    acceptFailing_ = true;
+                    events_.OnAcceptFailed(error);
+                }
+                if (RefuseOneWithReserve()) continue;
+                PauseAccepting();
+            }
+            return;  // EAGAIN, or a transient error; the next readiness retries
+        }
+        if (acceptFailing_) {
+            acceptFailing_ = false;
+            events_.OnAcceptResumed();
+        }
         int one = 1;
         ::setsockopt(fd, IPPROTO_TCP, TCP_NODELAY, &one, sizeof one);
 
@@ -202,7 +258,7 @@ void SocketEngine::AcceptAll() {
         Connection& c = *slots_[slot];
         c.fd = fd;
         c.open = true;
-        c.dirty = c.closing = c.wantWrite = false;
+        c.dirty = c.closing = c.wantWrite = c.readPaused = false;
         c.out.clear();
         c.outStart = 0;
         ++openCount_;
@@ -216,6 +272,22 @@ void SocketEngine::AcceptAll() {
         ::inet_ntop(AF_INET, &addr.sin_addr, text, sizeof text);
         events_.OnAccepted(c.Id(), text, ntohs(addr.sin_port));
     }
+}
+
+bool SocketEngine::RefuseOneWithReserve() {
+    if (reserveFd_ < 0) return false;
+    ::close(reserveFd_);
+    reserveFd_ = -1;
+    int fd = ::accept4(listenFd_, nullptr, nullptr, SOCK_NONBLOCK | SOCK_CLOEXEC);
+    if (fd >= 0) ::close(fd);
+    reserveFd_ = ::open("/dev/null", O_RDONLY | O_CLOEXEC);
+    return fd >= 0;
+}
+
+void SocketEngine::PauseAccepting() {
+    if (listenFd_ < 0 || acceptTimer_->isActive()) return;
+    epoll_ctl(epollFd_, EPOLL_CTL_DEL, listenFd_, nullptr);
+    acceptTimer_->start(static_cast<int>(server::limits::kAcceptPause.count()));
 }
 
 void SocketEngine::ReadFrom(Connection& c) {
@@ -245,6 +317,7 @@ void SocketEngine::WriteOut(Connection& c) {
         }
         if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) break;
         if (n < 0 && errno == EINTR) continue;
+        c.closeError = n < 0 ? errno : 0;
         c.out.clear();
         c.outStart = 0;
         if (!c.closing) {
@@ -265,10 +338,7 @@ void SocketEngine::WriteOut(Connection& c) {
     bool want = c.Queued() > 0;
     if (want != c.wantWrite) {
         c.wantWrite = want;
-        epoll_event ev{};
-        ev.events = EPOLLIN | (want ? EPOLLOUT : 0u);
-        ev.data.u64 = c.Id();
-        epoll_ctl(epollFd_, EPOLL_CTL_MOD, c.fd, &ev);
+        UpdateInterest(c);
     }
 }
 
@@ -297,7 +367,7 @@ void SocketEngine::ReapClosed() {
         Connection& c = *slots_[slot];
         if (!c.open || !c.closing) continue;  // gone already, or the slot was reused
         if (c.closeReason == CloseReason::LocalClose) WriteOut(c);  // best effort: a notice before the close
-        Finish(c, c.closeReason, 0);
+        Finish(c, c.closeReason, c.closeReason == CloseReason::Error ? c.closeError : 0);
     }
     closing.clear();
     reaping_ = std::move(closing);
@@ -313,6 +383,8 @@ void SocketEngine::Finish(Connection& c, CloseReason reason, int error) {
     c.closing = false;
     c.dirty = false;
     c.wantWrite = false;
+    c.readPaused = false;
+    c.closeError = 0;
     std::string().swap(c.out);
     c.outStart = 0;
     ++c.generation;

@@ -29,8 +29,15 @@ public:
     virtual ~SocketEvents() = default;
     virtual void OnAccepted(ConnectionId id, const std::string& address, int port) = 0;
     virtual void OnData(ConnectionId id, const char* data, std::size_t size) = 0;
-    // After this the id is dead. `error` is the errno of a failed read/write.
+    // After this the id is dead. `error` is the errno of a failed read/write
+    // (0 when the close had no system error behind it).
     virtual void OnClosed(ConnectionId id, CloseReason reason, int error) = 0;
+    // New connections cannot be taken (`error` is the errno of accept, say
+    // EMFILE). Called once when that starts; connections that arrive
+    // meanwhile are closed at once. OnAcceptResumed follows when one is
+    // taken again.
+    virtual void OnAcceptFailed(int error) {}
+    virtual void OnAcceptResumed() {}
 };
 
 class SocketEngine : public QObject {
@@ -55,6 +62,11 @@ public:
     // Sends what is queued, then closes. OnClosed follows within this pass.
     void Close(ConnectionId id);
     bool IsOpen(ConnectionId id) const;
+    // Bytes queued for the connection and not yet sent.
+    std::size_t QueuedBytes(ConnectionId id) const;
+    // While paused the connection is not read (its sends still leave), so
+    // the peer's bytes wait in the system's buffers.
+    void PauseReading(ConnectionId id, bool paused);
     std::size_t OpenConnections() const { return openCount_; }
 
     // Unsent bytes above this close the connection (a client that stops reading).
@@ -68,6 +80,9 @@ private:
     struct Connection;
     void OnEpollReady();
     void AcceptAll();
+    bool RefuseOneWithReserve();
+    void PauseAccepting();
+    void UpdateInterest(Connection& c);
     void ReadFrom(Connection& c);
     void WriteOut(Connection& c);
     void Finish(Connection& c, CloseReason reason, int error);
@@ -81,6 +96,12 @@ private:
     uint16_t listenPort_ = 0;
     QSocketNotifier* notifier_ = nullptr;
     QTimer* flushTimer_ = nullptr;
+    QTimer* acceptTimer_ = nullptr;  // resumes accepting after a pause
+    // Kept open so that, out of descriptors, one can be given up to take a
+    // waiting connection and close it instead of leaving it (and the loop)
+    // hanging.
+    int reserveFd_ = -1;
+    bool acceptFailing_ = false;
     std::vector<std::unique_ptr<Connection>> slots_;
     std::vector<uint32_t> freeSlots_;
     std::vector<uint32_t> dirty_;    // slots with queued bytes
