@@ -16,6 +16,7 @@ namespace fs = std::filesystem;
 namespace {
 
 constexpr char kFormFeed = '\f';
+constexpr int kMostFloodRate = 1000000;  // requests per second; anything above is a typing slip
 
 int ReadInt32(const IniDocument& ini, std::string_view section, std::string_view key,
               int fallback) {
@@ -48,6 +49,7 @@ void LoadOptions(const IniDocument& ini, ServerSettings& s) {
     flag("baniswrong", s.baniswrong);
     flag("timeoutclose", s.timeoutclose);
     s.timeout = ReadInt32(ini, "options", "timeout", s.timeout);
+    s.floodrate = ReadIntInRange(ini, "options", "floodrate", s.floodrate, 0, kMostFloodRate);
     flag("logserver", s.logserver);
     flag("logchannels", s.logchannels);
     flag("logprivates", s.logprivates);

@@ -2,6 +2,8 @@
 // The server's configuration file server.ini and the settings it holds while
 // the server runs. Other parts read the settings from memory, never the file.
 
+#include "server/core/abuse_limits.h"
+
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -51,6 +53,9 @@ struct ServerSettings {
     bool maximizeAfterStart = true;
     std::string language = "english.ini";
     bool showMainToolBar = true;
+    // Requests per second one connection may send in the long run; 0 takes
+    // them unpaced (load tests). Read only: an operator's own choice in the file.
+    int floodrate = static_cast<int>(limits::kRequestsPerSecond);
     int badWordsFilter = 0;  // 0 off, 1 replace with text, 2 with "*", 3 remove
     std::string badWordsReplaceTo = "<censored>";
     // [server]

@@ -1,12 +1,16 @@
 #include "server/core/server_engine.h"
 
+#include "common/atomic_file.h"
 #include "common/date_time.h"
 #include "protocol/frame.h"
 #include "server/core/error_texts.h"
+#include "server/core/flood/request_pacer.h"
 #include "server/core/sessions.h"
 #include "server/admin/sms/sms_handlers.h"
 
 #include <QTimer>
+
+#include <cstring>
 
 namespace quorix::server {
 
@@ -15,7 +19,8 @@ ServerEngine::ServerEngine(std::filesystem::path programDir, LogSink sink, QObje
       programDir_(std::move(programDir)),
       log_(settings_, programDir_, std::move(sink)),
       sockets_(std::make_unique<net::SocketEngine>(*this, this)),
-      sessions_(std::make_unique<Sessions>(*this)) {
+      sessions_(std::make_unique<Sessions>(*this)),
+      pacer_(std::make_unique<RequestPacer>(*sockets_, [this](net::ConnectionId id) { ResumeRequests(id); }, this)) {
     dashboardTimer_ = new QTimer(this);
     dashboardTimer_->setInterval(1000);
     connect(dashboardTimer_, &QTimer::timeout, this, [this] { OnDashboardTimer(); });
@@ -31,6 +36,7 @@ void ServerEngine::Startup() {
              "for help type \"HELP\" and hit <Enter>\r\nGood luck!\r\n",
              false);
     LoadServerSettings(iniFile(), settings_);
+    RemoveStaleTemporaryFiles();
     LoadServerLists();
     LoadMobileProvidersAtStart(*this);
     protocol("Application started");
@@ -39,6 +45,17 @@ void ServerEngine::Startup() {
         if (settings_.autostart) StartService();
         emit startupFinished();
     });
+}
+
+// Writes cut short by a kill leave their temporary files beside the data
+// files; nothing will ever finish them.
+void ServerEngine::RemoveStaleTemporaryFiles() {
+    std::vector<std::filesystem::path> folders{programDir_};
+    const std::filesystem::path data = DataFile("users.dat").parent_path();
+    if (data != programDir_) folders.push_back(data);
+    for (const std::filesystem::path& folder : folders)
+        if (int removed = quorix::RemoveStaleTemporaryFiles(folder))
+            protocol("Removed " + std::to_string(removed) + " unfinished temporary file(s) from " + folder.string());
 }
 
 void ServerEngine::Shutdown() {
@@ -66,6 +83,7 @@ std::string ServerEngine::StartService() {
         protocol("Cannot open chat port " + std::to_string(settings_.port) + ": " + error);
         return "Cannot open chat port " + std::to_string(settings_.port) + ": " + error;
     }
+    pacer_->SetRate(settings_.floodrate);
     serverStartTime = datetime::Now();
     protocol("Server STARTED");
     dashboard_.started = datetime::FormatDateTime(serverStartTime);
@@ -113,6 +131,7 @@ std::string ServerEngine::StopService() {
         sockets_->CloseAll();  // no disconnect handling while the tables go
         stopping_ = false;
         pending_.clear();
+        pacer_->ForgetAll();
         SaveAllUserStatistics();
         state_.ClearUsers();
         state_.ClearChannels();
@@ -219,8 +238,23 @@ void ServerEngine::OnData(net::ConnectionId id, const char* data, std::size_t si
 }
 
 void ServerEngine::ProcessReceiveBuffer(tuser& u) {
+    const net::ConnectionId id = u.connection;
     std::string_view message;
-    for (;;) {
+    for (int handled = 0;; ++handled) {
+        switch (pacer_->Admit(id, u.receiveBuffer, handled)) {
+            case RequestPacer::Admission::Take: break;
+            case RequestPacer::Admission::Later: return;
+            case RequestPacer::Admission::Throttled:
+                protocol("User \"" + u.nickname + "\" with IP " + u.address +
+                         " sends requests faster than they are taken; they are delayed");
+                return;
+            case RequestPacer::Admission::Flood:
+                protocol("User \"" + u.nickname + "\" with IP " + u.address +
+                         " flooded the server with requests; connection closed");
+                u.receiveBuffer.Clear();
+                DropConnection(id);
+                return;
+        }
         auto status = u.receiveBuffer.Next(message);
         if (status == protocol::FrameReader::Status::NeedMore) return;
         if (status == protocol::FrameReader::Status::Unparseable) {
@@ -229,17 +263,31 @@ void ServerEngine::ProcessReceiveBuffer(tuser& u) {
             protocol("User \"" + u.nickname + "\" with IP " + u.address +
                      " sent data that is not a frame; connection closed");
             u.receiveBuffer.Clear();
-            DropConnection(u.connection);
+            DropConnection(id);
             return;
         }
         Request request{*this, u, static_cast<uint8_t>(message[0]), message.substr(1)};
         if (dispatcher_.Handles(request.code)) CountRequest(request.code, request.payload.size());
         dispatcher_.Dispatch(request);
-        if (!sockets_->IsOpen(u.connection)) return;  // the handler ended the session
+        if (!sockets_->IsOpen(id)) return;  // the handler ended the session
     }
 }
 
+// A connection the pacer parked may go on with the requests it holds.
+void ServerEngine::ResumeRequests(net::ConnectionId id) {
+    if (!sockets_->IsOpen(id)) return;
+    if (tuser* u = state_.FindUserByConnection(id)) ProcessReceiveBuffer(*u);
+}
+
+void ServerEngine::OnAcceptFailed(int error) {
+    protocol("Cannot accept new connections: " + std::string(std::strerror(error)) +
+             "; they are closed until the server has descriptors again");
+}
+
+void ServerEngine::OnAcceptResumed() { protocol("New connections are accepted again"); }
+
 void ServerEngine::OnClosed(net::ConnectionId id, net::CloseReason reason, int error) {
+    pacer_->Forget(id);
     if (stopping_) return;
     sessions_->OnClosed(id, reason, error);
 }

@@ -26,6 +26,7 @@ namespace quorix::server {
 
 class Sessions;
 class ChatServices;
+class RequestPacer;
 struct ChatServicesDeleter {
     void operator()(ChatServices* services) const;
 };
@@ -40,6 +41,7 @@ struct PendingConnection {
     // here (one entry per read) and are handled in order afterwards.
     bool waiting = false;
     std::vector<std::string> held;
+    int wrongPasswords = 0;  // LOGIN attempts refused on this connection
 };
 
 class ServerEngine : public QObject, public net::SocketEvents {
@@ -69,6 +71,8 @@ public:
 
     // --- logs ---------------------------------------------------------------
     void protocol(const std::string& message, bool stamp = true) { log_.protocol(message, stamp); }
+    // A stamped entry the server built from several lines (a listing).
+    void protocolLines(const std::string& text) { log_.protocol(text, true, true); }
     ServerLog& log() { return log_; }
 
     // --- state ----------------------------------------------------------------
@@ -82,6 +86,7 @@ public:
     Dispatcher& dispatcher() { return dispatcher_; }
     net::SocketEngine& sockets() { return *sockets_; }
     Sessions& sessions() { return *sessions_; }
+    RequestPacer& pacer() { return *pacer_; }
     uint16_t listeningPort() const { return sockets_->ListeningPort(); }
 
     // Server-wide figures (the state model's variables).
@@ -144,9 +149,13 @@ private:
     void OnAccepted(net::ConnectionId id, const std::string& address, int port) override;
     void OnData(net::ConnectionId id, const char* data, std::size_t size) override;
     void OnClosed(net::ConnectionId id, net::CloseReason reason, int error) override;
+    void OnAcceptFailed(int error) override;
+    void OnAcceptResumed() override;
     void ProcessReceiveBuffer(tuser& u);
+    void ResumeRequests(net::ConnectionId id);
     void OnDashboardTimer();
     void CreateAutoChannels();
+    void RemoveStaleTemporaryFiles();
 
     std::filesystem::path programDir_;
     ServerSettings settings_;
@@ -156,6 +165,7 @@ private:
     Dispatcher dispatcher_;
     std::unique_ptr<net::SocketEngine> sockets_;
     std::unique_ptr<Sessions> sessions_;
+    std::unique_ptr<RequestPacer> pacer_;
     std::unique_ptr<ChatServices, ChatServicesDeleter> services_;
     std::unordered_map<net::ConnectionId, PendingConnection> pending_;
     QTimer* dashboardTimer_ = nullptr;
