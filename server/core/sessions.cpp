@@ -6,7 +6,11 @@
 #include "server/core/accounts/chat_services.h"
 #include "server/core/error_texts.h"
 #include "server/core/server_engine.h"
+#include "server/core/abuse_limits.h"
 #include "server/core/userinfo/host_name_lookup.h"
+#include "server/core/userinfo/nickname_rules.h"
+
+#include <QTimer>
 
 #include <cstdlib>
 #include <numeric>
@@ -110,7 +114,11 @@ void Sessions::OnLoginData(net::ConnectionId id, std::string_view data) {
     auto it = server_.pending().find(id);
     if (it == server_.pending().end()) return;
     PendingConnection& p = it->second;
-    if (!p.waiting) return HandleLoginRead(id, data);
+    if (!p.waiting) {
+        HandleLoginRead(id, data);
+        ResumeHeld(id);  // requests that came behind the login frame
+        return;
+    }
     if (HeldBytes(p) + data.size() > kMostHeldBytes) {
         server_.protocol("Client with IP " + p.address + " sent more than " + std::to_string(kMostHeldBytes) +
                          " bytes before its login was answered; connection closed");
@@ -135,17 +143,22 @@ void Sessions::ResumeHeld(net::ConnectionId id) {
 
 void Sessions::HandleLoginRead(net::ConnectionId id, std::string_view data) {
     PendingConnection& p = server_.pending()[id];
-    // A login frame split by the network is completed before it is read;
-    // everything that arrived with it still goes to the handshake.
+    // A login frame split by the network is completed before it is read.
+    // Bytes behind it are the next requests (or, if this login is refused
+    // and the connection stays, the next attempt): they wait their turn.
     p.loginBuffer.append(data);
-    const std::string& buffer = p.loginBuffer;
-    if (buffer.size() >= 1 && buffer[0] == '{') {
-        if (buffer.size() < 3) return;
-        std::size_t length = (static_cast<uint8_t>(buffer[1]) << 8) | static_cast<uint8_t>(buffer[2]);
-        if (buffer.size() < length + 3) return;
-    }
     std::string bytes;
     bytes.swap(p.loginBuffer);
+    if (bytes.empty()) return;
+    if (bytes[0] == '{') {
+        if (bytes.size() < 3) return bytes.swap(p.loginBuffer);
+        std::size_t length = (static_cast<uint8_t>(bytes[1]) << 8) | static_cast<uint8_t>(bytes[2]);
+        if (bytes.size() < length + 3) return bytes.swap(p.loginBuffer);
+        if (bytes.size() > length + 3) {
+            p.held.insert(p.held.begin(), bytes.substr(length + 3));
+            bytes.resize(length + 3);
+        }
+    }
     client_connect(id, bytes);
 }
 
@@ -170,7 +183,7 @@ bool Sessions::Refused(net::ConnectionId id, const std::string& nickname) {
 }
 
 void Sessions::client_connect(net::ConnectionId id, std::string_view d) {
-    if (d.empty() || (d[0] != '{' && (d.size() < 4 || d[3] != 2))) {
+    if (d.size() < kLoginHeader || d[0] != '{' || d[3] != 2) {
         server_.SendNotice(id, 11);
         server_.DropConnection(id);
         return;
@@ -194,10 +207,23 @@ void Sessions::client_connect(net::ConnectionId id, std::string_view d) {
             shown += (i ? "." : "") + piece;
         }
     }
-    server_.protocol("Trying registration user \"" + nick + "\" with Quorix client version: " + shown);
+    // A nickname too long to take is shown cut; it is refused below.
+    const std::string shownNick = nick.size() > limits::kLongestNickname
+                                      ? nick.substr(0, limits::kLongestNickname) + "..."
+                                      : nick;
+    server_.protocol("Trying registration user \"" + shownNick + "\" with Quorix client version: " + shown);
     if (!numeric || parts[0] != 2 || parts[1] != 1 || parts[2] != 0) {
         server_.SendNotice(id, 11);
         server_.protocol(ErrorText(9));
+        server_.DropConnection(id);
+        return;
+    }
+    if (!NicknameAcceptable(nick)) {
+        // Answered like a taken nickname: the client then tries its
+        // alternate nickname, the nearest thing to a fix it can make.
+        server_.SendNotice(id, 4);
+        server_.protocol("Nickname \"" + shownNick + "\" refused: empty, longer than " +
+                         std::to_string(limits::kLongestNickname) + " bytes or holding control characters");
         server_.DropConnection(id);
         return;
     }
@@ -232,12 +258,31 @@ void Sessions::CheckPassword(net::ConnectionId id, LoginAttempt attempt) {
         }
         return CheckOffLoop(id, std::move(attempt), true, {});
     }
+    const std::string& address = server_.pending()[id].address;
+    const auto wait = guesses_.WaitBefore(address, attempt.nickname, GuessLimiter::Clock::now());
+    if (wait > GuessLimiter::Clock::duration::zero()) return CheckLater(id, std::move(attempt), wait);
     if (registered.NeedsSlowCheck(entry->password, attempt.password))
         return CheckOffLoop(id, std::move(attempt), false, entry->password);
-    if (registered.CheckRegisteredUser(attempt.nickname, attempt.password) == PasswordResult::Matches)
+    if (registered.CheckRegisteredUser(attempt.nickname, attempt.password) == PasswordResult::Matches) {
+        guesses_.Succeeded(address, attempt.nickname);
         AcceptLogin(id, attempt, {});
-    else
-        RefuseLogin(id);
+    } else {
+        RefuseLogin(id, attempt.nickname);
+    }
+}
+
+// A check of a nickname that was guessed at from this address waits its
+// turn; the connection's later reads wait with it.
+void Sessions::CheckLater(net::ConnectionId id, LoginAttempt attempt, GuessLimiter::Clock::duration wait) {
+    server_.pending()[id].waiting = true;
+    const auto ms = std::chrono::ceil<std::chrono::milliseconds>(wait);
+    QTimer::singleShot(ms, &server_, [this, id, attempt = std::move(attempt)] {
+        auto it = server_.pending().find(id);
+        if (it == server_.pending().end() || !it->second.waiting) return;
+        it->second.waiting = false;
+        CheckPassword(id, attempt);
+        ResumeHeld(id);
+    });
 }
 
 void Sessions::CheckOffLoop(net::ConnectionId id, LoginAttempt attempt, bool registration, std::string stored) {
@@ -272,8 +317,12 @@ void Sessions::OnCheckDone(net::ConnectionId id, LoginAttempt attempt, bool regi
         AcceptLogin(id, attempt, hash);
     } else {
         registered.Remember(stored, attempt.password, matches);
-        if (matches) AcceptLogin(id, attempt, {});
-        else RefuseLogin(id);
+        if (matches) {
+            guesses_.Succeeded(it->second.address, attempt.nickname);
+            AcceptLogin(id, attempt, {});
+        } else {
+            RefuseLogin(id, attempt.nickname);
+        }
     }
     ResumeHeld(id);
 }
@@ -310,10 +359,18 @@ void Sessions::AcceptLogin(net::ConnectionId id, const LoginAttempt& attempt, co
         if (server_.sockets().IsOpen(id)) events.OnData(id, read.data(), read.size());
 }
 
-void Sessions::RefuseLogin(net::ConnectionId id) {
+void Sessions::RefuseLogin(net::ConnectionId id, const std::string& nickname) {
+    PendingConnection& p = server_.pending()[id];
+    guesses_.Failed(p.address, nickname, GuessLimiter::Clock::now());
     server_.SendNotice(id, 12);
     server_.protocol(ErrorText(3));
-    // Stays connected and not logged in: the next read is a new attempt.
+    if (++p.wrongPasswords >= limits::kWrongPasswordsPerConnection) {
+        server_.protocol("Client with IP " + p.address + " gave " + std::to_string(p.wrongPasswords) +
+                         " wrong passwords; connection closed");
+        server_.DropConnection(id);
+    }
+    // Otherwise it stays connected and not logged in: the next read is a
+    // new attempt.
 }
 
 tuser& Sessions::CreateUserEntry(std::string_view fields, const std::string& address,
@@ -358,7 +415,7 @@ void Sessions::OnClosed(net::ConnectionId id, net::CloseReason reason, int error
     if (reason == net::CloseReason::Error) {
         if (error == ECONNABORTED) server_.protocol(ErrorText(1));
         else if (error == ECONNRESET) server_.protocol(ErrorText(2));
-        else server_.protocol("SOCKET ERROR: " + std::to_string(error));
+        else if (error != 0) server_.protocol("SOCKET ERROR: " + std::to_string(error));
     } else if (reason == net::CloseReason::SendOverflow) {
         server_.protocol("Connection closed: more than " +
                          std::to_string(net::SocketEngine::kDefaultSendLimit) +

@@ -11,6 +11,7 @@
 // nickname without a password logs in on the loop without either wait
 // (apart from the first connection of an address not looked up yet).
 
+#include "server/core/flood/guess_limiter.h"
 #include "server/core/net/socket_engine.h"
 #include "server/core/records.h"
 
@@ -49,6 +50,9 @@ public:
     // Bytes one connection may send while its login waits; more closes it.
     static constexpr std::size_t kMostHeldBytes = 1u << 20;
 
+    // Wrong passwords per (address, nickname), for LOGIN and NICK.
+    GuessLimiter& guesses() { return guesses_; }
+
 private:
     // The fields of a login that the password check needs.
     struct LoginAttempt {
@@ -67,7 +71,8 @@ private:
     void OnCheckDone(net::ConnectionId id, LoginAttempt attempt, bool registration, const std::string& stored,
                      bool matches, const std::string& hash);
     void AcceptLogin(net::ConnectionId id, const LoginAttempt& attempt, const std::string& newHash);
-    void RefuseLogin(net::ConnectionId id);
+    void RefuseLogin(net::ConnectionId id, const std::string& nickname);
+    void CheckLater(net::ConnectionId id, LoginAttempt attempt, GuessLimiter::Clock::duration wait);
     bool Refused(net::ConnectionId id, const std::string& nickname);
 
     ServerEngine& server_;
@@ -75,6 +80,7 @@ private:
     std::unique_ptr<HostNameLookup> hostNames_;
     std::unordered_map<std::string, std::vector<net::ConnectionId>> waitingForHost_;  // by address
     std::unordered_set<net::ConnectionId> hostUnknown_;
+    GuessLimiter guesses_;
 };
 
 }  // namespace quorix::server

@@ -30,11 +30,18 @@ public:
     UserStatisticsFile userStatistics{writer};
 
     // users.dat rewritten in the background from the list as it is now.
+    // A write that fails (a full disk) is tried again every
+    // kRegistrationRetryMs until it succeeds; the log says meanwhile that the
+    // registrations are not yet stored.
     void SaveRegisteredUsers();
-
+    static constexpr int kRegistrationRetryMs = 5000;
 
 private:
+    void OnUsersWritten(bool written, const std::string& error);
+
     ServerEngine& server_;
+    bool usersWriteFailing_ = false;
+    bool usersRetryQueued_ = false;
 };
 
 }  // namespace quorix::server

@@ -12,6 +12,7 @@
 #include "server/core/server_engine.h"
 #include "server/core/userinfo/audience.h"
 #include "server/core/userinfo/file_relay.h"
+#include "server/core/userinfo/nick_change.h"
 #include "server/core/userinfo/whois.h"
 
 namespace quorix::server {
@@ -59,25 +60,7 @@ void OnUserPresent(Request& r) {
     r.server.SendToUser(r.user, protocol::BuildPresent({static_cast<uint8_t>(u->avatar), u->nickname}));
 }
 
-void OnNick(Request& r) {
-    const std::string newNick = protocol::ParseNick(r.payload);
-    ServerState& state = r.server.state();
-    if (state.FindUserByNick(newNick)) {
-        r.server.SendNotice(r.user.connection, protocol::kNoticeNickDuplicate);
-    } else if (r.server.services().registeredUsers.CheckRegisteredUser(newNick, r.user.password) ==
-               PasswordResult::Wrong) {
-        r.server.SendNotice(r.user.connection, protocol::kNoticeBadPassword);
-    } else {
-        const std::string oldNick = r.user.nickname;
-        r.server.protocol("User " + Quoted(oldNick) + " changed nickname to " + Quoted(newNick));
-        state.SetNickname(r.user, newNick);
-        const std::string changed = protocol::BuildNickChanged({oldNick, newNick});
-        r.server.SendToUser(r.user, changed);
-        SendToEach(r.server, state.UsersSharingChannel(r.user), changed);
-        r.server.OperatorCheck(r.user);
-    }
-    r.server.RefreshChannels();
-}
+void OnNick(Request& r) { ChangeNickname(r.server, r.user, protocol::ParseNick(r.payload)); }
 
 // AVATAR, COLOR and STATE: the audience gets nickname ¦ the payload as sent.
 void TellAudience(Request& r, ServerCode code) {
