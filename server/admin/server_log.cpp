@@ -29,6 +29,26 @@ std::string Block(const std::string& header, const std::string& text) {
 
 }  // namespace
 
+std::string ShownSafely(std::string_view text, bool keepLineBreaks) {
+    static constexpr char kHex[] = "0123456789ABCDEF";
+    std::string shown;
+    shown.reserve(text.size());
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        const auto c = static_cast<unsigned char>(text[i]);
+        if (keepLineBreaks && c == '\r' && i + 1 < text.size() && text[i + 1] == '\n') {
+            shown += "\r\n";
+            ++i;
+        } else if (c < 0x20 || c == 0x7F || c == 0x98) {
+            shown += "\\x";
+            shown += kHex[c >> 4];
+            shown += kHex[c & 0xF];
+        } else {
+            shown += static_cast<char>(c);
+        }
+    }
+    return shown;
+}
+
 std::string FileSafeName(std::string_view name) {
     std::string safe(name);
     for (char& c : safe) {
@@ -56,7 +76,8 @@ fs::path ServerLog::ChannelLogFile(const std::string& fileSafeName) const {
     return LogsFolder() / (FileSafeName(fileSafeName) + ".log");
 }
 
-void ServerLog::protocol(const std::string& message, bool stamp) {
+void ServerLog::protocol(const std::string& rawMessage, bool stamp, bool severalLines) {
+    const std::string message = ShownSafely(rawMessage, !stamp || severalLines);
     const std::string line = Stamped(message);
     if (window_) window_(stamp ? line : message);
     if (settings_.logserver) Append(LogsFolder() / "$server$.log", line);
@@ -65,7 +86,7 @@ void ServerLog::protocol(const std::string& message, bool stamp) {
 void ServerLog::ChannelLog(const std::string& fileSafeName, const std::string& sender,
                            const std::string& text) {
     if (!settings_.logchannels) return;
-    Append(ChannelLogFile(fileSafeName), Stamped(sender + "> " + text));
+    Append(ChannelLogFile(fileSafeName), Stamped(ShownSafely(sender + "> " + text)));
 }
 
 void ServerLog::PrivateLog(const std::string& sender, const std::string& recipient,
@@ -78,7 +99,7 @@ void ServerLog::PrivateLog(const std::string& sender, const std::string& recipie
     std::error_code ec;
     const fs::path file = fs::exists(answerFile, ec) ? answerFile
                                                       : LogsFolder() / (from + "-" + to + ".log");
-    Append(file, Stamped(sender + "> " + text));
+    Append(file, Stamped(ShownSafely(sender + "> " + text)));
 }
 
 void ServerLog::BroadcastLog(const std::string& sender,
@@ -91,14 +112,14 @@ void ServerLog::BroadcastLog(const std::string& sender,
         recipients += "\"" + nick + "\"";
     }
     Append(LogsFolder() / ("(broadcast)_" + FileSafeName(sender) + ".log"),
-           Block(Stamped("> " + recipients), text));
+           Block(Stamped("> " + ShownSafely(recipients)), ShownSafely(text)));
 }
 
 void ServerLog::SmsLog(const std::string& sender, const std::string& providerName,
                        const std::string& recipientName, const std::string& text) {
     if (!settings_.logsms) return;
     Append(LogsFolder() / ("(sms)_" + FileSafeName(sender) + ".log"),
-           Block(Stamped(" (" + providerName + ") #" + recipientName + " "), text));
+           Block(Stamped(ShownSafely(" (" + providerName + ") #" + recipientName + " ")), ShownSafely(text)));
 }
 
 bool ServerLog::ClearAllLogs() {

@@ -18,6 +18,13 @@ namespace quorix::server {
 // Cyrillic letters 0xC0-0xFF replaced by "_".
 std::string FileSafeName(std::string_view name);
 
+// `text` as it may go to a log file or a terminal: every control byte (below
+// 0x20, 0x7F, and 0x98, which has no character in the code page and is a
+// terminal control once converted) is shown as "\xHH", so no text from a
+// client can end a line, forge another or steer the terminal. With
+// `keepLineBreaks` the CR LF pairs of a several-line text stay.
+std::string ShownSafely(std::string_view text, bool keepLineBreaks = false);
+
 class ServerLog {
 public:
     using WindowSink = std::function<void(const std::string& windowText)>;
@@ -27,8 +34,10 @@ public:
     ServerLog(const ServerSettings& settings, std::filesystem::path programDir, WindowSink window);
 
     // One line to the log window (stamped or not) and, when `logserver` is
-    // on, always stamped to $server$.log.
-    void protocol(const std::string& message, bool stamp);
+    // on, always stamped to $server$.log. Control bytes are shown escaped;
+    // the line breaks of an unstamped text, or of one marked
+    // `severalLines`, stay.
+    void protocol(const std::string& message, bool stamp, bool severalLines = false);
 
     void ChannelLog(const std::string& fileSafeName, const std::string& sender,
                     const std::string& text);

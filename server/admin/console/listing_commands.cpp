@@ -9,7 +9,9 @@ namespace quorix::server {
 
 namespace {
 
-std::string Quoted(std::string_view text) { return "\"" + std::string(text) + "\""; }
+// Values from clients (nicknames, topics, host names) go to the log and to
+// terminals: shown escaped.
+std::string Quoted(std::string_view text) { return "\"" + ShownSafely(text) + "\""; }
 
 // "12 (global - 40)": this connection's count and, in brackets, `global`.
 std::string WithGlobal(long long current, long long global) {
@@ -27,7 +29,7 @@ std::string ListUsers(AdminContext& cx, std::string_view) {
                 ", port: " + Quoted(std::to_string(u->port));
     }
     text += "\r\nSummary: " + std::to_string(state.userCount()) + " user(s)";
-    cx.server.protocol(text, true);
+    cx.server.protocolLines(text);
     return text;
 }
 
@@ -41,7 +43,7 @@ std::string ListChannels(AdminContext& cx, std::string_view) {
         text += ", users: " + std::to_string(c->members.size());
     }
     text += "\r\nSummary: " + std::to_string(state.channelCount()) + " channels";
-    cx.server.protocol(text, true);
+    cx.server.protocolLines(text);
     return text;
 }
 
@@ -51,7 +53,7 @@ std::string WhoisBlock(const tuser& u, double now) {
     auto line = [&t](std::string_view label, const std::string& value) {
         t += "\r\n";
         t += label;
-        t += value;
+        t += ShownSafely(value);
     };
     line("           Nickname - ", u.nickname);
     line("         IP address - ", u.address);

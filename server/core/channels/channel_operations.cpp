@@ -60,7 +60,7 @@ std::string server_info(ServerEngine& server, std::string_view argument) {
     if (!channel) return Logged(server, ErrorText(kUnknownChannel));
     std::string text = "Information about \"" + channel->prefixedName() + "\" channel:\r\n" +
                        "Created " + datetime::FormatDateTime(channel->created) + " by \"" +
-                       channel->creator + "\"\r\n" +
+                       ShownSafely(channel->creator) + "\"\r\n" +
                        "Number of connected users: " + std::to_string(channel->memberCount) + "\r\n" +
                        "Users list:\r\n";
     const auto& members = channel->members;
@@ -70,7 +70,8 @@ std::string server_info(ServerEngine& server, std::string_view argument) {
         text += ", ";
         if ((i + 1) % kNicksPerInfoLine == 0) text += "\r\n";
     }
-    return Logged(server, std::move(text));
+    server.protocolLines(text);
+    return text;
 }
 
 std::string server_say(ServerEngine& server, std::string_view argument) {
