@@ -9,6 +9,7 @@
 #include "server/admin/console/help_texts.h"
 #include "server/admin/telnet/telnet_input_filter.h"
 #include "server/admin/telnet/telnet_texts.h"
+#include "server/core/abuse_limits.h"
 
 #include <QProcess>
 
@@ -139,16 +140,57 @@ TEST_F(TelnetTest, BackspaceBeforeLoginEditsSilently) {
     EXPECT_TRUE(client->WaitFor("Good luck!"));
 }
 
-TEST_F(TelnetTest, ChunksAreJudgedByTheirFirstByte) {
+TEST_F(TelnetTest, LinesAreCutTheSameWhateverTheSegments) {
+    // A whole line with its CR LF in one segment is a line.
+    {
+        auto client = Open();
+        client->Send("secret\r\n");
+        EXPECT_TRUE(client->WaitFor("Good luck!\r\n\r\n>"));
+        client->TakeReceived();
+        client->Send("VERSERV\r\nVERSERV\r\n");  // two lines in one segment: two answers
+        EXPECT_TRUE(client->WaitFor("\r\n>\r\n"));
+        client->Send("EXIT\r\n");
+        EXPECT_TRUE(client->ClosedByServer());
+    }
+    // A line cut anywhere, even between CR and LF, is the same line.
     auto client = Open();
-    client->Send("secret\r\n");  // a whole line in one chunk is only appended
-    EXPECT_EQ(telnet().lineBuffer(), "secret\r\n");
-    EXPECT_FALSE(telnet().authenticated());
-    client->Send("\r");  // CR with a buffer: the line runs (and is wrong)
-    EXPECT_EQ(telnet().wrongPasswords(), 1);
+    for (std::string_view piece : {"sec", "ret\r", "\n"}) client->Send(piece);
+    EXPECT_TRUE(client->WaitFor("Good luck!\r\n\r\n>"));
+    EXPECT_EQ(telnet().wrongPasswords(), 0);
     EXPECT_EQ(telnet().lineBuffer(), "");
-    client->Send("\r\n");  // CR with an empty buffer does nothing
-    EXPECT_EQ(telnet().wrongPasswords(), 1);
+    client->Send("\r\n");  // an empty line does nothing
+    EXPECT_EQ(telnet().lineBuffer(), "");
+}
+
+TEST_F(TelnetTest, ASessionThatDoesNotAuthenticateInTimeIsClosed) {
+    telnet().SetLoginTime(std::chrono::milliseconds(100));
+    auto client = Open();
+    EXPECT_TRUE(client->ClosedByServer(5000));
+    EXPECT_TRUE(LogHas("<[127.0.0.1] Password not given in time>"));
+    // The port is free for the next session.
+    telnet().SetLoginTime(std::chrono::minutes(1));
+    auto next = Open();
+    next->SendLine("secret");
+    EXPECT_TRUE(next->WaitFor("Good luck!"));
+}
+
+TEST_F(TelnetTest, AWrongPasswordDelaysTheNextOneFromTheAddressAcrossSessions) {
+    {
+        auto guesser = Open();
+        guesser->SendLine("guess");
+        ASSERT_TRUE(PumpUntil([&] { return telnet().wrongPasswords() == 1; }));
+    }
+    ASSERT_TRUE(PumpUntil([&] { return !telnet().sessionOpen(); }));
+    // Reconnecting at once: even the right password is refused unchecked.
+    auto again = Open();
+    again->SendLine("secret");
+    ASSERT_TRUE(PumpUntil([&] { return telnet().wrongPasswords() == 1; }));
+    EXPECT_FALSE(telnet().authenticated());
+    // After the wait it is taken.
+    // Two wrong ones so far: the wait is twice the first.
+    PumpFor(3 * static_cast<int>(server::limits::kGuessDelayFirst.count()));
+    again->SendLine("secret");
+    EXPECT_TRUE(again->WaitFor("Good luck!", 5000));
 }
 
 TEST_F(TelnetTest, LineBufferHasALimit) {

@@ -4,6 +4,7 @@
 #include "server/admin/telnet/raw_connection.h"
 #include "server/admin/telnet/telnet_commands.h"
 #include "server/admin/telnet/telnet_texts.h"
+#include "server/core/abuse_limits.h"
 #include "server/core/error_texts.h"
 #include "server/core/server_engine.h"
 
@@ -15,8 +16,14 @@
 #include <climits>
 #include <cstring>
 #include <unistd.h>
+#include <utility>
 
 namespace quorix::server {
+
+namespace {
+// The name under which telnet password guesses are counted per address.
+constexpr std::string_view kGuessedName = "telnet administration";
+}  // namespace
 
 // Accepts on the administration port and hands each new descriptor over
 // as it is, so the session can tell a reset from an orderly close.
@@ -35,6 +42,18 @@ TelnetAdmin::TelnetAdmin(ServerEngine& server, AdminHost& host, QObject* parent)
     : QObject(parent), cx_{server, host}, listener_(std::make_unique<TelnetListener>(*this)) {
     idleTimer_ = new QTimer(this);
     connect(idleTimer_, &QTimer::timeout, this, [this] { TelnetTimerTimer(); });
+    loginTimer_ = new QTimer(this);
+    loginTimer_->setSingleShot(true);
+    loginTimer_->setInterval(static_cast<int>(limits::kTelnetLoginTime.count()));
+    connect(loginTimer_, &QTimer::timeout, this, [this] {
+        if (!connection_ || authenticated_) return;
+        Log("<[" + address_ + "] Password not given in time>");
+        CloseSession();
+    });
+}
+
+void TelnetAdmin::SetLoginTime(std::chrono::milliseconds time) {
+    loginTimer_->setInterval(static_cast<int>(time.count()));
 }
 
 TelnetAdmin::~TelnetAdmin() {
@@ -96,38 +115,54 @@ void TelnetAdmin::TelnetAdminClientConnect(int fd) {
         this);
     address_ = connection_->peerAddress();
     lineBuffer_.clear();
+    lastWasCr_ = false;
     inputFilter_.Reset();
     closeProgramAfterReply_ = false;
+    loginTimer_->start();
     connection_->Write(kTelnetBanner);  // directly: the session is not authenticated yet
     Log("<Open remote Telnet session from IP " + address_ + ">");
     authenticated_ = false;
 }
 
+// Input is cut into lines byte by byte, so a line arrives the same whether
+// the client sends it key by key or whole with its CR LF in one segment.
 void TelnetAdmin::TelnetAdminClientRead(std::string_view chunk) {
     ++chunksReceived_;
     if (idleTimer_->interval() > 0) idleTimer_->start();
     const std::string bytes = inputFilter_.Filter(chunk);
-    if (bytes.empty()) return;
-    const char first = bytes[0];
-    if (first == '\r') {
-        // The rest of the chunk (normally LF or NUL) is not looked at.
-        if (lineBuffer_.empty()) return;
-        std::string line = std::move(lineBuffer_);
-        lineBuffer_.clear();
-        std::string answer = ExecuteTelnetLine(line);
-        if (connection_) TelnetSend((answer.empty() ? std::string() : "\r\n" + answer) + "\r\n>");
-        if (closeProgramAfterReply_) {
-            closeProgramAfterReply_ = false;
-            cx_.host.CloseProgram();
+    std::string echo;
+    for (char c : bytes) {
+        if (!connection_) return;  // the session ended on an earlier line
+        const bool afterCr = lastWasCr_;
+        lastWasCr_ = c == '\r';
+        if (c == '\r' || (c == '\n' && !afterCr)) {
+            if (authenticated_ && !echo.empty()) TelnetSend(std::exchange(echo, std::string()));
+            echo.clear();
+            RunLine();
+        } else if (c == '\n' || c == '\0') {
+            // The second byte of CR LF or CR NUL; a NUL alone means nothing either.
+        } else if (c == '\b' || c == '\x7f') {
+            // DEL is what most terminals send for the backspace key.
+            if (lineBuffer_.empty()) continue;
+            lineBuffer_.pop_back();
+            if (!echo.empty()) echo.pop_back();
+            else if (authenticated_) TelnetSend("\b \b");
+        } else if (lineBuffer_.size() < kMaxLineLength) {
+            lineBuffer_ += c;
+            echo += c;
         }
-    } else if ((first == '\b' || first == '\x7f') && !lineBuffer_.empty()) {
-        // DEL is what most terminals send for the backspace key.
-        lineBuffer_.pop_back();
-        TelnetSend("\b \b");
-    } else {
-        const std::string taken = bytes.substr(0, kMaxLineLength - std::min(kMaxLineLength, lineBuffer_.size()));
-        lineBuffer_ += taken;
-        if (authenticated_) TelnetSend(taken);
+    }
+    if (authenticated_ && !echo.empty()) TelnetSend(echo);
+}
+
+void TelnetAdmin::RunLine() {
+    if (lineBuffer_.empty()) return;
+    std::string line = std::exchange(lineBuffer_, std::string());
+    std::string answer = ExecuteTelnetLine(line);
+    if (connection_) TelnetSend((answer.empty() ? std::string() : "\r\n" + answer) + "\r\n>");
+    if (closeProgramAfterReply_) {
+        closeProgramAfterReply_ = false;
+        cx_.host.CloseProgram();
     }
 }
 
@@ -144,13 +179,20 @@ void TelnetAdmin::TelnetSend(std::string_view text) {
 
 std::string TelnetAdmin::CheckPassword(const std::string& line) {
     const ServerSettings& s = cx_.server.settings();
-    if (!s.password.empty() && secrets::VerifyPassword(s.password, line)) {
+    // After a wrong password from this address the next one is taken only
+    // after a growing wait; one sent earlier counts as wrong unchecked.
+    const auto now = GuessLimiter::Clock::now();
+    const bool inTime = guesses_.WaitBefore(address_, kGuessedName, now) == GuessLimiter::Clock::duration::zero();
+    if (inTime && !s.password.empty() && secrets::VerifyPassword(s.password, line)) {
+        guesses_.Succeeded(address_, kGuessedName);
+        loginTimer_->stop();
         authenticated_ = true;
         Log("<Password correct>");
         TelnetSend("\r\n\r\n" + TelnetGreeting(cx_.server));
         return std::string();
     }
     // The typed text is never logged.
+    guesses_.Failed(address_, kGuessedName, now);
     ++wrongPasswords_;
     Log("<Password wrong. Attempt #" + std::to_string(wrongPasswords_) + ">");
     if (wrongPasswords_ >= s.attempts) {
@@ -209,6 +251,7 @@ void TelnetAdmin::CloseSession() {
 void TelnetAdmin::TelnetAdminClientDisconnect() {
     authenticated_ = false;
     idleTimer_->stop();
+    loginTimer_->stop();
     lineBuffer_.clear();
     Log("<Close remote Telnet session from IP " + address_ + ">");
     if (connection_) connection_->deleteLater();

@@ -5,6 +5,7 @@
 
 #include "server/admin/console/admin_host.h"
 #include "server/admin/telnet/telnet_input_filter.h"
+#include "server/core/flood/guess_limiter.h"
 
 #include <QObject>
 
@@ -56,12 +57,16 @@ public:
     void TelnetTimerTimer();
     // The idle interval is `timeout` minutes; tests may shorten it.
     void SetIdleInterval(std::chrono::milliseconds interval);
+    // Time a session has to give the right password (tests shorten it).
+    void SetLoginTime(std::chrono::milliseconds time);
 
 private:
     friend class TelnetListener;
     void OnIncoming(int fd);
     void TelnetAdminClientConnect(int fd);
     void TelnetAdminClientRead(std::string_view chunk);
+    void TakeByte(char c);
+    void RunLine();
     void TelnetAdminClientDisconnect();
     void TelnetAdminClientError(int error);
     void CloseSession();   // closes from this side; the disconnect handling follows
@@ -73,6 +78,9 @@ private:
     std::unique_ptr<TelnetListener> listener_;
     RawConnection* connection_ = nullptr;
     QTimer* idleTimer_ = nullptr;
+    QTimer* loginTimer_ = nullptr;  // closes a session that does not authenticate
+    GuessLimiter guesses_;          // wrong passwords per address, across sessions
+    bool lastWasCr_ = false;        // the LF (or NUL) of CR LF is not a second line end
     TelnetInputFilter inputFilter_;
     std::string address_;
     std::string lineBuffer_;
