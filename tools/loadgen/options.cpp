@@ -39,6 +39,7 @@ Scenario ScenarioNamed(std::string_view name) {
     if (name == "fanout") return Scenario::Fanout;
     if (name == "private") return Scenario::Private;
     if (name == "idle") return Scenario::Idle;
+    if (name == "flood") return Scenario::Flood;
     return Scenario::None;
 }
 
@@ -141,7 +142,7 @@ bool ParseOptions(int argc, char** argv, Options& options, std::string& error) {
     }
     if (options.help) return true;
     if (options.scenario == Scenario::None) {
-        error = "no scenario given (login, fanout, private or idle)";
+        error = "no scenario given (login, fanout, private, idle or flood)";
         return false;
     }
     if (options.inFlight < 0)
@@ -174,15 +175,20 @@ Scenarios:
   idle     --clients N log in (64 at a time) and stay for --hold seconds. With
            --server-pid the server's resident memory (VmRSS) is read before
            and after: figures server RSS and RSS per idle client.
+  flood    --clients N log in and each sends PING once a second (spread over
+           the second) for --duration seconds: first alone, then beside one
+           more client that pipelines CLIST requests without reading any
+           answer. Figures: the normal clients' PING round trip p50/p99 in
+           both phases, the flooder's bytes sent and when the server closed it.
 
 Options:
   --host HOST         server address (default 127.0.0.1); the only host contacted
   --port PORT         chat port (default 2004)
-  --clients N         login, idle: clients (default 1000, at most 20000)
+  --clients N         login, idle, flood: clients (default 1000, at most 20000)
   --in-flight K       see the scenarios
   --members M         fanout: channel members, the sender included (default 100)
   --pairs P           private: pairs (default 100)
-  --duration S        fanout, private: seconds of sending (default 5)
+  --duration S        fanout, private, flood: seconds of sending (default 5)
   --messages N        fanout, private: at most N messages sent (default 1000000)
   --text-size B       fanout, private: text bytes (default 100, at least 40)
   --channel NAME      fanout: channel name (default loadgen)

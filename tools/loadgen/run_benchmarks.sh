@@ -60,8 +60,12 @@ free_port() {
   echo "no free port found" >&2; exit 1
 }
 
-# A fresh server for each group, so memory and tables start empty.
+# A fresh server for each group, so memory and tables start empty. The
+# groups that measure the chat core switch the per-connection request rate
+# off (floodrate=0): one generator client there sends far more than any
+# person; the flood group keeps the server's own limits.
 start_server() {
+  local paced="${1:-unpaced}"
   stop_server
   port="$(free_port)"
   local dir="$work/server-$port"
@@ -69,6 +73,7 @@ start_server() {
   {
     echo "[network]"; echo "port=$port"; echo "rport=$((port + 1))"
     echo "[options]"; echo "autostart=1"; echo "remoteadm=0"
+    if [ "$paced" != paced ]; then echo "floodrate=0"; fi
     if [ "$quiet_logs" = 1 ]; then echo "logserver=0"; echo "logchannels=0"; echo "logprivates=0"; fi
   } > "$dir/server.ini"
   ulimit -n "$(ulimit -Hn)" 2>/dev/null || true
@@ -102,6 +107,8 @@ if [ "$full" = 1 ]; then
   start_server
   loadgen login --clients 500 --in-flight 500 --password bench-secret --nick-prefix reg --probe
   loadgen login --clients 500 --in-flight 500 --password bench-secret --nick-prefix reg --probe
+  # One client flooding beside 500 normal ones, under the server's own limits.
+  start_server paced; loadgen flood --clients 500 --duration 5
 else
   start_server; loadgen idle --clients 1000 --hold 1
   start_server
@@ -112,4 +119,5 @@ else
   start_server  # registered logins: first registration, then logging in again
   loadgen login --clients 100 --in-flight 100 --password bench-secret --nick-prefix reg --probe
   loadgen login --clients 100 --in-flight 100 --password bench-secret --nick-prefix reg --probe
+  start_server paced; loadgen flood --clients 500 --duration 3
 fi
