@@ -270,8 +270,11 @@ TEST_F(ChannelTest, ChannelListsAreCutAfterTheLastWholeRecord) {
 TEST_F(ChannelTest, MemberListsAreCutAfterTheLastWholeRecord) {
     std::vector<std::unique_ptr<TestClient>> clients;
     // Four records of 14000-byte nicknames fit a frame, five do not.
+    // Nicknames this long cannot come through a login any more; the
+    // table is given them directly to fill frames.
     for (char c : {'a', 'b', 'c', 'd', 'e'}) {
-        clients.push_back(LoggedIn(std::string(14000, c)));
+        clients.push_back(LoggedIn(std::string(1, c)));
+        engine().state().SetNickname(User(std::string(1, c)), std::string(14000, c));
         Join(*clients.back(), "crowd");
         clients.back()->Drain(100);
     }

@@ -46,10 +46,9 @@ TEST_F(RegistrationWriteTest, ARegistrationThatCannotBeWrittenIsWrittenLater) {
     ASSERT_TRUE(PumpUntil([&] { return LogLinesWith("new registrations are not yet stored") == 1; }, 5000));
     c.reset();
     fs::remove_all(usersFile);  // room on the disk again
-    ASSERT_TRUE(PumpUntil([&] {
-        return ReadWholeFile(usersFile).value_or("").find("newcomer") != std::string::npos;
-    }, 3 * server::ChatServices::kRegistrationRetryMs));
-    EXPECT_EQ(LogLinesWith("Registered users are stored again"), 1);
+    ASSERT_TRUE(PumpUntil([&] { return LogLinesWith("Registered users are stored again") == 1; },
+                          3 * server::ChatServices::kRegistrationRetryMs));
+    EXPECT_NE(ReadWholeFile(usersFile).value_or("").find("newcomer"), std::string::npos);
     EXPECT_EQ(LogLinesWith("new registrations are not yet stored"), 1);
 }
 

@@ -7,6 +7,7 @@
 #include "common/atomic_file.h"
 #include "protocol/server_messages.h"
 #include "server/core/channels/channel_operations.h"
+#include "server/core/abuse_limits.h"
 #include "server/core/error_texts.h"
 
 #include <fstream>
@@ -54,7 +55,8 @@ TEST_F(MessagingTest, ChannelMessageReachesEveryMemberTheSenderIncluded) {
     EXPECT_EQ(engine().dashboard().mostActiveChannel, "#lobby");
     EXPECT_EQ(LogLinesWith("User \"ann\" say message to \"#lobby\" channel"), 1);
     EXPECT_TRUE(std::regex_match(LogFile("lobby.log"),
-                                 std::regex(kStamp + "ann> hello\r\nthere\r\n" + kStamp + "cid> knock\r\n")));
+                                 std::regex(kStamp + "ann> hello\\\\x0D\\\\x0Athere\r\n" + kStamp + "cid> knock\r\n")))
+        << "the line break of the text is shown escaped, so it cannot start a line of its own";
 }
 
 TEST_F(MessagingTest, KeyedChannelsTakeMessagesFromMembersOnly) {
@@ -170,7 +172,7 @@ TEST_F(MessagingTest, ServerSaySpeaksAsServer) {
 TEST_F(MessagingTest, RelayedTextIsCutToAFrame) {
     // A MSG that just fits its own frame outgrows it once the sender's
     // nickname is added in CHANMSG.
-    const std::string nick(100, 'n');
+    const std::string nick(server::limits::kLongestNickname, 'n');
     auto sender = LoggedIn(nick);
     Join(*sender, "c");
     sender->Drain();

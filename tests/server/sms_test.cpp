@@ -279,7 +279,8 @@ TEST_F(SmsTest, SmsArrivesAsMailAtTheGate) {
     EXPECT_EQ(engine().topTalker, "bob");
     const auto smsLog = ReadWholeFile(dir() / "(sms)_bob.log");
     ASSERT_TRUE(smsLog);
-    EXPECT_NE(smsLog->find("]  (Test Mobile) #Mom \r\n\r\nHello\r\nsecond line\r\n" + std::string(80, '-')),
+    // The text's own line break is shown escaped in the log.
+    EXPECT_NE(smsLog->find("]  (Test Mobile) #Mom \r\n\r\nHello\\x0D\\x0Asecond line\r\n" + std::string(80, '-')),
               std::string::npos) << *smsLog;
 }
 

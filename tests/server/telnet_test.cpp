@@ -6,6 +6,7 @@
 
 #include "common/date_time.h"
 #include "common/secrets.h"
+#include "protocol/server_messages.h"
 #include "server/admin/console/help_texts.h"
 #include "server/admin/telnet/telnet_input_filter.h"
 #include "server/admin/telnet/telnet_texts.h"
@@ -148,7 +149,8 @@ TEST_F(TelnetTest, LinesAreCutTheSameWhateverTheSegments) {
         EXPECT_TRUE(client->WaitFor("Good luck!\r\n\r\n>"));
         client->TakeReceived();
         client->Send("VERSERV\r\nVERSERV\r\n");  // two lines in one segment: two answers
-        EXPECT_TRUE(client->WaitFor("\r\n>\r\n"));
+        const std::string one = "VERSERV\r\n" + std::string(protocol::kServerVersionText) + "\r\n\r\n>";
+        EXPECT_TRUE(client->WaitFor(one + one)) << client->received();
         client->Send("EXIT\r\n");
         EXPECT_TRUE(client->ClosedByServer());
     }
