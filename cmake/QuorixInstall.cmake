@@ -55,6 +55,8 @@ set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
 # Libraries the programs link come from dpkg-shlibdeps; plugins loaded at
 # run time (the SQLite driver of Qt SQL) have to be named.
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
+# Debug information stays in the build tree, not in the package.
+set(CPACK_STRIP_FILES ON)
 set(CPACK_DEBIAN_PACKAGE_DEPENDS "libqt6sql6-sqlite")
 set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "qt6-qpa-plugins, adwaita-icon-theme")
 set(CPACK_DEBIAN_PACKAGE_CONTROL_EXTRA

@@ -37,17 +37,17 @@ std::string ReadAll(const fs::path& file) {
     return out.str();
 }
 
-struct Run {
+struct Outcome {
     int status = -1;  // exit status, -1 when it did not exit normally
     std::string out, err;
 };
 
 // Runs a shell command line (arguments quoted by the caller) with its
 // output captured in files of `scratch`.
-Run Shell(const std::string& command, const fs::path& scratch) {
+Outcome Shell(const std::string& command, const fs::path& scratch) {
     const fs::path out = scratch / "out.txt", err = scratch / "err.txt";
     const int raw = std::system((command + " >'" + out.string() + "' 2>'" + err.string() + "'").c_str());
-    Run run;
+    Outcome run;
     if (raw != -1 && WIFEXITED(raw)) run.status = WEXITSTATUS(raw);
     run.out = ReadAll(out);
     run.err = ReadAll(err);
@@ -88,7 +88,7 @@ protected:
     static void SetUpTestSuite() {
         root_ = new TempFolder;
         const fs::path prefix = root_->path() / "prefix";
-        install_ = new Run(Shell("'" QUORIX_CMAKE "' --install '" QUORIX_BIN_DIR "/..' --prefix '" +
+        install_ = new Outcome(Shell("'" QUORIX_CMAKE "' --install '" QUORIX_BIN_DIR "/..' --prefix '" +
                                      prefix.string() + "'",
                                  root_->path()));
     }
@@ -100,16 +100,16 @@ protected:
 
     static fs::path Prefix() { return root_->path() / "prefix"; }
     static fs::path Bin(const char* name) { return Prefix() / "bin" / name; }
-    Run Program(const char* name, const std::string& args) {
+    Outcome Program(const char* name, const std::string& args) {
         return Shell("env -u DISPLAY -u WAYLAND_DISPLAY '" + Bin(name).string() + "' " + args, root_->path());
     }
 
     static TempFolder* root_;
-    static Run* install_;
+    static Outcome* install_;
 };
 
 TempFolder* InstalledTree::root_ = nullptr;
-Run* InstalledTree::install_ = nullptr;
+Outcome* InstalledTree::install_ = nullptr;
 
 TEST_F(InstalledTree, HoldsEveryPieceInItsPlace) {
     for (const char* file : {"bin/quorix", "bin/quorix-server"}) {
@@ -142,11 +142,11 @@ TEST_F(InstalledTree, ProgramsAnswerVersionHelpAndUnknownOptions) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.program);
-        const Run version = Program(c.program, "--version");
+        const Outcome version = Program(c.program, "--version");
         EXPECT_EQ(version.status, 0);
         EXPECT_EQ(version.out, std::string(c.program) + " " QUORIX_VERSION "\n");
 
-        const Run help = Program(c.program, "--help");
+        const Outcome help = Program(c.program, "--help");
         EXPECT_EQ(help.status, 0);
         EXPECT_TRUE(help.out.starts_with("Usage: " + std::string(c.program) + " [OPTION]..."))
             << help.out;
@@ -155,13 +155,13 @@ TEST_F(InstalledTree, ProgramsAnswerVersionHelpAndUnknownOptions) {
         for (const std::string& line : Lines(help.out)) EXPECT_LE(line.size(), 80u) << line;
 
         for (const char* bad : {"--bogus", "-x"}) {
-            const Run unknown = Program(c.program, bad);
+            const Outcome unknown = Program(c.program, bad);
             EXPECT_EQ(unknown.status, 2) << bad;
             EXPECT_EQ(unknown.out, "");
             EXPECT_EQ(unknown.err, std::string(c.program) + ": unknown option '" + bad + "' (try " +
                                        c.program + " --help)\n");
         }
-        const Run missing = Program(c.program, "--dir");
+        const Outcome missing = Program(c.program, "--dir");
         EXPECT_EQ(missing.status, 2);
         EXPECT_EQ(Lines(missing.err).size(), 1u) << missing.err;
     }
@@ -170,7 +170,7 @@ TEST_F(InstalledTree, ProgramsAnswerVersionHelpAndUnknownOptions) {
 TEST_F(InstalledTree, DesktopAndAppStreamFilesValidate) {
     if (!HaveTool("desktop-file-validate")) GTEST_SKIP() << "desktop-file-validate is not installed";
     for (const char* name : {"quorix.desktop", "quorix-server.desktop"}) {
-        const Run run = Shell("desktop-file-validate '" + (Prefix() / "share/applications" / name).string() + "'",
+        const Outcome run = Shell("desktop-file-validate '" + (Prefix() / "share/applications" / name).string() + "'",
                               root_->path());
         EXPECT_EQ(run.status, 0) << name << ": " << run.out << run.err;
     }
@@ -178,7 +178,7 @@ TEST_F(InstalledTree, DesktopAndAppStreamFilesValidate) {
     EXPECT_NE(server.find("\nCategories=Network;\n"), std::string::npos);
     EXPECT_NE(server.find("\nTerminal=false\n"), std::string::npos);
     if (HaveTool("appstreamcli")) {
-        const Run run = Shell("appstreamcli validate --no-net '" +
+        const Outcome run = Shell("appstreamcli validate --no-net '" +
                                   (Prefix() / "share/metainfo/org.quorix.Quorix.metainfo.xml").string() + "'",
                               root_->path());
         EXPECT_EQ(run.status, 0) << run.out << run.err;
@@ -206,7 +206,7 @@ TEST_F(InstalledTree, UnitRunsTheInstalledServerHardened) {
     if (!HaveTool("systemd-analyze")) GTEST_SKIP() << "systemd-analyze is not installed";
     // --man=no: the manual pages named by the unit are in the prefix, not
     // where man looks.
-    const Run verify = Shell("systemd-analyze verify --man=no '" + unit.string() + "'", root_->path());
+    const Outcome verify = Shell("systemd-analyze verify --man=no '" + unit.string() + "'", root_->path());
     EXPECT_EQ(verify.status, 0) << verify.out << verify.err;
     EXPECT_EQ(verify.err.find(unit.filename().string()), std::string::npos) << verify.err;
 }
