@@ -38,10 +38,14 @@ for target in build-sanitize/fuzz/fuzz_*; do
   name="${target##*/fuzz_}"
   scratch="$(mktemp -d)"
   # New inputs go to the scratch folder; the corpus in the sources stays.
+  inputs=("$scratch")
+  for folder in corpus regressions; do
+    [ -d "tests/fuzz/$folder/$name" ] && inputs+=("tests/fuzz/$folder/$name")
+  done
   echo "-- fuzz_$name"
   if ! "$target" -max_total_time="${FUZZ_SECONDS:-20}" -timeout=25 -rss_limit_mb=2048 \
          -artifact_prefix="$artifacts/$name-" -print_final_stats=1 \
-         "$scratch" "tests/fuzz/corpus/$name" 2>"$scratch.log"; then
+         "${inputs[@]}" 2>"$scratch.log"; then
     tail -n 60 "$scratch.log"
     echo "fuzz_$name failed; the input is in $artifacts"
     rm -rf "$scratch" "$scratch.log"
