@@ -32,10 +32,9 @@ install(FILES ${quorix_language_files} DESTINATION ${quorix_datadir}/language)
 install(CODE "
   set(QUORIX_BIN_DIR \"\${CMAKE_INSTALL_PREFIX}/${CMAKE_INSTALL_BINDIR}\")
   set(QUORIX_DATA_DIR \"\${CMAKE_INSTALL_PREFIX}/${quorix_datadir}\")
-  configure_file(\"${quorix_dist}/quorix-server.service.in\"
-                 \"${CMAKE_BINARY_DIR}/unit/quorix-server.service\" @ONLY)
-  file(INSTALL \"${CMAKE_BINARY_DIR}/unit/quorix-server.service\"
-       DESTINATION \"\${CMAKE_INSTALL_PREFIX}/lib/systemd/system\")
+  set(unit \"\$ENV{DESTDIR}\${CMAKE_INSTALL_PREFIX}/lib/systemd/system/quorix-server.service\")
+  message(STATUS \"Installing: \${unit}\")
+  configure_file(\"${quorix_dist}/quorix-server.service.in\" \"\${unit}\" @ONLY)
 ")
 
 set(CPACK_PACKAGE_NAME quorix)
