@@ -18,6 +18,13 @@ if(TARGET quorix)
 endif()
 
 install(PROGRAMS $<TARGET_FILE:server> DESTINATION ${CMAKE_INSTALL_BINDIR} RENAME quorix-server)
+# A renamed copy is not a target, so --strip (and the package) strip it here.
+install(CODE "
+  if(CMAKE_INSTALL_DO_STRIP)
+    execute_process(COMMAND \"${CMAKE_STRIP}\"
+                    \"\$ENV{DESTDIR}\${CMAKE_INSTALL_PREFIX}/${CMAKE_INSTALL_BINDIR}/quorix-server\")
+  endif()
+")
 install(FILES ${quorix_dist}/quorix-server.desktop DESTINATION ${CMAKE_INSTALL_DATADIR}/applications)
 install(FILES ${quorix_dist}/icons/quorix-server.svg DESTINATION ${CMAKE_INSTALL_DATADIR}/icons/hicolor/scalable/apps)
 install(FILES ${quorix_dist}/quorix-server.1 DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)

@@ -42,7 +42,10 @@ extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv) {
 }
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+    // Removed byte-wise below: names written from server text need not be
+    // valid UTF-8, which the toolkit's own removal cannot handle.
     QTemporaryDir sandbox;
+    sandbox.setAutoRemove(false);
     const fs::path root = sandbox.path().toStdString();
     fs::path dir = root;
     for (const char* level : kLevels) dir /= level;
@@ -70,5 +73,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         QUORIX_FUZZ_CHECK(HoldsOnly(level, name));
         level /= name;
     }
+    std::error_code ec;
+    fs::remove_all(root, ec);
     return 0;
 }
