@@ -10,6 +10,7 @@
 
 #include "client/core/command_line.h"
 #include "client/core/startup.h"
+#include "common/program_options.h"
 #include "client/settings/migrate_settings.h"
 #include "headless_client.h"
 
@@ -23,19 +24,22 @@ namespace {
         if (const char* value = std::getenv(name); value && *value) return true;
     return false;
 }
-
-constexpr const char* kUsage =
-    "usage: quorix [--dir DIR] [-host ADDRESS] [-port N] [-nick NAME] [--headless]\n"
-    "              [/upgrade | -P FOLDER]";
 }
 
 int main(int argc, char** argv) {
     using namespace quorix::client;
     const CommandLine line = ParseCommandLine(argc, argv);
     if (!line.error.empty()) {
-        if (line.error != "usage") std::cerr << line.error << "\n";
-        std::cerr << kUsage << "\n";
-        return 2;
+        std::cerr << line.error << "\n";
+        return quorix::cli::kUsageExitCode;
+    }
+    if (line.help) {
+        std::cout << HelpText(quorix::cli::ProgramName(argv[0]));
+        return 0;
+    }
+    if (line.version) {
+        std::cout << quorix::cli::ProgramName(argv[0]) << " " << QUORIX_VERSION << "\n";
+        return 0;
     }
     if (line.upgrade) return MigrateSettings(line.programDir, LegacySettingsFile()) ? 0 : 1;
 

@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <optional>
 #include <string>
+#include <string_view>
 
 namespace quorix::client {
 
@@ -17,13 +18,19 @@ struct CommandLine {
     int port = 0;
     std::string nick;
     bool headless = false;             // no windows: log to stdout, commands from stdin
-    std::string error;                 // usage error
+    bool help = false;                 // --help: print HelpText() and exit
+    bool version = false;              // --version: print the version and exit
+    std::string error;                 // one-line usage error; the program exits with 2
 };
 
 // Our options may stand anywhere; of the remaining arguments the first may
 // be "/upgrade" (exact) or "-P" (any case) followed by a folder. Toolkit
-// options (-platform X, ...) are skipped.
+// options (-platform X, ...) are skipped; any other word starting with "-"
+// is an unknown option.
 CommandLine ParseCommandLine(int argc, const char* const* argv);
+
+// The --help text, every option explained.
+std::string HelpText(std::string_view program);
 
 // Empty when the -P folder is valid (or not given); else the error text of
 // the message box ("Error #0018: ..."), and the program ends with code 18.

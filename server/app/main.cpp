@@ -2,6 +2,7 @@
 // log line goes to standard output and console commands are read from
 // standard input.
 
+#include "common/program_options.h"
 #include "server/app/headless_console.h"
 #include "server/app/program_options.h"
 #include "server/core/server_engine.h"
@@ -19,7 +20,15 @@ int main(int argc, char** argv) {
     quorix::server::ProgramOptions options = quorix::server::ParseProgramOptions(argc, argv);
     if (!options.error.empty()) {
         std::cerr << options.error << "\n";
-        return 2;
+        return quorix::cli::kUsageExitCode;
+    }
+    if (options.help) {
+        std::cout << quorix::server::HelpText(quorix::cli::ProgramName(argv[0]));
+        return 0;
+    }
+    if (options.version) {
+        std::cout << quorix::cli::ProgramName(argv[0]) << " " << QUORIX_VERSION << "\n";
+        return 0;
     }
 #ifdef QUORIX_WITH_WINDOWS
     if (!options.headless) return quorix::server::RunWindowedServer(argc, argv, options);

@@ -52,3 +52,54 @@ TEST(CommandLine, BadValuesAreUsageErrors) {
 
 }  // namespace
 }  // namespace quorix::client
+
+namespace quorix::client {
+namespace {
+
+// Standard options stop the parse; an unknown option is a one-line error
+// naming it, while toolkit options with their values pass through.
+TEST(CommandLine, StandardAndUnknownOptions) {
+    test::TempDir dir;
+    const std::string d = dir.path().string();
+    struct Case {
+        std::vector<const char*> args;
+        bool help, version;
+        std::string error;
+    };
+    const std::vector<Case> cases = {
+        {{"--help"}, true, false, ""},
+        {{"-h", "--bogus"}, true, false, ""},
+        {{"--version"}, false, true, ""},
+        {{"-V"}, false, true, ""},
+        {{"--bogus"}, false, false, "quorix: unknown option '--bogus' (try quorix --help)"},
+        {{"--dir", d.c_str(), "-x"}, false, false, "quorix: unknown option '-x' (try quorix --help)"},
+        {{"--dir", d.c_str(), "/upgrade", "-q"}, false, false, "quorix: unknown option '-q' (try quorix --help)"},
+        {{"--dir", d.c_str(), "-platform", "offscreen", "-reverse", "--style", "fusion"}, false, false, ""},
+        {{"--dir", d.c_str(), "-P", "-folder-with-dash"}, false, false, ""},
+        {{"--dir"}, false, false, "quorix: --dir needs a value (try quorix --help)"},
+    };
+    for (const Case& c : cases) {
+        const CommandLine line = Parse(c.args);
+        SCOPED_TRACE(c.args.front());
+        EXPECT_EQ(line.help, c.help);
+        EXPECT_EQ(line.version, c.version);
+        EXPECT_EQ(line.error, c.error);
+    }
+}
+
+TEST(CommandLine, HelpExplainsEveryOptionWithinEightyColumns) {
+    const std::string help = HelpText("quorix");
+    EXPECT_TRUE(help.starts_with("Usage: quorix [OPTION]..."));
+    for (const char* option : {"--dir", "-host", "-port", "-nick", "--headless", "--help", "--version",
+                               "/upgrade", "-P FOLDER"})
+        EXPECT_NE(help.find(std::string(" ") + option), std::string::npos) << option;
+    std::size_t start = 0;
+    while (start < help.size()) {
+        const std::size_t end = help.find('\n', start);
+        EXPECT_LE(end - start, 80u) << help.substr(start, end - start);
+        start = end + 1;
+    }
+}
+
+}  // namespace
+}  // namespace quorix::client

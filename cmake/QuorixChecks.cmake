@@ -1,0 +1,24 @@
+# Build-wide checking modes, chosen at configure time:
+#   QUORIX_SANITIZE  every target with AddressSanitizer and
+#                    UndefinedBehaviorSanitizer (the CI's second build);
+#   QUORIX_FUZZ      libFuzzer targets under tests/fuzz (clang only), with
+#                    the libraries instrumented for coverage and sanitizers.
+# Without QUORIX_FUZZ the fuzz entry points are still built with a small
+# driver that replays the seed corpora and the kept reproducers as tests.
+
+option(QUORIX_SANITIZE "Build everything with ASan and UBSan" OFF)
+option(QUORIX_FUZZ "Build the libFuzzer targets (clang only)" OFF)
+
+set(quorix_sanitizers -fsanitize=address,undefined -fno-omit-frame-pointer
+    -fno-sanitize-recover=undefined)
+
+if(QUORIX_FUZZ)
+  if(NOT CMAKE_CXX_COMPILER_ID MATCHES "Clang")
+    message(FATAL_ERROR "QUORIX_FUZZ needs clang (configure with -DCMAKE_CXX_COMPILER=clang++)")
+  endif()
+  add_compile_options(-fsanitize=fuzzer-no-link ${quorix_sanitizers})
+  add_link_options(${quorix_sanitizers})
+elseif(QUORIX_SANITIZE)
+  add_compile_options(${quorix_sanitizers})
+  add_link_options(${quorix_sanitizers})
+endif()
