@@ -276,7 +276,7 @@ TEST_F(Windows, PrivateWindowClosedWhileSavingNotesOrAddingAFile) {
             auto* chooser = qobject_cast<QFileDialog*>(modal);
             if (!chooser) return false;
             chooser->selectFile(QString::fromStdString(saved.string()));
-            chooser->accept();
+            static_cast<QDialog*>(chooser)->accept();  // QFileDialog hides its override
             return true;
         });
     menuPicker.stop();

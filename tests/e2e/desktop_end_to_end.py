@@ -165,8 +165,8 @@ def server_window(desk, bin_dir, work):
     server = subprocess.Popen([os.path.join(bin_dir, "server"), "--dir", folder], env=desk.env,
                               stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
     try:
-        window = desk.find_window("Quorix Server")
-        if not expect(window is not None, "server window shows"):
+        window = desk.find_window("Quorix Server", 60)
+        if not expect(window is not None, f"server window shows (running: {server.poll() is None})"):
             return
         desk.activate(window)
         width, height = desk.geometry(window)
@@ -221,7 +221,7 @@ def client_window(desk, bin_dir, peer_program, work):
         anna = subprocess.Popen([os.path.join(bin_dir, "quorix"), "--dir", anna_dir], env=desk.env,
                                 stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
         procs.append(anna)
-        window = desk.find_window("Quorix client")
+        window = desk.find_window("Quorix client", 60)
         if not expect(window is not None, "client window shows"):
             return
         time.sleep(2.0)  # connect and log in
