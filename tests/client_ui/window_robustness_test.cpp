@@ -50,7 +50,7 @@ void Press(QWidget* target, int key, Qt::KeyboardModifiers modifiers, const QStr
 
 bool ChatHas(ChatView* view, const QString& text) { return view && view->toPlainText().contains(text); }
 
-class Windows : public ::testing::Test {
+class WindowRobustness : public ::testing::Test {
 protected:
     void SetUp() override {
         if (!ServerProcess::Available()) GTEST_SKIP() << "server program not built";
@@ -84,7 +84,7 @@ protected:
 
 // --- typing anywhere --------------------------------------------------------
 
-TEST_F(Windows, KeysTypedAnywhereGoToTheInputLineAndNeverBounce) {
+TEST_F(WindowRobustness, KeysTypedAnywhereGoToTheInputLineAndNeverBounce) {
     ASSERT_TRUE(alice->Join("keys"));
     TChannelForm* channel = Channel(*alice, "#keys");
     ChatInput* input = channel->input();
@@ -127,7 +127,7 @@ TEST_F(Windows, KeysTypedAnywhereGoToTheInputLineAndNeverBounce) {
 
 // A file offer and its refusal are answered at leisure: messages keep
 // arriving while either box is open.
-TEST_F(Windows, FileQuestionAndRefusalLeaveTheConnectionReading) {
+TEST_F(WindowRobustness, FileQuestionAndRefusalLeaveTheConnectionReading) {
     AddBob();
     // Closes whatever box is still open after a while, so a blocking box
     // cannot hang the test; the checks below fail then instead.
@@ -196,7 +196,7 @@ void CloseUnderDialog(QPointer<QWidget> window, const std::function<void()>& clo
     mallopt(M_PERTURB, 0);
 }
 
-TEST_F(Windows, ChannelWindowClosedUnderItsDialogs) {
+TEST_F(WindowRobustness, ChannelWindowClosedUnderItsDialogs) {
     AddBob();
     struct Case {
         const char* name;
@@ -250,7 +250,7 @@ TEST_F(Windows, ChannelWindowClosedUnderItsDialogs) {
     EXPECT_TRUE(WaitFor([&] { return ChatHas(Channel(*alice, "#after")->chat(), "still here"); }));
 }
 
-TEST_F(Windows, PrivateWindowClosedWhileSavingNotesOrAddingAFile) {
+TEST_F(WindowRobustness, PrivateWindowClosedWhileSavingNotesOrAddingAFile) {
     AddBob();
     TempFolder target;
     // Saving notes: the notes as they were are written all the same.
@@ -300,7 +300,7 @@ TEST_F(Windows, PrivateWindowClosedWhileSavingNotesOrAddingAFile) {
 
 // --- the lock -------------------------------------------------------------------
 
-TEST_F(Windows, LockHoldsWhateverRestoresTheWindow) {
+TEST_F(WindowRobustness, LockHoldsWhateverRestoresTheWindow) {
     ASSERT_TRUE(alice->Join("locked"));
     TMainForm& form = *alice->form;
     ChatInput* input = Channel(*alice, "#locked")->input();
@@ -341,7 +341,7 @@ TEST_F(Windows, LockHoldsWhateverRestoresTheWindow) {
 
 // --- closing and connecting -------------------------------------------------------
 
-TEST_F(Windows, ClosingTheProgramLeavesItsChannels) {
+TEST_F(WindowRobustness, ClosingTheProgramLeavesItsChannels) {
     AddBob();
     ASSERT_TRUE(alice->Join("bye"));
     ASSERT_TRUE(bob->Join("bye"));
@@ -352,7 +352,7 @@ TEST_F(Windows, ClosingTheProgramLeavesItsChannels) {
     EXPECT_TRUE(WaitFor([&] { return ChatHas(seen->chat(), "User \"alice\" leave from channel"); }));
 }
 
-TEST_F(Windows, NoTrayNoHidingAfterLogin) {
+TEST_F(WindowRobustness, NoTrayNoHidingAfterLogin) {
     if (QSystemTrayIcon::isSystemTrayAvailable()) GTEST_SKIP() << "a tray is available here";
     WindowClient carol(server.port(), "carol");
     carol.core->user().HideAfterSuccess = true;
