@@ -49,6 +49,9 @@ void ServerConnection::Open(const std::string& host, int port) {
 void ServerConnection::Close() {
     ++generation_;
     connectTimer_.stop();
+    // What was sent just before closing (the leave of every open channel
+    // when the program ends) goes out first; aborting drops the queue.
+    if (socket_.state() == QAbstractSocket::ConnectedState && socket_.bytesToWrite() > 0) socket_.flush();
     if (socket_.state() != QAbstractSocket::UnconnectedState) socket_.abort();
     // While a message is being handled its bytes must stay; the read loop
     // drops the rest when it sees the new generation.

@@ -2,7 +2,8 @@
 
 #include <QColorDialog>
 #include <QHBoxLayout>
-#include <QKeyEvent>
+#include <QPointer>
+#include <QTimer>
 #include <QVBoxLayout>
 
 #include "client/core/chat_log.h"
@@ -141,19 +142,23 @@ void TChannelForm::BuildSidePanel(QSplitter* splitter) {
 void TChannelForm::BuildOwnNickMenu() {
     const LanguageTable& t = core_.texts();
     auto* menu = new QMenu(ownNick_);
-    menu->addAction(Tx(t, "ChannelForm", "6", "Change &nickname"), this, [this] {
-        ChangeOwnNickname(core_, dialogs_.changeNick.Run(core_.user().nickname));
+    // The dialogs below may outlive this window (a kick or a dropped
+    // connection closes it meanwhile): only the core is used afterwards.
+    ClientDialogs* dialogs = &dialogs_;
+    menu->addAction(Tx(t, "ChannelForm", "6", "Change &nickname"), this, [core = &core_, dialogs] {
+        ChangeOwnNickname(*core, dialogs->changeNick.Run(core->user().nickname));
     });
-    menu->addAction(Tx(t, "ChannelForm", "7", "Change &avatar"), this, [this] {
-        ChangeOwnAvatar(core_, dialogs_.changeAvatar.Run(core_.user().avatar));
+    menu->addAction(Tx(t, "ChannelForm", "7", "Change &avatar"), this, [core = &core_, dialogs] {
+        ChangeOwnAvatar(*core, dialogs->changeAvatar.Run(core->user().avatar));
     });
-    menu->addAction(Tx(t, "ChannelForm", "8", "Change &color"), this, [this] {
-        const QColor chosen = QColorDialog::getColor(FromWindowsRgb(core_.user().color), this);
+    menu->addAction(Tx(t, "ChannelForm", "8", "Change &color"), this, [this, core = &core_] {
+        const QPointer<TChannelForm> alive(this);
+        const QColor chosen = QColorDialog::getColor(FromWindowsRgb(core->user().color), window());
         if (!chosen.isValid()) return;
-        ChangeOwnColor(core_, static_cast<std::uint32_t>(chosen.red()) |
+        ChangeOwnColor(*core, static_cast<std::uint32_t>(chosen.red()) |
                                   (static_cast<std::uint32_t>(chosen.green()) << 8) |
                                   (static_cast<std::uint32_t>(chosen.blue()) << 16));
-        Refresh(Change::Users);
+        if (alive) Refresh(Change::Users);
     });
     QMenu* sex = menu->addMenu(Tx(t, "ChannelForm", "19", "Change se&x"));
     const char* keys[] = {"86", "87", "88"};
@@ -218,15 +223,17 @@ void TChannelForm::WhoIsSelected() { AskWhois(core_, users_->SelectedItem()); }
 void TChannelForm::ChangeTopicByButton() {
     const ChannelConversation* ch = Channel();
     if (!ch) return;
+    const QPointer<TChannelForm> alive(this);
     const std::string topic = dialogs_.changeTopic.Run(ch->topic());
-    if ((ch = Channel())) ChangeTopic(core_, *ch, topic, false);
+    if (alive && (ch = Channel())) ChangeTopic(core_, *ch, topic, false);
 }
 
 void TChannelForm::ChangeTopicByPanel() {
     const ChannelConversation* ch = Channel();
     if (!ch || !IsOperatorHere(*ch)) return;
+    const QPointer<TChannelForm> alive(this);
     const std::string topic = dialogs_.changeTopic.Run(ch->topic());
-    if ((ch = Channel())) ChangeTopic(core_, *ch, topic, true);
+    if (alive && (ch = Channel())) ChangeTopic(core_, *ch, topic, true);
 }
 
 void TChannelForm::GiveOpToSelected() {
@@ -241,8 +248,9 @@ void TChannelForm::KickSelected() {
     const ChannelConversation* ch = Channel();
     const std::string item = users_->SelectedItem();
     if (!ch || !CanKick(*ch, item)) return;
+    const QPointer<TChannelForm> alive(this);
     const std::string reason = dialogs_.kickUser.Run();
-    if ((ch = Channel())) KickUser(core_, *ch, item, reason);
+    if (alive && (ch = Channel())) KickUser(core_, *ch, item, reason);
 }
 
 void TChannelForm::OpenSelectedPrivate() {
@@ -259,19 +267,9 @@ void TChannelForm::OpenSelectedPrivate() {
 
 bool TChannelForm::eventFilter(QObject* watched, QEvent* event) {
     if (watched == topic_ && event->type() == QEvent::MouseButtonRelease) {
-        ChangeTopicByPanel();
+        // Asked once the click is over: the window may be gone by the answer.
+        QTimer::singleShot(0, this, &TChannelForm::ChangeTopicByPanel);
         return true;
-    }
-    if (watched == chat_ && event->type() == QEvent::KeyPress) {
-        auto* key = static_cast<QKeyEvent*>(event);
-        if (key->text() == QLatin1String("`")) {
-            core_.ShowWindow(core_.state().serverCaption);
-            return true;
-        }
-        if (!key->text().isEmpty() && key->text().at(0).isPrint() && !(key->modifiers() & Qt::ControlModifier)) {
-            input_->AppendTyped(key->text());
-            return true;
-        }
     }
     return QWidget::eventFilter(watched, event);
 }

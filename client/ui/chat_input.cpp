@@ -6,6 +6,7 @@
 #include "client/core/client_core.h"
 #include "client/tools/dialog_rules.h"
 #include "client/ui/qt_text.h"
+#include "desktop/key_forwarding.h"
 
 namespace quorix::client {
 
@@ -29,6 +30,11 @@ void ChatInput::AppendTyped(const QString& text) {
     insertPlainText(text);
     setFocus();
     core_.PlaySound(SoundEvent::ChatType);
+}
+
+void ChatInput::TakeTyped(const QKeyEvent& key) {
+    moveCursor(QTextCursor::End);
+    KeyForwarder::SendCopy(this, key);
 }
 
 void ChatInput::FitHeight() {

@@ -17,6 +17,9 @@ public:
     void InsertAtCaret(const QString& text);
     // Appends a key typed into the chat view or the user list.
     void AppendTyped(const QString& text);
+    // A key typed elsewhere in the window, handled at the end of the text
+    // as if typed here (the backquote still brings the server window up).
+    void TakeTyped(const QKeyEvent& key);
 
 signals:
     // The whole text, lines joined by CR LF; the box is already cleared.

@@ -51,6 +51,25 @@ void ClientDialogs::ShowQuickMessageMenu(const QPoint& at, const std::function<v
     menu.exec(at);
 }
 
+TMessageForm* ClientDialogs::ShowMessageLater(const QString& caption, const QString& prompt, int picture) {
+    auto* box = new TMessageForm(core_.texts(), qobject_cast<QWidget*>(parent()));
+    box->setAttribute(Qt::WA_DeleteOnClose);
+    box->Prepare(caption, prompt, picture);
+    box->open();
+    return box;
+}
+
+TQuestionForm* ClientDialogs::AskLater(const QString& caption, const QString& prompt, int picture,
+                                       std::function<void(bool yes)> answered) {
+    auto* box = new TQuestionForm(core_.texts(), qobject_cast<QWidget*>(parent()));
+    box->setAttribute(Qt::WA_DeleteOnClose);
+    box->Open(caption, prompt, picture);
+    connect(box, &QDialog::finished, this,
+            [answered = std::move(answered)](int result) { answered(result == QDialog::Accepted); });
+    box->open();
+    return box;
+}
+
 bool ClientDialogs::EditQuickMessages() {
     const LanguageTable& t = core_.texts();
     QDialog editor(qobject_cast<QWidget*>(parent()));

@@ -49,6 +49,13 @@ public:
     // "Edit "quick" messages": true when confirmed (then saved).
     bool EditQuickMessages();
 
+    // Boxes raised while messages are handled: each is a box of its own,
+    // shown without a loop of its own, so reading goes on while it is open.
+    // `answered` gets Yes or No once (No when the box is closed otherwise).
+    TMessageForm* ShowMessageLater(const QString& caption, const QString& prompt, int picture);
+    TQuestionForm* AskLater(const QString& caption, const QString& prompt, int picture,
+                            std::function<void(bool yes)> answered);
+
 private:
     ClientCore& core_;
     QuickMessages quick_;

@@ -18,6 +18,7 @@
 #include "client/ui/chat_view.h"
 #include "client/ui/client_dialogs.h"
 #include "client/ui/ui_texts.h"
+#include "desktop/key_forwarding.h"
 
 namespace quorix::client {
 
@@ -127,6 +128,11 @@ TalkPane BuildTalkPane(QWidget* parent, ClientCore& core, ClientDialogs& dialogs
     QToolButton* smile = SmileyButton(pane.widget);
     pane.input = new ChatInput(core, pane.widget);
     QToolButton* phrase = QuickMessageButton(pane.widget);
+    // Typing in the chat view goes on in the input box.
+    auto* keys = new KeyForwarder(pane.input, pane.widget, [](QWidget* line, const QKeyEvent& key) {
+        static_cast<ChatInput*>(line)->TakeTyped(key);
+    });
+    keys->Watch(pane.chat);
     inputRow->addWidget(smile, 0, Qt::AlignTop);
     inputRow->addWidget(pane.input, 1);
     inputRow->addWidget(phrase, 0, Qt::AlignTop);

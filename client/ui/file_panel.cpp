@@ -5,6 +5,7 @@
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QMessageBox>
+#include <QPointer>
 #include <QVBoxLayout>
 
 #include "client/core/client_core.h"
@@ -64,8 +65,9 @@ FilePanel::FilePanel(ClientCore& core, std::string peer, QWidget* parent)
     layout->addLayout(figures);
 
     connect(add_, &QPushButton::clicked, this, [this] {
-        const QString path = QFileDialog::getOpenFileName(this);
-        if (!path.isEmpty()) AddFile(path);
+        const QPointer<FilePanel> alive(this);
+        const QString path = QFileDialog::getOpenFileName(window());
+        if (alive && !path.isEmpty()) AddFile(path);
     });
     connect(remove_, &QPushButton::clicked, this, [this] {
         if (PrivateConversation* pc = core_.state().FindPrivate(peer_))
@@ -83,9 +85,12 @@ const FileExchange* FilePanel::Exchange() const {
 
 void FilePanel::AddFile(const QString& path) {
     const auto result = AddFileToOffer(core_, peer_, std::filesystem::path(path.toStdString()));
-    if (result == FileExchange::AddResult::Duplicate)
-        QMessageBox::warning(this, QStringLiteral("Warning!"), QStringLiteral("This file already exist!"));
     Refresh();
+    if (result == FileExchange::AddResult::Duplicate) {
+        const QPointer<FilePanel> alive(this);
+        QMessageBox::warning(window(), QStringLiteral("Warning!"), QStringLiteral("This file already exist!"));
+        if (!alive) return;
+    }
 }
 
 void FilePanel::Refresh() {

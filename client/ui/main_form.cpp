@@ -16,10 +16,13 @@
 #include "client/tools/pictures.h"
 #include "client/ui/channel_form.h"
 #include "client/ui/client_dialogs.h"
+#include "client/ui/lock_cover.h"
+#include "client/ui/placement_writer.h"
 #include "client/ui/private_form.h"
 #include "client/ui/qt_text.h"
 #include "client/ui/server_form.h"
 #include "client/ui/ui_texts.h"
+#include "client/ui/window_bar.h"
 
 namespace quorix::client {
 
@@ -34,15 +37,7 @@ PlacementKind KindOf(WindowKind kind) {
     return PlacementKind::Main;
 }
 
-// A secret channel's "&" would be taken as an accelerator.
-QString ButtonCaption(const std::string& caption) {
-    QString text = Qs(caption);
-    text.replace(QLatin1Char('&'), QStringLiteral("&&"));
-    return text;
-}
-
 constexpr const char* kCaptionProperty = "quorixCaption";
-constexpr const char* kUnreadProperty = "unread";
 
 }  // namespace
 
@@ -58,14 +53,7 @@ TMainForm::TMainForm(ClientCore& core, QWidget* parent) : QMainWindow(parent), c
         MarkWindowButton(child->property(kCaptionProperty).toByteArray().toStdString());
     });
 
-    windowBar_ = new QToolBar(QStringLiteral("windows"), this);
-    windowBar_->setMovable(false);
-    windowBar_->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
-    windowBar_->setIconSize(QSize(16, 16));
-    windowBar_->setStyleSheet(QStringLiteral(
-        "QToolButton { padding: 1px 6px; border: 1px solid transparent; }"
-        "QToolButton:checked { background: #c9d6ea; border: 1px solid #6f86a8; }"
-        "QToolButton[unread=\"true\"] { background: #ffb347; border: 1px solid #c77800; }"));
+    windowBar_ = new WindowBar(core, this);
     addToolBar(Qt::BottomToolBarArea, windowBar_);
     listenPanel_ = new QLabel(this);
     listenPanel_->setFixedWidth(25);
@@ -73,9 +61,13 @@ TMainForm::TMainForm(ClientCore& core, QWidget* parent) : QMainWindow(parent), c
     statusBar()->addWidget(listenPanel_);
     BuildMenus();
     BuildTray();
+    lock_ = new LockCover(this, [this](const QString& typed) { return TryUnlock(core_.user(), Cp(typed)); });
+    connect(lock_, &LockCover::unlocked, this, [this] {
+        trayCycle_.stop();
+        tray_->setIcon(QIcon(QPixmap::fromImage(WindowBarPicture(WindowIcon::Server))));
+        core_.SetHiddenAfterLogin(false);
+    });
 
-    blinkTimer_.setInterval(250);
-    connect(&blinkTimer_, &QTimer::timeout, this, &TMainForm::BlinkTick);
     flashTimer_.setInterval(1000);
     connect(&flashTimer_, &QTimer::timeout, this, [this] { QApplication::alert(this, 900); });
     trayCycle_.setInterval(400);
@@ -97,7 +89,14 @@ TMainForm::TMainForm(ClientCore& core, QWidget* parent) : QMainWindow(parent), c
         exiting_ = true;
         close();
     });
-    connect(&s, &ClientState::hideToTrayRequested, this, [this] { HideToTray(false); });
+    connect(&s, &ClientState::hideToTrayRequested, this, [this] {
+        // Without a tray a hidden window could not be found again: stay.
+        if (!QSystemTrayIcon::isSystemTrayAvailable()) {
+            core_.SetHiddenAfterLogin(false);
+            return;
+        }
+        HideToTray(false);
+    });
     connect(&s, &ClientState::restoreRequested, this, [this] {
         if (core_.user().lockPassword.empty() && (isHidden() || isMinimized())) {
             showNormal();
@@ -110,17 +109,19 @@ TMainForm::TMainForm(ClientCore& core, QWidget* parent) : QMainWindow(parent), c
     });
     connect(&s, &ClientState::presenceChanged, this, &TMainForm::UpdateStatusBar);
     connect(&s, &ClientState::connectionSettingsMissing, this, [this] {
-        dialogs_->message.Show(Qs(kMainWindowCaption),
-                               QStringLiteral("No server or nickname is set. Start the client with "
-                                              "-host ADDRESS -nick NAME."),
-                               0);
+        dialogs_->ShowMessageLater(Qs(kMainWindowCaption),
+                                   QStringLiteral("No server or nickname is set. Start the client with "
+                                                  "-host ADDRESS -nick NAME."),
+                                   0);
     });
     connect(&s, &ClientState::messageBoxRequested, this,
-            [this](const std::string& title, const std::string& text) { dialogs_->message.Show(Qs(title), Qs(text), 3); });
+            [this](const std::string& title, const std::string& text) {
+                dialogs_->ShowMessageLater(Qs(title), Qs(text), 3);
+            });
     connect(&s, &ClientState::fileOfferReceived, this, [this](const std::string& nick, int avatar) {
-        const bool yes = dialogs_->question.Ask(QStringLiteral("Files exchange request"),
-                                                "User " + Qs(nick) + " want send to you files. Are you accepted ?", 1);
-        core_.AnswerFileOffer(nick, avatar, yes);
+        dialogs_->AskLater(QStringLiteral("Files exchange request"),
+                           "User " + Qs(nick) + " want send to you files. Are you accepted ?", 1,
+                           [this, nick, avatar](bool yes) { core_.AnswerFileOffer(nick, avatar, yes); });
     });
     connect(&s, &ClientState::fingerListReceived, this, [this](ListPurpose purpose) {
         if (purpose != ListPurpose::FindUser) return;
@@ -137,6 +138,10 @@ TMainForm::~TMainForm() {
     // The children and dialogs observe the core; they go before it does.
     QObject::disconnect(&core_.state(), nullptr, this, nullptr);
 }
+
+QToolBar* TMainForm::windowBar() const { return windowBar_; }
+
+QTimer& TMainForm::blinkTimer() { return windowBar_->blinkTimer(); }
 
 QMdiSubWindow* TMainForm::FindSubWindow(WindowKind kind, const std::string& caption) const {
     const auto it = children_.find({kind, caption});
@@ -193,18 +198,11 @@ void TMainForm::ApplySideWidth(WindowKind kind, QWidget* widget, const std::stri
 }
 
 void TMainForm::SavePlacement(WindowKind kind, const std::string& caption, QMdiSubWindow* child) {
-    WindowPlacement p;
-    if (child->isMaximized()) p.state = WindowPlacement::State::Maximized;
-    else if (child->isMinimized()) p.state = WindowPlacement::State::Minimized;
-    const QRect g = child->geometry();
-    p.left = g.x();
-    p.top = g.y();
-    p.width = g.width();
-    p.height = g.height();
-    if (kind == WindowKind::Server && serverForm_) p.side = serverForm_->sidePanel()->width();
-    if (auto* channel = qobject_cast<TChannelForm*>(child->widget())) p.side = channel->sidePanel()->width();
-    if (auto* privateForm = qobject_cast<TPrivateForm*>(child->widget())) p.side = privateForm->notesWidth();
-    WritePlacement(core_.folders().placementFile(), caption, KindOf(kind), p);
+    std::optional<int> side;
+    if (kind == WindowKind::Server && serverForm_) side = serverForm_->sidePanel()->width();
+    if (auto* channel = qobject_cast<TChannelForm*>(child->widget())) side = channel->sidePanel()->width();
+    if (auto* privateForm = qobject_cast<TPrivateForm*>(child->widget())) side = privateForm->notesWidth();
+    SavePlacementOf(core_.folders().placementFile(), caption, KindOf(kind), *child, side);
 }
 
 void TMainForm::OnWindowOpened(WindowKind kind, const std::string& caption) {
@@ -235,47 +233,15 @@ void TMainForm::OnWindowClosed(WindowKind kind, const std::string& caption) {
 }
 
 void TMainForm::RebuildWindowBar() {
-    windowBar_->clear();
-    auto add = [this](WindowKind kind, const std::string& caption, bool unread, WindowIcon icon) {
-        QAction* action = windowBar_->addAction(QIcon(QPixmap::fromImage(WindowBarPicture(icon))), ButtonCaption(caption));
-        action->setCheckable(true);
-        action->setData(QByteArray::fromStdString(caption));
-        QMdiSubWindow* child = FindSubWindow(kind, caption);
-        action->setChecked(child && mdi_->activeSubWindow() == child);
-        if (QWidget* button = windowBar_->widgetForAction(action)) {
-            button->setProperty(kUnreadProperty, unread && !action->isChecked());
-            button->setProperty(kCaptionProperty, QByteArray::fromStdString(caption));
-        }
-        connect(action, &QAction::triggered, this, [this, caption] { core_.ShowWindow(caption); });
-    };
-    const ClientState& s = core_.state();
-    if (s.serverWindowOpen) add(WindowKind::Server, s.serverCaption, false, WindowIcon::Server);
-    windowBar_->addSeparator();
-    for (auto it = s.channels().rbegin(); it != s.channels().rend(); ++it)
-        add(WindowKind::Channel, (*it)->caption(), (*it)->unread,
-            (*it)->secret() ? WindowIcon::SecretChannel : WindowIcon::Channel);
-    windowBar_->addSeparator();
-    for (auto it = s.privates().rbegin(); it != s.privates().rend(); ++it)
-        add(WindowKind::Private, (*it)->caption(), (*it)->unread, WindowIcon::Private);
+    const QMdiSubWindow* active = mdi_->activeSubWindow();
+    windowBar_->Rebuild(active ? active->property(kCaptionProperty).toByteArray().toStdString() : std::string());
 }
 
-std::string TMainForm::PressedCaption() const {
-    for (QAction* a : windowBar_->actions())
-        if (a->isCheckable() && a->isChecked()) return a->data().toByteArray().toStdString();
-    return {};
-}
+std::string TMainForm::PressedCaption() const { return windowBar_->PressedCaption(); }
 
-bool TMainForm::ButtonHighlighted(const std::string& caption) const {
-    for (QAction* a : windowBar_->actions())
-        if (a->data().toByteArray().toStdString() == caption)
-            if (QWidget* button = windowBar_->widgetForAction(a)) return button->property(kUnreadProperty).toBool();
-    return false;
-}
+bool TMainForm::ButtonHighlighted(const std::string& caption) const { return windowBar_->Highlighted(caption); }
 
-void TMainForm::MarkWindowButton(const std::string& caption) {
-    for (QAction* a : windowBar_->actions())
-        if (a->isCheckable()) a->setChecked(a->data().toByteArray().toStdString() == caption);
-}
+void TMainForm::MarkWindowButton(const std::string& caption) { windowBar_->Press(caption); }
 
 void TMainForm::ActivateCaption(const std::string& caption) {
     // Channels first, then the server window, then private windows.
@@ -292,13 +258,7 @@ void TMainForm::OnActivity(const std::string& caption) {
     userdata& u = core_.user();
     const bool active = isActiveWindow();
     if (FlashWanted(u, active, flashTimer_.isActive())) flashTimer_.start();
-    for (QAction* a : windowBar_->actions())
-        if (a->data().toByteArray().toStdString() == caption && !a->isChecked())
-            if (QWidget* button = windowBar_->widgetForAction(a)) {
-                button->setProperty(kUnreadProperty, true);
-                button->style()->unpolish(button);
-                button->style()->polish(button);
-            }
+    windowBar_->MarkUnread(caption);
     const std::string unread = UnreadList(core_.state());
     if (!active && !hasFocus()) {
         if (BalloonWanted(u, false) && !unread.empty()) {
@@ -308,33 +268,9 @@ void TMainForm::OnActivity(const std::string& caption) {
         }
         if (!trayCycle_.isActive()) trayCycle_.start();
     }
-    blinkTimer_.start();
 }
 
-void TMainForm::BlinkTick() {
-    bool anyUnread = false;
-    const ClientState& s = core_.state();
-    for (QAction* a : windowBar_->actions()) {
-        const std::string caption = a->data().toByteArray().toStdString();
-        ChannelConversation* ch = s.FindChannel(caption);
-        PrivateConversation* pc = s.FindPrivate(caption);
-        if (!ch && !pc) continue;
-        bool& unread = ch ? ch->unread : pc->unread;
-        QWidget* button = windowBar_->widgetForAction(a);
-        if (a->isChecked()) {
-            unread = false;
-            if (button) button->setProperty(kUnreadProperty, false);
-        } else if (unread && button) {
-            button->setProperty(kUnreadProperty, !button->property(kUnreadProperty).toBool());
-            anyUnread = true;
-        }
-        if (button) {
-            button->style()->unpolish(button);
-            button->style()->polish(button);
-        }
-    }
-    if (!anyUnread) blinkTimer_.stop();
-}
+void TMainForm::BlinkTick() { windowBar_->BlinkTick(); }
 
 void TMainForm::AskExit() {
     const LanguageTable& t = core_.texts();
@@ -364,14 +300,7 @@ void TMainForm::closeEvent(QCloseEvent* event) {
     }
     if (!closing_) {
         closing_ = true;
-        WindowPlacement p;
-        if (isMaximized()) p.state = WindowPlacement::State::Maximized;
-        else if (isMinimized()) p.state = WindowPlacement::State::Minimized;
-        p.left = geometry().x();
-        p.top = geometry().y();
-        p.width = geometry().width();
-        p.height = geometry().height();
-        WritePlacement(core_.folders().placementFile(), kMainWindowCaption, PlacementKind::Main, p);
+        SavePlacementOf(core_.folders().placementFile(), kMainWindowCaption, PlacementKind::Main, *this);
         core_.Shutdown();
         tray_->hide();
     }

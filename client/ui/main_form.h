@@ -27,6 +27,8 @@ namespace quorix::client {
 
 class ClientCore;
 class ClientDialogs;
+class LockCover;
+class WindowBar;
 class TServerForm;
 }  // namespace quorix::client
 
@@ -45,12 +47,12 @@ public:
     QMdiArea* mdi() const { return mdi_; }
     TServerForm* serverForm() const { return serverForm_; }
     QMdiSubWindow* FindSubWindow(WindowKind kind, const std::string& caption) const;
-    QToolBar* windowBar() const { return windowBar_; }
+    QToolBar* windowBar() const;
     ClientDialogs& dialogs() { return *dialogs_; }
     QSystemTrayIcon* trayIcon() const { return tray_; }
     QMenu* presenceMenu() const { return presenceMenu_; }
     QLabel* listenFlagsPanel() const { return listenPanel_; }
-    QTimer& blinkTimer() { return blinkTimer_; }
+    QTimer& blinkTimer();
     QTimer& flashTimer() { return flashTimer_; }
     // Restores the frame's placement from settings.tmp.
     void RestorePlacement();
@@ -65,8 +67,10 @@ public:
     // clients ask for the password first.
     void RestoreFromTray();
     void HideToTray(bool keepTaskbarButton);
-    // "Lock Quorix Client": asks for the password and hides.
+    // "Lock Quorix Client": asks for the password and hides; until it is
+    // given again the frame shows only the lock cover.
     void Lock();
+    LockCover* lockCover() const { return lock_; }
     void SetListen(int which, bool on);  // 0 privates, 1 channels, 2 broadcasts
     // The global hot key of `hotkey`; false when it cannot be grabbed.
     bool RegisterHotKey();
@@ -101,16 +105,17 @@ private:
     std::unique_ptr<ClientDialogs> dialogs_;
     QMdiArea* mdi_;
     QToolBar* toolBar_;
-    QToolBar* windowBar_;
+    WindowBar* windowBar_;
     QAction* connectAction_ = nullptr;
     QList<QAction*> loginActions_;  // enabled after login
     QMenu* presenceMenu_ = nullptr;
     QLabel* listenPanel_ = nullptr;
     QSystemTrayIcon* tray_ = nullptr;
     HotKeyLayer* hotKey_ = nullptr;
-    QTimer blinkTimer_, flashTimer_, trayCycle_;
+    QTimer flashTimer_, trayCycle_;
     int trayFrame_ = 0;
     TServerForm* serverForm_ = nullptr;
+    LockCover* lock_ = nullptr;
     std::map<std::pair<WindowKind, std::string>, QMdiSubWindow*> children_;
     bool closing_ = false;
     bool exiting_ = false;  // the Exit command, not the title-bar close

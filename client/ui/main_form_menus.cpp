@@ -22,6 +22,7 @@
 #include "client/ui/channel_form.h"
 #include "client/ui/chat_input.h"
 #include "client/ui/client_dialogs.h"
+#include "client/ui/lock_cover.h"
 #include "client/ui/main_form.h"
 #include "client/ui/private_form.h"
 #include "client/ui/server_form.h"
@@ -230,7 +231,7 @@ bool TMainForm::RegisterHotKey() {
     if (hotKey_->Register(ParseHotKeyText(HotKeyText(core_.user().hotkey)))) return true;
     // Only an X11 display offers key grabs; elsewhere there is nothing to say.
     if (QGuiApplication::platformName() == QLatin1String("xcb"))
-        dialogs_->message.Show(QString(), QStringLiteral("Hot key not registered!"), 3);
+        dialogs_->ShowMessageLater(QString(), QStringLiteral("Hot key not registered!"), 3);
     return false;
 }
 
@@ -252,6 +253,7 @@ void TMainForm::RestoreFromTray() {
         const auto typed = dialogs_->input.Ask(Tx(core_.texts(), "MainForm", "62", "Unlock Quorix Client"),
                                                Tx(core_.texts(), "MainForm", "61", "Input password:"), 4, {}, true);
         if (!typed || !TryUnlock(u, *typed)) return;
+        lock_->Release();
     }
     trayCycle_.stop();
     tray_->setIcon(QIcon(QPixmap::fromImage(WindowBarPicture(WindowIcon::Server))));
@@ -267,6 +269,9 @@ void TMainForm::Lock() {
                                            Tx(core_.texts(), "MainForm", "61", "Input password:"), 4, {}, true);
     if (!typed) return;
     core_.user().lockPassword = *typed;
+    if (!typed->empty())
+        lock_->Engage(Tx(core_.texts(), "MainForm", "62", "Unlock Quorix Client"),
+                      Tx(core_.texts(), "MainForm", "61", "Input password:"));
     HideToTray(false);
 }
 

@@ -3,7 +3,7 @@
 #include <QDesktopServices>
 #include <QFileDialog>
 #include <QHBoxLayout>
-#include <QKeyEvent>
+#include <QFile>
 #include <QMenu>
 #include <QSplitter>
 #include <QToolButton>
@@ -93,12 +93,15 @@ TPrivateForm::TPrivateForm(ClientCore& core, ClientDialogs& dialogs, std::string
         menu.addAction(Tx(t, "PrivateForm", "9", "C&lear notes"), notes_, &QPlainTextEdit::clear);
         menu.addAction(Tx(t, "PrivateForm", "10", "&Copy to Clipboard"), notes_, &QPlainTextEdit::copy);
         menu.addAction(Tx(t, "PrivateForm", "11", "&Save notes to file..."), this, [this, &t] {
+            // The notes as they are now: the window may close while the
+            // file is being chosen, and they are saved all the same.
+            const std::string notes = Cp(notes_->toPlainText());
             QString filter;
-            const QString name = QFileDialog::getSaveFileName(this, Tx(t, "PrivateForm", "13", "Save notes to..."),
+            const QString name = QFileDialog::getSaveFileName(window(), Tx(t, "PrivateForm", "13", "Save notes to..."),
                                                               QString(), "Text file (*.txt);;Any file (*.*)", &filter);
             if (name.isEmpty()) return;
             QFile file(filter.startsWith("Text") ? name + ".txt" : name);
-            if (file.open(QIODevice::WriteOnly)) file.write(QByteArray::fromStdString(Cp(notes_->toPlainText())));
+            if (file.open(QIODevice::WriteOnly)) file.write(QByteArray::fromStdString(notes));
         });
         menu.exec(notes_->mapToGlobal(at));
     });
@@ -186,14 +189,6 @@ bool TPrivateForm::eventFilter(QObject* watched, QEvent* event) {
         if (event->type() == QEvent::MouseButtonRelease && !email_->text().isEmpty())
             QDesktopServices::openUrl(QUrl("mailto:" + email_->text()));
         return false;
-    }
-    if (watched == chat_ && event->type() == QEvent::KeyPress) {
-        auto* key = static_cast<QKeyEvent*>(event);
-        if (!key->text().isEmpty() && key->text().at(0).isPrint() && !(key->modifiers() & Qt::ControlModifier) &&
-            input_->isVisible()) {
-            input_->AppendTyped(key->text());
-            return true;
-        }
     }
     return QWidget::eventFilter(watched, event);
 }

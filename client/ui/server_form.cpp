@@ -9,6 +9,7 @@
 #include <QInputDialog>
 #include <QKeyEvent>
 #include <QMenu>
+#include <QPointer>
 #include <QSplitter>
 #include <QStyle>
 #include <QToolButton>
@@ -19,6 +20,7 @@
 #include "client/core/server_log.h"
 #include "client/ui/qt_text.h"
 #include "protocol/requests.h"
+#include "desktop/key_forwarding.h"
 
 namespace quorix::client {
 
@@ -111,8 +113,9 @@ TServerForm::TServerForm(ClientCore& core, ClientDialogs& dialogs, QWidget* pare
         return button;
     };
     addTool("7", QStyle::SP_BrowserReload, [this] { core_.UpdateChannels(); }, true);
-    addTool("8", QStyle::SP_FileDialogNewFolder, [this] { JoinCreatedChannel(core_, dialogs_.createChannel.Run()); },
-            true);
+    // The window may be gone when the dialog returns: only the core is used then.
+    addTool("8", QStyle::SP_FileDialogNewFolder,
+            [core = &core_, dialogs = &dialogs_] { JoinCreatedChannel(*core, dialogs->createChannel.Run()); }, true);
     addTool("9", QStyle::SP_FileDialogInfoView, [this] {
         QTreeWidgetItem* item = channels_->currentItem();
         if (!item) return;
@@ -153,6 +156,10 @@ TServerForm::TServerForm(ClientCore& core, ClientDialogs& dialogs, QWidget* pare
     inputRow->addWidget(historyButton);
     layout->addLayout(inputRow);
     setFocusProxy(input_);
+    // A key typed anywhere in the window goes to the input line.
+    auto* keys = new KeyForwarder(input_, this);
+    keys->Watch(log_);
+    keys->Watch(channels_);
 
     for (const LogRow& row : core.state().serverLog.rows()) AddRow(row);
     FillChannelList();
@@ -186,15 +193,17 @@ void TServerForm::OnChannelActivated(QTreeWidgetItem* item) {
     if (caption.empty() || core_.state().FindChannel(caption)) return;
     std::string command = "/join " + caption.substr(1);
     if (caption[0] == '&') {
-        if (const auto key = dialogs_.askPassword.Ask()) JoinSecretChannel(core_, caption, *key);
+        ClientCore& core = core_;  // the window may be gone when the dialog returns
+        if (const auto key = dialogs_.askPassword.Ask()) JoinSecretChannel(core, caption, *key);
         return;
     }
     core_.JoinChannel(command);
 }
 
 void TServerForm::ShowCommandHistory() {
+    const QPointer<TServerForm> alive(this);
     const int position = dialogs_.cmdHistory.Run();
-    if (position < 1) return;
+    if (!alive || position < 1) return;
     if (auto entry = core_.history().Select(position)) input_->setText(Qs(*entry));
 }
 

@@ -13,17 +13,18 @@
 #include "server/ui/product.h"
 #include "server/ui/qt_text.h"
 #include "server/ui/server_ui.h"
+#include "desktop/key_forwarding.h"
 
 #include <QApplication>
 #include <QCloseEvent>
 #include <QDesktopServices>
 #include <QGroupBox>
 #include <QHeaderView>
-#include <QKeyEvent>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QMenu>
 #include <QMenuBar>
+#include <QMessageBox>
 #include <QSplitter>
 #include <QSystemTrayIcon>
 #include <QTimer>
@@ -69,7 +70,8 @@ TMainForm::TMainForm(ServerUi& ui)
         if (isVisible()) HideToTray();
         else RestoreFromTray();
     });
-    qApp->installEventFilter(this);
+    // Typing anywhere in the window goes to the command line.
+    (new KeyForwarder(consolePanel_->commandLine(), this))->WatchWindow(this);
     ui_.SetMainWindow(this);
     Localize();
     connect(&ui_, &ServerUi::languageChanged, this, &TMainForm::Localize);
@@ -77,7 +79,6 @@ TMainForm::TMainForm(ServerUi& ui)
 }
 
 TMainForm::~TMainForm() {
-    qApp->removeEventFilter(this);
     if (ui_.mainWindow() == this) ui_.SetMainWindow(nullptr);
 }
 
@@ -303,7 +304,17 @@ void TMainForm::ToggleMainToolBar() {
 
 void TMainForm::RegisterQuorixHotKey() {
     std::string_view text = HotKeyText(engine_.settings().hotKey);
-    if (!hotKey_->Register(ParseHotKeyText(text))) ui_.ShowPlatformBox(QString(), QStringLiteral("Hot key not registered!"));
+    if (hotKey_->Register(ParseHotKeyText(text))) return;
+    const QString message = QStringLiteral("Hot key not registered!");
+    if (!ServerUi::Interactive()) {
+        ui_.ShowPlatformBox(QString(), message);  // to the log: nobody could answer
+        return;
+    }
+    // A second copy of the program meets this at start-up: say it without
+    // holding the start-up until the box is closed.
+    auto* box = new QMessageBox(QMessageBox::Information, QString(), message, QMessageBox::Ok, this);
+    box->setAttribute(Qt::WA_DeleteOnClose);
+    box->open();
 }
 
 void TMainForm::UnregisterQuorixHotKey() { hotKey_->Unregister(); }
@@ -461,23 +472,6 @@ void TMainForm::resizeEvent(QResizeEvent* event) {
     int consoleHeight = qMax(80, height() - kTopPanelsHeight);
     int total = vertical_->height();
     if (total > consoleHeight) vertical_->setSizes({total - consoleHeight, consoleHeight});
-}
-
-// Every key pressed anywhere in the window goes to the command line.
-bool TMainForm::eventFilter(QObject* watched, QEvent* event) {
-    if (event->type() != QEvent::KeyPress || !watched->isWidgetType()) return false;
-    auto* widget = static_cast<QWidget*>(watched);
-    QWidget* line = consolePanel_->commandLine();
-    if (widget == line || widget->window() != this) return false;
-    auto* key = static_cast<QKeyEvent*>(event);
-    if (key->key() == Qt::Key_Tab || key->key() == Qt::Key_Backtab ||
-        (key->modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier)))
-        return false;
-    line->setFocus();
-    QKeyEvent copy(key->type(), key->key(), key->modifiers(), key->text(), key->isAutoRepeat(),
-                   static_cast<ushort>(key->count()));
-    QApplication::sendEvent(line, &copy);
-    return true;
 }
 
 }  // namespace quorix::server

@@ -11,7 +11,10 @@
 #include "server/ui/shared_dialogs.h"
 #include "server_ui/ui_fixture.h"
 
+#include <QApplication>
+#include <QKeyEvent>
 #include <QLabel>
+#include <QPlainTextEdit>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
@@ -118,6 +121,43 @@ TEST_F(MainFormTest, AKeyAnywhereGoesToTheCommandLine) {
     KeyClick(main().userList(), Qt::Key_U, Qt::NoModifier, "u");
     EXPECT_EQ(line()->text(), "u");
     EXPECT_TRUE(line()->hasFocus());
+}
+
+// Keys that type nothing, or come with Ctrl/Alt, stay where they were
+// pressed: before, a Shift in the log pane went to the line, came back up
+// to its parents and was forwarded again until the stack ran out.
+TEST_F(MainFormTest, KeysInTheLogPaneNeverLoop) {
+    main().show();
+    QWidget* log = main().consolePanel()->logView();
+    struct Case {
+        int key;
+        Qt::KeyboardModifiers modifiers;
+        QString text;
+        QString lineAfter;  // what the command line holds afterwards
+    };
+    const Case cases[] = {
+        {Qt::Key_Shift, Qt::ShiftModifier, {}, {}},
+        {Qt::Key_Control, Qt::ControlModifier, {}, {}},
+        {Qt::Key_Alt, Qt::AltModifier, {}, {}},
+        {Qt::Key_Left, Qt::NoModifier, {}, {}},
+        {Qt::Key_F3, Qt::ShiftModifier, {}, {}},
+        {Qt::Key_A, Qt::ShiftModifier, "A", "A"},
+        {Qt::Key_A, Qt::ControlModifier, QString(QChar(1)), "A"},
+        {Qt::Key_B, Qt::NoModifier, "b", "Ab"},
+        {Qt::Key_Exclam, Qt::ShiftModifier, "!", "Ab!"},
+        {0, Qt::ShiftModifier, QString::fromUtf8("\xd0\x96"), QString::fromUtf8("Ab!\xd0\x96")},
+    };
+    for (const Case& c : cases) {
+        log->setFocus();
+        QKeyEvent press(QEvent::KeyPress, c.key, c.modifiers, c.text);
+        QApplication::sendEvent(log, &press);
+        EXPECT_EQ(line()->text(), c.lineAfter) << "key " << c.key;
+    }
+    // The line's own parents (the console panel) hand nothing back either.
+    QKeyEvent shift(QEvent::KeyPress, Qt::Key_Shift, Qt::ShiftModifier);
+    QApplication::sendEvent(main().consolePanel(), &shift);
+    QApplication::sendEvent(&main(), &shift);
+    EXPECT_EQ(line()->text(), QString::fromUtf8("Ab!\xd0\x96"));
 }
 
 TEST_F(MainFormTest, ListsShowUsersAndChannels) {

@@ -1,0 +1,23 @@
+#include "client/ui/placement_writer.h"
+
+namespace quorix::client {
+
+WindowPlacement PlacementOf(const QWidget& window, std::optional<int> side) {
+    WindowPlacement p;
+    if (window.isMaximized()) p.state = WindowPlacement::State::Maximized;
+    else if (window.isMinimized()) p.state = WindowPlacement::State::Minimized;
+    const QRect g = window.geometry();
+    p.left = g.x();
+    p.top = g.y();
+    p.width = g.width();
+    p.height = g.height();
+    p.side = side;
+    return p;
+}
+
+bool SavePlacementOf(const std::filesystem::path& settingsTmp, std::string_view caption, PlacementKind kind,
+                     const QWidget& window, std::optional<int> side) {
+    return WritePlacement(settingsTmp, caption, kind, PlacementOf(window, side));
+}
+
+}  // namespace quorix::client

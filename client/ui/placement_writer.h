@@ -1,0 +1,21 @@
+#pragma once
+// Where a window stands, written under its caption: the one writer for the
+// frame and for every server, channel and private window.
+
+#include <QWidget>
+
+#include <filesystem>
+#include <optional>
+#include <string_view>
+
+#include "client/settings/window_placement.h"
+
+namespace quorix::client {
+
+// State and geometry of `window` (a frame or an MDI child) and, for a
+// child, the width of its side panel or notes.
+WindowPlacement PlacementOf(const QWidget& window, std::optional<int> side = std::nullopt);
+bool SavePlacementOf(const std::filesystem::path& settingsTmp, std::string_view caption, PlacementKind kind,
+                     const QWidget& window, std::optional<int> side = std::nullopt);
+
+}  // namespace quorix::client

@@ -1,0 +1,327 @@
+#!/usr/bin/env python3
+"""Both programs on a virtual X display with a window manager, driven by
+real key presses and clicks (xdotool):
+
+1. The server window: a click into the log pane, then Shift and other
+   modifiers alone and with keys, then a command typed there (with Shift
+   for the capitals) that must land in the command line and close the
+   program cleanly.
+2. The client window: it connects, joins a channel by a command typed into
+   its server window, says hello in the channel window, and accepts a file
+   offered by a peer while the peer's private and channel lines keep
+   arriving; the lines must go on arriving while the question is open, the
+   file must arrive intact, and closing the window must leave the channel.
+
+Exit code 77 (skipped) when Xvfb, openbox or xdotool are missing.
+"""
+
+import argparse
+import os
+import shutil
+import signal
+import socket
+import subprocess
+import sys
+import tempfile
+import threading
+import time
+
+SKIP = 77
+
+
+def free_port():
+    with socket.socket() as s:
+        s.bind(("127.0.0.1", 0))
+        return s.getsockname()[1]
+
+
+def free_display(first):
+    for n in range(first, first + 200):
+        if not os.path.exists(f"/tmp/.X11-unix/X{n}") and not os.path.exists(f"/tmp/.X{n}-lock"):
+            return n
+    raise RuntimeError("no free display number")
+
+
+def wait_until(check, timeout, step=0.1):
+    end = time.time() + timeout
+    while time.time() < end:
+        value = check()
+        if value:
+            return value
+        time.sleep(step)
+    return check()
+
+
+class Desktop:
+    def __init__(self, display):
+        self.display = display
+        self.env = dict(os.environ, DISPLAY=f":{display}", QT_QPA_PLATFORM="xcb")
+        self.env.pop("QT_QPA_PLATFORMTHEME", None)
+        self.procs = []
+
+    def start(self):
+        xvfb = subprocess.Popen(["Xvfb", f":{self.display}", "-screen", "0", "1280x1024x24", "-nolisten", "tcp"],
+                                stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+        self.procs.append(xvfb)
+        if not wait_until(lambda: os.path.exists(f"/tmp/.X11-unix/X{self.display}"), 10):
+            raise RuntimeError("Xvfb did not start")
+        wm = subprocess.Popen(["openbox"], env=self.env, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+        self.procs.append(wm)
+        time.sleep(1.0)
+
+    def stop(self):
+        for p in reversed(self.procs):
+            if p.poll() is None:
+                p.terminate()
+                try:
+                    p.wait(5)
+                except subprocess.TimeoutExpired:
+                    p.kill()
+
+    def xdo(self, *args, check=True):
+        r = subprocess.run(["xdotool", *args], env=self.env, capture_output=True, text=True, timeout=30)
+        if check and r.returncode != 0:
+            raise RuntimeError(f"xdotool {' '.join(args)}: {r.stderr.strip()}")
+        return r.stdout.strip()
+
+    def find_window(self, name, timeout=20):
+        def look():
+            r = subprocess.run(["xdotool", "search", "--onlyvisible", "--name", name], env=self.env,
+                               capture_output=True, text=True, timeout=10)
+            ids = r.stdout.split()
+            return ids[-1] if ids else None
+        return wait_until(look, timeout, 0.3)
+
+    def geometry(self, window):
+        shell = self.xdo("getwindowgeometry", "--shell", window)
+        values = dict(line.split("=", 1) for line in shell.splitlines() if "=" in line)
+        return int(values["WIDTH"]), int(values["HEIGHT"])
+
+    def activate(self, window):
+        self.xdo("windowactivate", "--sync", window, check=False)
+        self.xdo("windowfocus", "--sync", window, check=False)
+        time.sleep(0.3)
+
+    def click(self, window, x, y):
+        self.xdo("mousemove", "--window", window, str(x), str(y))
+        self.xdo("click", "1")
+        time.sleep(0.2)
+
+    def keys(self, *keys):
+        for k in keys:
+            self.xdo("key", "--delay", "60", k)
+            time.sleep(0.1)
+
+    def type(self, text):
+        self.xdo("type", "--delay", "60", text)
+        time.sleep(0.2)
+
+
+class Output:
+    """Collects a program's standard output lines in the background."""
+
+    def __init__(self, proc):
+        self.lines = []
+        self.lock = threading.Lock()
+        threading.Thread(target=self._read, args=(proc,), daemon=True).start()
+
+    def _read(self, proc):
+        for raw in proc.stdout:
+            with self.lock:
+                self.lines.append(raw.decode("utf-8", "replace").rstrip("\n"))
+
+    def has(self, *parts):
+        with self.lock:
+            return any(all(p in line for p in parts) for line in self.lines)
+
+    def count(self, part):
+        with self.lock:
+            return sum(part in line for line in self.lines)
+
+    def text(self):
+        with self.lock:
+            return "\n".join(self.lines)
+
+
+failures = []
+
+
+def expect(ok, what):
+    print(("ok   " if ok else "FAIL ") + what, flush=True)
+    if not ok:
+        failures.append(what)
+    return ok
+
+
+def write(path, text):
+    os.makedirs(os.path.dirname(path), exist_ok=True)
+    with open(path, "wb") as f:
+        f.write(text.encode("cp1251"))
+
+
+def server_window(desk, bin_dir, work):
+    folder = os.path.join(work, "server_window")
+    write(os.path.join(folder, "server.ini"), f"[network]\r\nport={free_port()}\r\n[options]\r\nautostart=0\r\n")
+    server = subprocess.Popen([os.path.join(bin_dir, "server"), "--dir", folder], env=desk.env,
+                              stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+    try:
+        window = desk.find_window("Quorix Server", 60)
+        if not expect(window is not None, f"server window shows (running: {server.poll() is None})"):
+            return
+        desk.activate(window)
+        width, height = desk.geometry(window)
+        log_pane = (width // 2, height - 100)  # the console's log, above the command line
+        desk.click(window, *log_pane)
+        desk.keys("shift", "shift+Left", "ctrl+shift", "shift+F3", "Shift_R", "super")
+        time.sleep(0.5)
+        expect(server.poll() is None, "server window survives Shift and other modifiers in the log pane")
+        desk.click(window, *log_pane)
+        desk.type("DOWN")  # capitals typed with Shift, from the log pane
+        desk.keys("Return")
+        code = wait_until(lambda: server.poll() is not None, 15)
+        expect(code and server.returncode == 0, f"typed DOWN reached the command line and closed the server "
+                                                f"(exit {server.returncode})")
+    finally:
+        if server.poll() is None:
+            server.kill()
+            server.wait()
+
+
+def client_window(desk, bin_dir, peer_program, work):
+    port = free_port()
+    served = os.path.join(work, "chat_server")
+    write(os.path.join(served, "server.ini"), f"[network]\r\nport={port}\r\n[options]\r\nautostart=1\r\n")
+    server = subprocess.Popen([os.path.join(bin_dir, "server"), "--headless", "--dir", served],
+                              stdin=subprocess.PIPE, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+    procs = [server]
+    try:
+        def listening():
+            with socket.socket() as s:
+                return s.connect_ex(("127.0.0.1", port)) == 0
+        if not expect(wait_until(listening, 15), "chat server listens"):
+            return
+
+        offered = os.path.join(work, "offer.bin")
+        payload = bytes((i * 7 + i // 256) & 0xFF for i in range(300 * 1024))
+        with open(offered, "wb") as f:
+            f.write(payload)
+        peer = subprocess.Popen([peer_program, "--dir", os.path.join(work, "peer"), "--port", str(port),
+                                 "--nick", "peer", "--target", "anna", "--file", offered],
+                                stdout=subprocess.PIPE, stderr=subprocess.DEVNULL)
+        procs.append(peer)
+        seen = Output(peer)
+        if not expect(wait_until(lambda: seen.has("JOINED #lobby"), 20), "peer joined #lobby"):
+            return
+
+        anna_dir = os.path.join(work, "anna")
+        write(os.path.join(anna_dir, "client.ini"),
+              f"[servers]\r\ncount=1\r\n1=127.0.0.1 Local\r\n[network]\r\nHost=1\r\nPort={port}\r\n"
+              "[user]\r\nNickname=anna\r\n[options]\r\nHideAfterSuccess=1\r\nMaximizeAfterOpen=0\r\nPlaySounds=0\r\n"
+              "AutoConnect=1\r\nLogPrivates=1\r\nLogChannels=1\r\nActionClose=0\r\n")
+        anna = subprocess.Popen([os.path.join(bin_dir, "quorix"), "--dir", anna_dir], env=desk.env,
+                                stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+        procs.append(anna)
+        window = desk.find_window("Quorix client", 60)
+        if not expect(window is not None, "client window shows"):
+            return
+        time.sleep(2.0)  # connect and log in
+        # Hiding after login is on, but without a tray the window stays.
+        expect(desk.find_window("Quorix client", 2) is not None, "client stays visible after login without a tray")
+        desk.activate(window)
+        width, height = desk.geometry(window)
+        # Typing starts in the server window's log: the keys go to its input line.
+        desk.click(window, width // 4, int(height * 0.4))
+        desk.keys("shift")
+        desk.type("/join lobby")
+        desk.keys("Return")
+        if not expect(wait_until(lambda: seen.has("#lobby", "anna", "joined"), 15), "client joined #lobby"):
+            return
+        time.sleep(0.5)
+        desk.type("hello from anna")
+        desk.keys("Return")
+        if not expect(wait_until(lambda: seen.has("hello from anna"), 15), "channel line from the client"):
+            return
+        if not expect(wait_until(lambda: seen.has("OFFERED"), 10), "peer offered a file"):
+            return
+
+        question = desk.find_window("Files exchange request", 15)
+        if not expect(question is not None, "file question shows"):
+            return
+        logs = os.path.join(anna_dir, "logs")
+
+        def ticks_logged():
+            total = 0
+            for root, _, files in os.walk(logs):
+                for name in files:
+                    with open(os.path.join(root, name), "rb") as f:
+                        total += f.read().count(b"tick ")
+            return total
+        before = ticks_logged()
+        time.sleep(2.5)
+        after = ticks_logged()
+        expect(after > before and desk.find_window("Files exchange request", 1) is not None,
+               f"private lines keep arriving while the question is open ({before} -> {after})")
+
+        desk.activate(question)
+        desk.keys("alt+y")
+        if desk.find_window("Files exchange request", 2) is not None:
+            desk.activate(question)
+            desk.keys("Tab", "space")
+        expect(wait_until(lambda: seen.has("SENT"), 60), "peer sent the whole file")
+        received = os.path.join(anna_dir, "files", "offer.bin")
+
+        def arrived():
+            try:
+                with open(received, "rb") as f:
+                    return f.read() == payload
+            except OSError:
+                return False
+        expect(wait_until(arrived, 10), "the file arrived intact")
+
+        # Closing the client's window leaves its channel.
+        desk.activate(window)
+        desk.keys("alt+F4")
+        expect(wait_until(lambda: seen.has("anna", "leave from channel"), 15), "closing the client left #lobby")
+        wait_until(lambda: anna.poll() is not None, 10)
+        expect(anna.poll() is not None and anna.returncode == 0, f"client ended cleanly (exit {anna.returncode})")
+    finally:
+        for p in reversed(procs):
+            if p.poll() is None:
+                p.kill()
+                p.wait()
+
+
+def main():
+    parser = argparse.ArgumentParser()
+    parser.add_argument("--bin", required=True, help="folder of the server and quorix programs")
+    parser.add_argument("--peer", required=True, help="the e2e_peer program")
+    parser.add_argument("--display", type=int, default=0, help="X display number (default: a free one)")
+    args = parser.parse_args()
+    missing = [tool for tool in ("Xvfb", "openbox", "xdotool") if shutil.which(tool) is None]
+    if missing:
+        print("skipped: missing " + ", ".join(missing))
+        return SKIP
+    for program in (os.path.join(args.bin, "server"), os.path.join(args.bin, "quorix"), args.peer):
+        if not os.access(program, os.X_OK):
+            print("skipped: not built: " + program)
+            return SKIP
+    display = args.display or free_display(300 + os.getpid() % 300)
+    desk = Desktop(display)
+    work = tempfile.mkdtemp(prefix="quorix_e2e_")
+    signal.signal(signal.SIGTERM, lambda *_: sys.exit(1))
+    try:
+        desk.start()
+        server_window(desk, args.bin, work)
+        client_window(desk, args.bin, args.peer, work)
+    finally:
+        desk.stop()
+        shutil.rmtree(work, ignore_errors=True)
+    if failures:
+        print(f"{len(failures)} check(s) failed")
+        return 1
+    print("all checks passed")
+    return 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())

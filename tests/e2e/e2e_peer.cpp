@@ -1,0 +1,102 @@
+// The other side of the desktop end-to-end test: a client without windows
+// (the real client core) that joins #lobby, reports on stdout what it sees,
+// and once the windowed user has said hello offers it a file while private
+// and channel lines keep coming, one every few hundred milliseconds.
+//
+//   e2e_peer --dir DIR --port N --nick NAME --target NICK --file PATH
+
+#include <QCoreApplication>
+#include <QTimer>
+
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <string>
+
+#include "client/core/client_core.h"
+#include "client/tools/file_actions.h"
+#include "common/text.h"
+
+namespace {
+
+using namespace quorix::client;
+
+constexpr int kTickMs = 300;
+
+void Say(const std::string& cp1251) {
+    const std::string utf8 = quorix::text::Cp1251ToUtf8(cp1251);
+    std::fprintf(stdout, "%s\n", utf8.c_str());
+    std::fflush(stdout);
+}
+
+std::string Arg(int argc, char** argv, const std::string& name) {
+    for (int i = 1; i + 1 < argc; ++i)
+        if (argv[i] == name) return argv[i + 1];
+    return {};
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    QCoreApplication app(argc, argv);
+    const std::filesystem::path dir = Arg(argc, argv, "--dir");
+    const std::string port = Arg(argc, argv, "--port");
+    const std::string nick = Arg(argc, argv, "--nick");
+    const std::string target = Arg(argc, argv, "--target");
+    const std::filesystem::path file = Arg(argc, argv, "--file");
+    if (dir.empty() || port.empty() || nick.empty() || target.empty() || file.empty()) {
+        std::fprintf(stderr, "usage: e2e_peer --dir DIR --port N --nick NAME --target NICK --file PATH\n");
+        return 2;
+    }
+    std::filesystem::create_directories(dir);
+    std::ofstream(dir / "client.ini", std::ios::binary)
+        << "[servers]\r\ncount=1\r\n1=127.0.0.1 Local\r\n[network]\r\nHost=1\r\nPort=" << port
+        << "\r\n[user]\r\nNickname=" << nick
+        << "\r\n[options]\r\nHideAfterSuccess=0\r\nPlaySounds=0\r\nAutoConnect=0\r\n";
+
+    CoreOptions options;
+    options.programDir = dir;
+    options.keyFile = dir / "secret.key";
+    ClientCore core(options);
+    core.Start();
+    ClientState& state = core.state();
+
+    bool offered = false;
+    int tick = 0;
+    QTimer ticker;
+    ticker.setInterval(kTickMs);
+    QObject::connect(&ticker, &QTimer::timeout, &app, [&] {
+        ++tick;
+        core.SendPrivateText(target, "tick " + std::to_string(tick));
+        core.SendChannelText("#lobby", "chan " + std::to_string(tick));
+    });
+
+    QObject::connect(&state, &ClientState::phaseChanged, &app, [&](Phase phase) {
+        if (phase != Phase::LoggedIn) return;
+        Say("LOGGED IN");
+        core.RunCommandLine("/join lobby");
+    });
+    QObject::connect(&state, &ClientState::windowOpened, &app, [&](WindowKind kind, const std::string& caption) {
+        if (kind == WindowKind::Channel) Say("JOINED " + caption);
+    });
+    QObject::connect(&state, &ClientState::lineAdded, &app,
+                     [&](WindowKind kind, const std::string& caption, const ChatLine& line) {
+                         Say((kind == WindowKind::Private ? "PRIVATE " : "CHANNEL ") + caption + ": " + line.plain);
+                         if (kind == WindowKind::Channel && !offered &&
+                             line.plain.find("hello from " + target) != std::string::npos) {
+                             offered = true;
+                             core.OpenPrivateWindow(target, 0);
+                             AddFileToOffer(core, target, file);
+                             Say(OfferFiles(core, target) ? "OFFERED" : "OFFER FAILED");
+                             ticker.start();
+                         }
+                         if (kind == WindowKind::Private && line.plain.find("All files sended") != std::string::npos) {
+                             Say("SENT");
+                             ticker.stop();
+                         }
+                     });
+    QTimer::singleShot(0, &app, [&] { core.Connect(); });
+    const int code = app.exec();
+    core.Shutdown();
+    return code;
+}
