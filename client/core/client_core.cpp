@@ -79,6 +79,7 @@ void ClientCore::Start() {
 }
 
 void ClientCore::DeferredStart() {
+    emit state_.deferredStartBegan();
     const userdata& u = state_.user;
     if (u.host.empty() || u.nickname.empty() || u.port <= 0) {
         emit state_.connectionSettingsMissing();

@@ -73,6 +73,7 @@ TMainForm::TMainForm(ClientCore& core, QWidget* parent) : QMainWindow(parent), c
     statusBar()->addWidget(listenPanel_);
     BuildMenus();
     BuildTray();
+    BuildOrganizer();
 
     blinkTimer_.setInterval(250);
     connect(&blinkTimer_, &QTimer::timeout, this, &TMainForm::BlinkTick);
