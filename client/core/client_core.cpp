@@ -79,7 +79,6 @@ void ClientCore::Start() {
 }
 
 void ClientCore::DeferredStart() {
-    emit state_.deferredStartBegan();
     const userdata& u = state_.user;
     if (u.host.empty() || u.nickname.empty() || u.port <= 0) {
         emit state_.connectionSettingsMissing();

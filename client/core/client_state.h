@@ -86,8 +86,6 @@ signals:
     void restoreRequested();
     void quitRequested();
     void connectionSettingsMissing();
-    // The deferred start began (the organizer opens its database here).
-    void deferredStartBegan();
     void broadcastReceived(const quorix::protocol::InBroadcast& message);
     void fingerListReceived(quorix::client::ListPurpose purpose);
     void channelTableReceived(quorix::client::ListPurpose purpose);

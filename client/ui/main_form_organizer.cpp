@@ -1,6 +1,6 @@
 // The main window's side of the organizer: the window and its logic made
 // with the frame (the reminder check runs from then to exit), the database
-// opened at the deferred start, the menu, tool-bar and tray entries, and
+// opened as the first step of the deferred start, the menu, tool-bar and tray entries, and
 // the reminders as a tray balloon (or a window where there is no tray).
 
 #include <QMessageBox>
@@ -34,7 +34,6 @@ void TMainForm::BuildOrganizer() {
         core_.Protocol("Organizer: " + text::Utf8ToCp1251(reason.toStdString()), true, kIconError);
     });
     connect(organizerForm_, &TShedulerForm::visibilityChanged, this, &TMainForm::UpdateOrganizerCommands);
-    connect(&core_.state(), &ClientState::deferredStartBegan, this, &TMainForm::OpenOrganizer);
     UpdateOrganizerCommands();
 }
 

@@ -52,6 +52,11 @@ struct OrganizerClient {
         form.reset();
         core.reset();
     }
+    // The deferred start as the program runs it.
+    void DeferredStart() {
+        form->OpenOrganizer();
+        core->DeferredStart();
+    }
     std::filesystem::path DatabaseFile() const { return OrganizerDatabase::FileIn(core->folders().temp); }
     TShedulerForm& window() const { return *form->organizerForm(); }
     void SetClock(int h, int m) { now = datetime::EncodeDateTime(2006, 1, 14, h, m); }
@@ -64,7 +69,7 @@ void Click(QAbstractButton* button) { button->click(); }
 TEST(OrganizerWindow, TaskAddedThroughTheWizardRemindsOnTheTestClockUntilCompleted) {
     OrganizerClient client;
     EXPECT_FALSE(client.form->organizerAction()->isEnabled()) << "closed until the deferred start";
-    client.core->DeferredStart();
+    client.DeferredStart();
     ASSERT_TRUE(client.form->organizer()->isOpen()) << client.form->organizer()->error();
     EXPECT_TRUE(client.form->organizerAction()->isEnabled());
     EXPECT_TRUE(client.form->trayOrganizerAction()->isEnabled());
@@ -159,7 +164,7 @@ TEST(OrganizerWindow, TaskAddedThroughTheWizardRemindsOnTheTestClockUntilComplet
 
 TEST(OrganizerWindow, AddressBookAddsEditsAndDeletesPeople) {
     OrganizerClient client;
-    client.core->DeferredStart();
+    client.DeferredStart();
     client.form->ShowOrganizer();
     TShedulerForm& w = client.window();
     w.pages()->setCurrentIndex(1);
@@ -204,7 +209,7 @@ TEST(OrganizerWindow, AddressBookAddsEditsAndDeletesPeople) {
 TEST(OrganizerWindow, DamagedDatabaseKeepsTheOrganizerClosedAndIsReportedOnce) {
     const std::string garbage = std::string("SQLite format 3", 16) + std::string(2048, '\x5a');
     OrganizerClient client(garbage);
-    client.core->DeferredStart();
+    client.DeferredStart();
     EXPECT_FALSE(client.form->organizer()->isOpen());
     EXPECT_FALSE(client.form->organizerAction()->isEnabled());
     EXPECT_FALSE(client.form->trayOrganizerAction()->isEnabled());
@@ -221,7 +226,7 @@ TEST(OrganizerWindow, DamagedDatabaseKeepsTheOrganizerClosedAndIsReportedOnce) {
 // the wizard on its last step.
 TEST(Screenshots, OrganizerAndTaskWizard) {
     OrganizerClient client;
-    client.core->DeferredStart();
+    client.DeferredStart();
     Organizer& organizer = *client.form->organizer();
     const struct {
         int day, h, m;

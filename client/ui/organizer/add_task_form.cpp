@@ -3,6 +3,7 @@
 #include "client/ui/organizer/add_task_form.h"
 
 #include <QLabel>
+#include <QLineEdit>
 #include <QVBoxLayout>
 
 #include "client/ui/dialogs/dialog_base.h"
@@ -45,6 +46,7 @@ TAddTaskForm::TAddTaskForm(QWidget* parent) : QDialog(parent) {
 
     short_ = new QComboBox(this);
     short_->setEditable(true);
+    short_->lineEdit()->setMaxLength(kUnboundedLine);
     full_ = new QPlainTextEdit(this);
     auto* fullLabel = Buddy(QStringLiteral("&Full task description"), full_, this);
     QWidget* second = Page({Buddy(QStringLiteral("&Short task description"), short_, this), short_, fullLabel, full_}, pages_);

@@ -8,6 +8,7 @@
 #include <QVBoxLayout>
 
 #include "client/ui/dialogs/dialog_base.h"
+#include "client/ui/organizer/remind_choice_box.h"
 
 namespace quorix::client {
 
@@ -46,6 +47,7 @@ TPersonForm::TPersonForm(QWidget* parent) : QDialog(parent) {
             editor = memo;
         } else {
             auto* line = new QLineEdit(this);
+            line->setMaxLength(kUnboundedLine);
             if (field.kind == PersonFieldKind::Date) line->setPlaceholderText(QStringLiteral("dd.mm.yyyy"));
             editor = line;
         }

@@ -11,6 +11,10 @@
 
 namespace quorix::client {
 
+// One-line fields of the organizer take stored texts of any length: the
+// default limit of a line edit would cut a long one when it is saved again.
+inline constexpr int kUnboundedLine = 0x7FFFFFFF;
+
 class RemindChoiceBox : public QWidget {
     Q_OBJECT
 public:

@@ -20,6 +20,7 @@ TShowTaskForm::TShowTaskForm(QWidget* parent) : QDialog(parent) {
     time_ = new QTimeEdit(this);
     time_->setDisplayFormat(QStringLiteral("HH:mm"));
     short_ = new QLineEdit(this);
+    short_->setMaxLength(kUnboundedLine);
     full_ = new QPlainTextEdit(this);
     stateLabel_ = new QLabel(this);
     stateLabel_->setAlignment(Qt::AlignCenter);
