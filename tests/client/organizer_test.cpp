@@ -157,7 +157,7 @@ TEST_F(OrganizerTest, ReminderCheckListsEnabledAndDisabledTasksButNeverCompleted
     ASSERT_TRUE(organizer.SetRowState(row("disabled"), kTaskDisabled));
     ASSERT_TRUE(organizer.SetRowState(row("completed"), kTaskCompleted));
     QStringList due;
-    connect(&organizer, &Organizer::remindersDue, [&due](const QString& text) { due << text; });
+    QObject::connect(&organizer, &Organizer::remindersDue, [&due](const QString& text) { due << text; });
     organizer.CheckReminders();
     organizer.CheckReminders();  // still due a minute later: one balloon each time
     ASSERT_EQ(due.size(), 2);
@@ -211,9 +211,10 @@ TEST_P(FilterTest, ShowsTheCheckedStatesAndClearDeletesOnlyThose) {
     for (const Task& t : organizer.tasks()) left << t.shortdesc;
     for (const QString& gone : shown) EXPECT_FALSE(left.contains(gone)) << gone.toStdString();
     EXPECT_EQ(left.size() + shown.size(), 5);
-    if (HaveSqlite3())
+    if (HaveSqlite3()) {
         EXPECT_EQ(Sqlite(OrganizerDatabase::FileIn(dir.path()), "SELECT count(*) FROM tasks;"),
                   std::to_string(left.size()) + "\n");
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -322,9 +323,10 @@ TEST_F(OrganizerTest, AddressBookKeepsPeople) {
     stored.Set("birthday", QString());
     ASSERT_TRUE(organizer.UpdatePerson(stored));
     EXPECT_EQ(organizer.people()[1].Value("mob_tel"), QStringLiteral("+7 900 000-00-00"));
-    if (HaveSqlite3())
+    if (HaveSqlite3()) {
         EXPECT_EQ(Sqlite(File(), "SELECT F, birthday IS NULL, home_address FROM peoples WHERE n = 1;"),
                   "Иванов|1|a long street name that is far beyond twenty characters, 'quoted'\n");
+    }
     ASSERT_TRUE(organizer.DeletePersonRow(0));
     ASSERT_EQ(organizer.people().size(), 1u);
     EXPECT_EQ(organizer.people()[0].Value("I"), QString::fromUtf8("Иван"));
