@@ -101,15 +101,23 @@ void BindTask(QSqlQuery& q, const Task& task) {
     q.addBindValue(task.offset.choice);
 }
 
+// Reading uses the ISO parsers: a format string is parsed again for every
+// value, which made loading a long list several times slower.
+QDateTime ReadDateTime(const QString& text) {
+    const qsizetype space = text.indexOf(QLatin1Char(' '));
+    if (space < 0) return {};
+    return QDateTime(QDate::fromString(text.left(space), Qt::ISODate), QTime::fromString(text.mid(space + 1), Qt::ISODate));
+}
+
 Task ReadTask(const QSqlQuery& q) {
     Task task;
     task.n = q.value(0).toLongLong();
-    task.date = QDate::fromString(q.value(1).toString(), QLatin1String(kDateFormat));
-    task.time = QTime::fromString(q.value(2).toString(), QLatin1String(kTimeFormat));
+    task.date = QDate::fromString(q.value(1).toString(), Qt::ISODate);
+    task.time = QTime::fromString(q.value(2).toString(), Qt::ISODate);
     task.message = q.value(3).toString();
     task.shortdesc = q.value(4).toString();
     task.completed = q.value(5).toInt();
-    task.remind = QDateTime::fromString(q.value(6).toString(), QLatin1String(kDateTimeFormat));
+    task.remind = ReadDateTime(q.value(6).toString());
     task.offset = {q.value(10).toInt(), q.value(7).toInt(), q.value(8).toInt(), q.value(9).toInt()};
     return task;
 }

@@ -247,7 +247,7 @@ TEST(Screenshots, OrganizerAndTaskWizard) {
     }
     TShedulerForm& w = client.window();
     w.filterBox(kTaskCompleted)->setChecked(true);
-    w.resize(620, 360);
+    w.resize(720, 360);
     client.form->ShowOrganizer();
     w.taskList()->selectRow(2);
     Pump(100);

@@ -45,7 +45,7 @@ TShedulerForm::TShedulerForm(Organizer& organizer, QWidget* parent)
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(2, 2, 2, 2);
     layout->addWidget(pages_);
-    resize(560, 420);
+    resize(720, 440);
 
     connect(wizard_, &QDialog::accepted, this, [this] { organizer_.AddTask(wizard_->Result()); });
     connect(editor_, &QDialog::accepted, this, [this] { organizer_.UpdateTask(editor_->Result()); });
@@ -73,15 +73,19 @@ QWidget* TShedulerForm::BuildTasksPage() {
                              [this] { organizer_.DeleteRow(SelectedRow()); });
     clear_ = bar->addAction(style()->standardIcon(QStyle::SP_DialogResetButton), QStringLiteral("Clear database"),
                             this, [this] { organizer_.ClearShown(); });
-    bar->addSeparator();
+    // Room for every button, and the state filters beside the bar: nothing
+    // goes into an overflow menu.
+    bar->setMinimumWidth(bar->sizeHint().width());
+    auto* filterRow = new QHBoxLayout;
+    filterRow->addWidget(bar, 1);
     const char* captions[] = {"Enabled tasks", "Disabled tasks", "Completed tasks"};
     const StateFilter start;
     const bool checked[] = {start.enabled, start.disabled, start.completed};
     for (int i = 0; i < 3; ++i) {
-        filters_[i] = new QCheckBox(QString::fromLatin1(captions[i]), bar);
+        filters_[i] = new QCheckBox(QString::fromLatin1(captions[i]), page);
         filters_[i]->setChecked(checked[i]);
         connect(filters_[i], &QCheckBox::toggled, this, &TShedulerForm::ApplyFilter);
-        bar->addWidget(filters_[i]);
+        filterRow->addWidget(filters_[i]);
     }
 
     model_ = new TaskListModel(organizer_, this);
@@ -113,7 +117,7 @@ QWidget* TShedulerForm::BuildTasksPage() {
 
     auto* layout = new QVBoxLayout(page);
     layout->setContentsMargins(0, 0, 0, 0);
-    layout->addWidget(bar);
+    layout->addLayout(filterRow);
     layout->addWidget(tasks_, 1);
     return page;
 }
