@@ -234,7 +234,7 @@ TEST(Screenshots, OrganizerAndTaskWizard) {
         int state;
     } tasks[] = {
         {14, 10, 0, "Release meeting", kTaskEnabled},
-        {14, 13, 30, "Lunch with the design team", kTaskCompleted},
+        {14, 13, 30, "Lunch with the art team", kTaskCompleted},
         {15, 9, 15, "Call the printing house", kTaskEnabled},
         {16, 18, 0, "Backup of the chat server", kTaskDisabled},
         {20, 11, 0, "Позвонить Ивану Петровичу", kTaskEnabled},
