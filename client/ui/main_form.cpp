@@ -67,6 +67,7 @@ TMainForm::TMainForm(ClientCore& core, QWidget* parent) : QMainWindow(parent), c
         tray_->setIcon(QIcon(QPixmap::fromImage(WindowBarPicture(WindowIcon::Server))));
         core_.SetHiddenAfterLogin(false);
     });
+    BuildOrganizer();
 
     flashTimer_.setInterval(1000);
     connect(&flashTimer_, &QTimer::timeout, this, [this] { QApplication::alert(this, 900); });

@@ -29,7 +29,9 @@ class ClientCore;
 class ClientDialogs;
 class LockCover;
 class WindowBar;
+class Organizer;
 class TServerForm;
+class TShedulerForm;
 }  // namespace quorix::client
 
 namespace quorix {
@@ -78,6 +80,16 @@ public:
     void OnHotKey();
     // Alt+1..Alt+9: quick message n (1-based) into the window whose button is pressed.
     void InsertQuickMessage(int number);
+    // The organizer: its window (hidden until opened) and its logic.
+    TShedulerForm* organizerForm() const { return organizerForm_; }
+    Organizer* organizer() const { return organizer_; }
+    QAction* organizerAction() const { return organizerAction_; }
+    QAction* trayOrganizerAction() const { return trayOrganizer_; }
+    QWidget* reminderWindow() const { return reminderWindow_; }
+    // Opens Temp/database.dat (the deferred start); a file that cannot be
+    // used is reported once in the server window's log.
+    bool OpenOrganizer();
+    void ShowOrganizer();
 
 protected:
     void closeEvent(QCloseEvent* event) override;
@@ -88,6 +100,9 @@ protected:
 private:
     void BuildMenus();
     void BuildTray();
+    void BuildOrganizer();
+    void ShowReminder(const QString& text);
+    void UpdateOrganizerCommands();
     void OnWindowOpened(WindowKind kind, const std::string& caption);
     void OnWindowClosed(WindowKind kind, const std::string& caption);
     void OnActivity(const std::string& caption);
@@ -120,6 +135,11 @@ private:
     bool closing_ = false;
     bool exiting_ = false;  // the Exit command, not the title-bar close
     bool childrenMaximized_ = false;
+    Organizer* organizer_ = nullptr;
+    TShedulerForm* organizerForm_ = nullptr;
+    QAction* organizerAction_ = nullptr;
+    QAction* trayOrganizer_ = nullptr;
+    QWidget* reminderWindow_ = nullptr;
 };
 
 }  // namespace quorix::client

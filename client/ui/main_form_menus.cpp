@@ -90,8 +90,9 @@ void TMainForm::BuildMenus() {
     tools->addSeparator();
     QAction* sms = tools->addAction(text("35", "Send SMS"), QKeySequence(Qt::ALT | Qt::Key_M));
     sms->setEnabled(false);
-    QAction* organizer = tools->addAction(text("37", "Organizer"), QKeySequence(Qt::CTRL | Qt::Key_F12));
-    organizer->setEnabled(false);
+    organizerAction_ = tools->addAction(text("37", "Organizer"), QKeySequence(Qt::CTRL | Qt::Key_F12), this,
+                                        &TMainForm::ShowOrganizer);
+    organizerAction_->setIcon(style()->standardIcon(QStyle::SP_FileDialogInfoView));
     tools->addAction(QStringLiteral("Public bulletin board"))->setEnabled(false);
 
     QMenu* window = menuBar()->addMenu(text("16", "&Window"));
@@ -169,6 +170,7 @@ void TMainForm::BuildMenus() {
     QAction* scripts = toolBar_->addAction(style()->standardIcon(QStyle::SP_FileDialogListView),
                                            text("59", "Scripts Editor"), this, [this] { dialogs_->scripts.exec(); });
     (void)scripts;
+    toolBar_->addAction(organizerAction_);
     toolBar_->addAction(style()->standardIcon(QStyle::SP_DirOpenIcon), text("57", "Show recieved files"), this, [this] {
         QDesktopServices::openUrl(QUrl::fromLocalFile(QString::fromStdString(core_.folders().files.string())));
     });
@@ -207,7 +209,7 @@ void TMainForm::BuildTray() {
     tray_->setToolTip(Qs(TrayHint(core_.user())));
     auto* menu = new QMenu(this);
     menu->addAction(Tx(core_.texts(), "MainForm", "35", "Send SMS"))->setEnabled(false);
-    menu->addAction(Tx(core_.texts(), "MainForm", "37", "Organizer"))->setEnabled(false);
+    trayOrganizer_ = menu->addAction(Tx(core_.texts(), "MainForm", "37", "Organizer"), this, &TMainForm::ShowOrganizer);
     menu->addSeparator();
     menu->addAction(Tx(core_.texts(), "MainForm", "7", "&Exit"), this, [this] {
         exiting_ = true;

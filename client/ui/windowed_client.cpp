@@ -26,7 +26,10 @@ int RunWindowedClient(int& argc, char** argv, const CommandLine& line) {
     StartClient(core, line);
     form.show();
     form.RestorePlacement();
-    QTimer::singleShot(1, &form, [&core] { core.DeferredStart(); });
+    QTimer::singleShot(1, &form, [&core, &form] {
+        form.OpenOrganizer();
+        core.DeferredStart();
+    });
     const int code = app.exec();
     core.Shutdown();
     return code;

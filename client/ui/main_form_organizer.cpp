@@ -1,0 +1,84 @@
+// The main window's side of the organizer: the window and its logic made
+// with the frame (the reminder check runs from then to exit), the database
+// opened as the first step of the deferred start, the menu, tool-bar and tray entries, and
+// the reminders as a tray balloon (or a window where there is no tray).
+
+#include <QMessageBox>
+#include <QSystemTrayIcon>
+
+#include "client/core/client_core.h"
+#include "client/core/log_row.h"
+#include "client/tools/organizer.h"
+#include "client/ui/main_form.h"
+#include "client/ui/organizer/sheduler_form.h"
+#include "common/text.h"
+
+namespace quorix::client {
+
+namespace {
+
+constexpr int kReminderBalloonMs = 10000;
+constexpr const char* kReminderTitle = "Warning!";
+
+}  // namespace
+
+void TMainForm::BuildOrganizer() {
+    OrganizerOptions options;
+    options.now = [this] { return ToQDateTime(core_.Now()); };
+    organizer_ = new Organizer(options);
+    organizerForm_ = new TShedulerForm(*organizer_, this);
+    // The window's destructor still talks to the organizer: it goes with the window.
+    organizer_->setParent(organizerForm_);
+    connect(organizer_, &Organizer::remindersDue, this, &TMainForm::ShowReminder);
+    connect(organizer_, &Organizer::failed, this, [this](const QString& reason) {
+        core_.Protocol("Organizer: " + text::Utf8ToCp1251(reason.toStdString()), true, kIconError);
+    });
+    connect(organizerForm_, &TShedulerForm::visibilityChanged, this, &TMainForm::UpdateOrganizerCommands);
+    UpdateOrganizerCommands();
+}
+
+bool TMainForm::OpenOrganizer() {
+    if (organizer_->isOpen()) return true;
+    const bool opened = organizer_->Open(core_.folders().temp);
+    if (!opened) {
+        const std::string file = OrganizerDatabase::FileIn(core_.folders().temp).string();
+        core_.Protocol(text::Utf8ToCp1251("The organizer stays closed: " + file + " cannot be used (" +
+                                          organizer_->error() + "). The file is left as it is."),
+                       true, kIconError);
+    }
+    UpdateOrganizerCommands();
+    return opened;
+}
+
+void TMainForm::ShowOrganizer() {
+    if (!organizer_->isOpen()) return;
+    organizerForm_->show();
+    organizerForm_->raise();
+    organizerForm_->activateWindow();
+}
+
+void TMainForm::UpdateOrganizerCommands() {
+    const bool open = organizer_->isOpen();
+    organizerAction_->setEnabled(open);
+    trayOrganizer_->setEnabled(open && !organizerForm_->isVisible());
+}
+
+void TMainForm::ShowReminder(const QString& text) {
+    // Never modal: the connection and the event loop go on while it shows.
+    if (QSystemTrayIcon::isSystemTrayAvailable() && tray_->isVisible()) {
+        tray_->showMessage(QString::fromLatin1(kReminderTitle), text, QSystemTrayIcon::Warning, kReminderBalloonMs);
+    } else {
+        auto* box = static_cast<QMessageBox*>(reminderWindow_);
+        if (!box) {
+            box = new QMessageBox(QMessageBox::Warning, QString::fromLatin1(kReminderTitle), QString(), QMessageBox::Ok, this);
+            box->setWindowModality(Qt::NonModal);
+            reminderWindow_ = box;
+        }
+        box->setText(text);
+        box->show();
+        box->raise();
+    }
+    if (!organizerForm_->isVisible()) ShowOrganizer();
+}
+
+}  // namespace quorix::client
