@@ -11,6 +11,8 @@
 #include <QTimer>
 #include <QToolBar>
 
+#include <QString>
+
 #include <map>
 #include <memory>
 #include <string>
@@ -27,6 +29,7 @@ namespace quorix::client {
 
 class ClientCore;
 class ClientDialogs;
+class TOptionsForm;
 class TServerForm;
 }  // namespace quorix::client
 
@@ -47,6 +50,9 @@ public:
     QMdiSubWindow* FindSubWindow(WindowKind kind, const std::string& caption) const;
     QToolBar* windowBar() const { return windowBar_; }
     ClientDialogs& dialogs() { return *dialogs_; }
+    TOptionsForm& options() { return *options_; }
+    // "Chat options": the options dialog, modal, on its connection page.
+    void ShowOptions();
     QSystemTrayIcon* trayIcon() const { return tray_; }
     QMenu* presenceMenu() const { return presenceMenu_; }
     QLabel* listenFlagsPanel() const { return listenPanel_; }
@@ -70,6 +76,8 @@ public:
     void SetListen(int which, bool on);  // 0 privates, 1 channels, 2 broadcasts
     // The global hot key of `hotkey`; false when it cannot be grabbed.
     bool RegisterHotKey();
+    // The hot-key entry last registered (or tried), -1 before any.
+    int hotKeyIndex() const { return hotKeyIndex_; }
     // Pressing the hot key: hide when visible, else restore as from the tray.
     void OnHotKey();
     // Alt+1..Alt+9: quick message n (1-based) into the window whose button is pressed.
@@ -84,6 +92,8 @@ protected:
 private:
     void BuildMenus();
     void BuildTray();
+    // Tags the menu, tool-bar and tray texts made from `keyed` (text -> MainForm key).
+    void TagMainTexts(const std::map<QString, std::string>& keyed);
     void OnWindowOpened(WindowKind kind, const std::string& caption);
     void OnWindowClosed(WindowKind kind, const std::string& caption);
     void OnActivity(const std::string& caption);
@@ -99,6 +109,8 @@ private:
 
     ClientCore& core_;
     std::unique_ptr<ClientDialogs> dialogs_;
+    TOptionsForm* options_ = nullptr;
+    QAction* optionsAction_ = nullptr;
     QMdiArea* mdi_;
     QToolBar* toolBar_;
     QToolBar* windowBar_;
@@ -108,6 +120,7 @@ private:
     QLabel* listenPanel_ = nullptr;
     QSystemTrayIcon* tray_ = nullptr;
     HotKeyLayer* hotKey_ = nullptr;
+    int hotKeyIndex_ = -1;
     QTimer blinkTimer_, flashTimer_, trayCycle_;
     int trayFrame_ = 0;
     TServerForm* serverForm_ = nullptr;
