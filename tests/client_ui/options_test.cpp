@@ -222,11 +222,12 @@ TEST(Options, SchemesAreCreatedEditedAndDeleted) {
     c.core->OpenChannelWindow("#room", "topic");
     auto* channel = qobject_cast<TChannelForm*>(c.form->FindSubWindow(WindowKind::Channel, "#room")->widget());
     ASSERT_NE(channel, nullptr);
-    EXPECT_EQ(channel->chat()->palette().color(QPalette::Base), QColor(0xfc, 0xf2, 0xd1));  // 13758972
+    EXPECT_EQ(channel->chat()->palette().color(QPalette::Base), QColor(0xfc, 0xf1, 0xd1));  // 13758972
 
     SchemeEditor* editor = c.options().schemeEditor();
-    ASSERT_TRUE(editor->NewScheme("Night"));
-    EXPECT_FALSE(editor->NewScheme("Night"));  // "Scheme with this name already exist!"
+    ASSERT_EQ(editor->NewScheme("Night"), SchemeEditor::NewResult::Created);
+    EXPECT_EQ(editor->NewScheme("Night"), SchemeEditor::NewResult::NameTaken);  // "Scheme with this name already exist!"
+    EXPECT_EQ(editor->NewScheme("../away"), SchemeEditor::NewResult::Refused);
     EXPECT_TRUE(std::filesystem::exists(colors / "Night.ini"));
     EXPECT_EQ(c.core->user().colorscheme, "Night.ini");
     EXPECT_EQ(c.core->scheme().name, "Night");
@@ -241,7 +242,7 @@ TEST(Options, SchemesAreCreatedEditedAndDeleted) {
     editor->DeleteCurrentScheme();  // the only other scheme: back to the built-in one
     EXPECT_FALSE(std::filesystem::exists(colors / "Night.ini"));
     EXPECT_EQ(c.core->user().colorscheme, "Quorix classic.ini");
-    EXPECT_EQ(channel->chat()->palette().color(QPalette::Base), QColor(0xfc, 0xf2, 0xd1));
+    EXPECT_EQ(channel->chat()->palette().color(QPalette::Base), QColor(0xfc, 0xf1, 0xd1));
 }
 
 }  // namespace

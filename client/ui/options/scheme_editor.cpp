@@ -117,7 +117,8 @@ SchemeEditor::SchemeEditor(ClientCore& core, ClientDialogs& dialogs, QWidget* pa
     connect(newScheme, &QPushButton::clicked, this, [this] {
         const LanguageTable& texts = core_.texts();
         const auto name = dialogs_.input.Ask(Qs(texts.Message(54)), Qs(texts.Message(53)), 0);
-        if (name) NewScheme(*name);
+        if (name && NewScheme(*name) == NewResult::NameTaken)
+            dialogs_.message.Show(Qs(texts.Message(51)), Qs(texts.Message(52)), 3);
     });
     connect(deleteScheme, &QPushButton::clicked, this, [this] {
         const LanguageTable& texts = core_.texts();
@@ -165,26 +166,22 @@ void SchemeEditor::ChooseScheme(int index) {
     emit changed();
 }
 
-bool SchemeEditor::NewScheme(const std::string& name) {
-    const LanguageTable& t = core_.texts();
+SchemeEditor::NewResult SchemeEditor::NewScheme(const std::string& name) {
     for (const SchemeEntry& e : core_.schemes())
-        if (e.title == name) {
-            dialogs_.message.Show(Qs(t.Message(51)), Qs(t.Message(52)), 3);
-            return false;
-        }
+        if (e.title == name) return NewResult::NameTaken;
     const std::string file = name + ".ini";
     const auto path = SchemePath(core_.folders().colors, file);
-    if (name.empty() || path.empty()) return false;  // a name that would leave the folder
+    if (name.empty() || path.empty()) return NewResult::Refused;  // a name that would leave the folder
     tchatcolors scheme = BuiltInScheme();
     scheme.name = name;
-    if (!SaveScheme(path, scheme)) return false;
+    if (!SaveScheme(path, scheme)) return NewResult::Refused;
     core_.scheme() = scheme;
     core_.user().colorscheme = file;
     core_.ListSchemes();
     Fill();
     core_.ColorizeAll();
     emit changed();
-    return true;
+    return NewResult::Created;
 }
 
 void SchemeEditor::DeleteCurrentScheme() {

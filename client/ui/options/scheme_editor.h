@@ -29,8 +29,9 @@ public:
     void SelectEntry(int row);
     // "Visual &scheme": the scheme at `index` of the list becomes current.
     void ChooseScheme(int index);
-    // "&New" with this name (the input dialog's answer); false when refused.
-    bool NewScheme(const std::string& name);
+    // "&New" with this name (the input dialog's answer).
+    enum class NewResult { Created, NameTaken, Refused };
+    NewResult NewScheme(const std::string& name);
     // "&Delete" after the question was answered yes.
     void DeleteCurrentScheme();
     void SetBackground(const QColor& colour);
