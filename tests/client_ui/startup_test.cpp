@@ -57,7 +57,7 @@ TEST(StartUp, StoredSettingsAreInForceInTheFirstWindows) {
     EXPECT_FALSE(toolbar->isChecked());
     EXPECT_EQ(form->hotKeyIndex(), 3);
     EXPECT_EQ(form->dialogs().quickMessages()[0], "stored quick message");
-    EXPECT_EQ(form->dialogs().scripts.folder(), scripts);
+    EXPECT_EQ(form->dialogs().scripts.folder(), scripts / "");  // as stored, with its separator
     EXPECT_NE(ActionWithText(form.get(), "&Go now!"), nullptr);
     EXPECT_EQ(ActionWithText(form.get(), "&Connect!"), nullptr);
     form.reset();
