@@ -46,7 +46,8 @@ TEST(StartUp, StoredSettingsAreInForceInTheFirstWindows) {
 
     EXPECT_TRUE(form->windowFlags() & Qt::WindowCloseButtonHint);  // BlockCloseButton=0
     for (QToolBar* bar : form->findChildren<QToolBar*>()) {
-        if (bar != form->windowBar()) EXPECT_FALSE(bar->isVisible());  // ShowMainToolBar=0
+        if (bar == form->windowBar()) continue;
+        EXPECT_FALSE(bar->isVisible());  // ShowMainToolBar=0
     }
     QAction* serverTools = ActionWithText(form.get(), "Server window tools");
     QAction* channelTools = ActionWithText(form.get(), "Channel window tools");
