@@ -34,6 +34,17 @@ QString TextOf(const LanguageTable& table, const QByteArray& section, const QByt
     return Qs(table.Text(section.toStdString(), key.toStdString()));
 }
 
+// A label without a buddy has no accelerator: "&" marks vanish, "&&" is one "&".
+QString WithoutMnemonic(const QString& text) {
+    QString out;
+    out.reserve(text.size());
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        if (text[i] == QLatin1Char('&') && i + 1 < text.size()) ++i;
+        out += text[i];
+    }
+    return out;
+}
+
 void SetText(QObject* object, const QString& text, TextRole role) {
     const bool tip = role == TextRole::ToolTip || role == TextRole::Both;
     const bool caption = role != TextRole::ToolTip;
@@ -54,7 +65,7 @@ void SetText(QObject* object, const QString& text, TextRole role) {
     if (!caption) return;
     if (role == TextRole::Title) widget->setWindowTitle(shown);
     else if (auto* button = qobject_cast<QAbstractButton*>(widget)) button->setText(shown);
-    else if (auto* label = qobject_cast<QLabel*>(widget)) label->setText(shown);
+    else if (auto* label = qobject_cast<QLabel*>(widget)) label->setText(label->buddy() ? shown : WithoutMnemonic(shown));
     else if (auto* group = qobject_cast<QGroupBox*>(widget)) group->setTitle(shown);
     else widget->setWindowTitle(shown);
 }
