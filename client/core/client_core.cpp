@@ -4,8 +4,10 @@
 
 #include "client/core/command_interpreter.h"
 #include "client/core/parser.h"
+#include "client/settings/ini_folder.h"
 #include "client/settings/install_paths.h"
 #include "common/atomic_file.h"
+#include "common/text.h"
 
 namespace quorix::client {
 
@@ -22,7 +24,7 @@ ClientCore::ClientCore(CoreOptions options, QObject* parent)
       sounds_(options_.sounds ? options_.sounds : &silent_),
       parser_(std::make_unique<Parser>(*this)),
       commands_(std::make_unique<CommandInterpreter>(*this)) {
-    folders_ = ResolveFolders(options_.programDir, {});
+    folders_ = client::ResolveFolders(options_.programDir, {});
     connection_.SetMinuteMs(options_.minuteMs);
     connection_.SetConnectTimeoutMs(options_.connectTimeoutMs);
     WireConnection();
@@ -63,10 +65,15 @@ void ClientCore::Start() {
     FixInstallPaths(options_.programDir);
     const std::filesystem::path settingsFile = options_.programDir / "client.ini";
     static_cast<ClientSettings&>(state_.user) = LoadSettings(settingsFile, &protector_);
-    folders_ = ResolveFolders(options_.programDir, state_.user.dirs);
+    folders_ = client::ResolveFolders(options_.programDir, state_.user.dirs);
+    ListLanguages();
     texts_ = LanguageTable();
-    texts_.Load(folders_.language / state_.user.Language);
+    texts_.Load(FileInFolder(folders_.language, state_.user.Language));
     state_.user.badWords.Load(folders_.badWordsFile());
+    bool schemeNamed = false;
+    scheme_ = ChooseStartupScheme(folders_.colors, state_.user, schemeNamed);
+    if (schemeNamed) SaveSettings();
+    ListSchemes();
     state_.user.lockPassword.clear();
     state_.user.listenPrivates = state_.user.listenChannels = state_.user.listenBroadcasts = false;
     state_.user.presence = kFree;
@@ -98,6 +105,23 @@ void ClientCore::Shutdown() {
                                          texts_.Message(msg::kAppClosed));
 }
 
+void ClientCore::ResolveFolders() {
+    folders_ = client::ResolveFolders(options_.programDir, state_.user.dirs);
+    ListLanguages();
+    ListSchemes();
+}
+
+void ClientCore::ListSchemes() { schemes_ = client::ListSchemes(folders_.colors); }
+
+void ClientCore::ListLanguages() { languages_ = client::ListLanguages(folders_.language); }
+
+void ClientCore::SwitchLanguage(const std::string& fileName) {
+    state_.user.Language = fileName;
+    texts_ = LanguageTable();
+    texts_.Load(FileInFolder(folders_.language, fileName));
+    emit state_.languageChanged();
+}
+
 void ClientCore::Quit() { emit state_.quitRequested(); }
 
 void ClientCore::Protocol(std::string_view text, bool stamped, int icon) {
@@ -122,7 +146,12 @@ void ClientCore::PlaySound(SoundEvent event) {
     const userdata& u = state_.user;
     const SoundSetting& sound = u.sound(event);
     if (!u.PlaySounds || !sound.play || sound.file.empty()) return;
-    std::filesystem::path file(sound.file);
+    PlaySoundFile(sound.file);
+}
+
+void ClientCore::PlaySoundFile(const std::string& name) {
+    if (name.empty()) return;
+    std::filesystem::path file(name);
     // A bare file name lies in the program's sounds folder.
     if (file.is_relative()) file = options_.programDir / "sounds" / file;
     sounds_->Play(file.string());

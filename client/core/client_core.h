@@ -19,6 +19,7 @@
 #include "client/core/server_connection.h"
 #include "client/core/sound_player.h"
 #include "client/core/stamp.h"
+#include "client/settings/color_scheme.h"
 #include "client/settings/language_table.h"
 #include "common/secrets.h"
 
@@ -54,6 +55,20 @@ public:
     ClientState& state() { return state_; }
     userdata& user() { return state_.user; }
     const LanguageTable& texts() const { return texts_; }
+    // The colour scheme in force and the schemes and languages offered.
+    tchatcolors& scheme() { return scheme_; }
+    const std::vector<SchemeEntry>& schemes() const { return schemes_; }
+    const std::vector<LanguageEntry>& languages() const { return languages_; }
+    void ListSchemes();
+    void ListLanguages();
+    // The folders of the settings in force again (after the options changed
+    // them), with the language and scheme lists they hold.
+    void ResolveFolders();
+    // `Language` becomes `fileName`, the table is reloaded and every open
+    // window localizes itself (client.ini is written by the next apply).
+    void SwitchLanguage(const std::string& fileName);
+    // Every open window takes the colours of scheme() (ColorizeAll).
+    void ColorizeAll() { emit state_.schemeChanged(); }
     const ClientFolders& folders() const { return folders_; }
     CommandHistory& history() { return history_; }
     ServerConnection& connection() { return connection_; }
@@ -117,6 +132,8 @@ public:
     void UserSaySomething();
     void SetPresence(std::uint8_t presence);
     void PlaySound(SoundEvent event);
+    // One sound file now, whatever the switches say (the options' Play).
+    void PlaySoundFile(const std::string& file);
     bool SaveSettings();
     void UpdateMemberCounts();
     void SetMainWindowActive(bool active) { mainActive_ = active; }
@@ -144,6 +161,9 @@ private:
     ClientState state_;
     ClientFolders folders_;
     LanguageTable texts_;
+    tchatcolors scheme_;
+    std::vector<SchemeEntry> schemes_;
+    std::vector<LanguageEntry> languages_;
     CommandHistory history_;
     ServerConnection connection_;
     secrets::Protector protector_;

@@ -91,6 +91,10 @@ signals:
     void channelTableReceived(quorix::client::ListPurpose purpose);
     void fileOfferReceived(const std::string& nick, int avatar);
     void messageBoxRequested(const std::string& title, const std::string& text);
+    // Another language or colour scheme is in force: open windows re-read it.
+    void languageChanged();
+    void schemeChanged();
+    void hotKeyChanged();  // register the hot key of `hotkey` again
 
 private:
     std::vector<std::unique_ptr<ChannelConversation>> channels_;

@@ -80,6 +80,14 @@ void ServerConnection::StartSessionTimers(int pingMinutes) {
     idleTimer_.start(minuteMs_);
 }
 
+void ServerConnection::SetKeepAliveMinutes(int pingMinutes) {
+    if (!pingTimer_.isActive()) return;
+    const long long interval = static_cast<long long>(pingMinutes < 1 ? 1 : pingMinutes) * minuteMs_;
+    pingTimer_.setInterval(static_cast<int>(std::min<long long>(interval, INT32_MAX)));
+}
+
+int ServerConnection::keepAliveMs() const { return pingTimer_.interval(); }
+
 void ServerConnection::StopSessionTimers() {
     pingTimer_.stop();
     idleTimer_.stop();

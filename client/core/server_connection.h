@@ -42,8 +42,11 @@ public:
     // Keep-alive after `pingMinutes` without traffic, idle tick every minute.
     void StartSessionTimers(int pingMinutes);
     void StopSessionTimers();
+    // A new keep-alive time for a running session (nothing when none runs).
+    void SetKeepAliveMinutes(int pingMinutes);
     void RearmKeepAlive();
     bool keepAliveActive() const { return pingTimer_.isActive(); }
+    int keepAliveMs() const;
 
     // Called for each whole message received, code byte first.
     std::function<void(std::string_view message)> onMessage;

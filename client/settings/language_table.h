@@ -3,9 +3,10 @@
 // file (an INI file in the Language folder) may replace key by key.
 
 #include <filesystem>
-#include <map>
 #include <string>
 #include <string_view>
+#include <unordered_map>
+#include <vector>
 
 namespace quorix::client {
 
@@ -13,8 +14,10 @@ class LanguageTable {
 public:
     LanguageTable();  // built-in defaults
 
-    // Reads the language file over the defaults; a missing file, section or
-    // key leaves the default. Section names match without regard to case.
+    // LoadLanguage: every entry from the language file, the built-in default
+    // where the file, its section or the key is missing or the value empty
+    // (a caption never goes blank). Section names match without regard to
+    // case. A file written as UTF-8 is taken as such and kept as 1251.
     void Load(const std::filesystem::path& file);
 
     // The text of (section, key); empty when the table has no such entry.
@@ -24,9 +27,26 @@ public:
     // "Error #" followed by the numbered text ("Error #0004: User nick already exists").
     std::string ErrorText(int number) const;
 
+    std::size_t size() const { return texts_.size(); }
+
 private:
-    std::map<std::string, std::string> texts_;  // "section/key", section lower-cased
+    std::unordered_map<std::string, std::string> texts_;  // "section/key", section lower-cased
 };
+
+// The language file shipped as english.ini: the title and every default.
+std::string EnglishLanguageFile();
+
+inline constexpr std::size_t kMaxLanguages = 128;
+
+// One offered language: its file name and its title (options/title, or the
+// file name when the file has none).
+struct LanguageEntry {
+    std::string fileName;  // as client.ini names it (1251)
+    std::string title;
+};
+
+// ListLanguages: the "*.ini" files of `folder` by file name, at most 128.
+std::vector<LanguageEntry> ListLanguages(const std::filesystem::path& folder);
 
 // Replaces the first "%1", then "%2", then "%3" by the values given.
 std::string FillTemplate(std::string_view pattern, std::string_view a1 = {},

@@ -14,6 +14,7 @@
 #include "client/ui/chat_view.h"
 #include "client/ui/client_dialogs.h"
 #include "client/ui/conversation_parts.h"
+#include "client/ui/looks.h"
 #include "client/ui/ui_texts.h"
 #include "client/ui/user_list.h"
 
@@ -33,8 +34,8 @@ TChannelForm::TChannelForm(ClientCore& core, ClientDialogs& dialogs, std::string
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);
     topic_ = new QLabel(this);
-    topic_->setStyleSheet(QStringLiteral(
-        "QLabel { background: #6991ba; color: white; font-family: Tahoma; font-weight: bold; padding: 3px 6px; }"));
+    topic_->setMargin(3);
+    TagElement(topic_, kChannelTopic);
     topic_->setTextFormat(Qt::PlainText);
     topic_->installEventFilter(this);
     layout->addWidget(topic_);
@@ -44,6 +45,8 @@ TChannelForm::TChannelForm(ClientCore& core, ClientDialogs& dialogs, std::string
     TalkPane talk = BuildTalkPane(splitter, core, dialogs_, this);
     chat_ = talk.chat;
     input_ = talk.input;
+    TagElement(chat_, kChannelText);
+    TagElement(input_, kChannelInput);
     BuildSidePanel(splitter);
     splitter->setStretchFactor(0, 1);
     splitter->setStretchFactor(1, 0);
@@ -91,12 +94,13 @@ void TChannelForm::BuildSidePanel(QSplitter* splitter) {
     ownNick_->setPopupMode(QToolButton::InstantPopup);
     BuildOwnNickMenu();
     users_ = new UserList(side_);
-    users_->setStyleSheet(QStringLiteral("QListWidget { background: #fcf2d1; }"));
+    TagElement(users_, kChannelUsers);
     listColumn->addWidget(ownNick_);
     listColumn->addWidget(users_, 1);
     sideLayout->addLayout(listColumn, 1);
 
     tools_ = new QWidget(side_);
+    TagElement(tools_, kChannelTools);
     auto* toolsLayout = new QVBoxLayout(tools_);
     toolsLayout->setContentsMargins(0, 0, 0, 0);
     toolsLayout->setSpacing(2);
@@ -114,14 +118,13 @@ void TChannelForm::BuildSidePanel(QSplitter* splitter) {
     userMenu_ = new QMenu(this);
     for (const Tool& tool : tools) {
         const QString text = Tx(t, "ChannelForm", std::to_string(tool.key), tool.text);
-        auto* button = new QPushButton(text, tools_);
+        auto* button = Tag(new QPushButton(text, tools_), t, "ChannelForm", std::to_string(tool.key), TextRole::Both);
         button->setProperty("languageKey", tool.key);
-        button->setToolTip(text);
         toolsLayout->addWidget(button);
         toolButtons_ << button;
         if (tool.action) {
             connect(button, &QPushButton::clicked, this, tool.action);
-            QAction* item = userMenu_->addAction(text, this, tool.action);
+            QAction* item = Tag(userMenu_->addAction(text, this, tool.action), t, "ChannelForm", std::to_string(tool.key));
             if (tool.key >= 3 && tool.key <= 5) operatorItems_ << item;
         } else {
             connect(button, &QPushButton::clicked, this, [this] {
@@ -145,13 +148,14 @@ void TChannelForm::BuildOwnNickMenu() {
     // The dialogs below may outlive this window (a kick or a dropped
     // connection closes it meanwhile): only the core is used afterwards.
     ClientDialogs* dialogs = &dialogs_;
-    menu->addAction(Tx(t, "ChannelForm", "6", "Change &nickname"), this, [core = &core_, dialogs] {
+    Tag(menu->addAction(QString(), this, [core = &core_, dialogs] {
         ChangeOwnNickname(*core, dialogs->changeNick.Run(core->user().nickname));
-    });
-    menu->addAction(Tx(t, "ChannelForm", "7", "Change &avatar"), this, [core = &core_, dialogs] {
+    }), t, "ChannelForm", "6");
+    Tag(menu->addAction(QString(), this, [core = &core_, dialogs] {
         ChangeOwnAvatar(*core, dialogs->changeAvatar.Run(core->user().avatar));
-    });
-    menu->addAction(Tx(t, "ChannelForm", "8", "Change &color"), this, [this, core = &core_] {
+    }), t, "ChannelForm", "7");
+    QAction* colour = Tag(menu->addAction(QString()), t, "ChannelForm", "8");
+    connect(colour, &QAction::triggered, this, [this, core = &core_] {
         const QPointer<TChannelForm> alive(this);
         const QColor chosen = QColorDialog::getColor(FromWindowsRgb(core->user().color), window());
         if (!chosen.isValid()) return;
@@ -160,12 +164,13 @@ void TChannelForm::BuildOwnNickMenu() {
                                   (static_cast<std::uint32_t>(chosen.blue()) << 16));
         if (alive) Refresh(Change::Users);
     });
-    QMenu* sex = menu->addMenu(Tx(t, "ChannelForm", "19", "Change se&x"));
+    QMenu* sex = Tag(menu->addMenu(QString()), t, "ChannelForm", "19");
     const char* keys[] = {"86", "87", "88"};
     const char* names[] = {"Unknown", "Male", "Female"};
     for (int i = 0; i < 3; ++i) {
-        QAction* item = sex->addAction(Tx(t, "OptionsForm", keys[i], names[i]), this,
-                                       [this, i] { ChangeOwnSex(core_, static_cast<std::uint8_t>(i)); });
+        QAction* item = Tag(sex->addAction(Tx(t, "OptionsForm", keys[i], names[i]), this,
+                                           [this, i] { ChangeOwnSex(core_, static_cast<std::uint8_t>(i)); }),
+                            t, "OptionsForm", keys[i]);
         item->setCheckable(true);
         connect(sex, &QMenu::aboutToShow, item, [this, item, i] { item->setChecked(core_.user().sex == i); });
     }

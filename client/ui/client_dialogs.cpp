@@ -1,5 +1,7 @@
 #include "client/ui/client_dialogs.h"
 
+#include "client/ui/looks.h"
+
 #include <QFormLayout>
 #include <QLineEdit>
 #include <QVBoxLayout>
@@ -73,7 +75,7 @@ TQuestionForm* ClientDialogs::AskLater(const QString& caption, const QString& pr
 bool ClientDialogs::EditQuickMessages() {
     const LanguageTable& t = core_.texts();
     QDialog editor(qobject_cast<QWidget*>(parent()));
-    editor.setWindowTitle(Tx(t, "EditQuickMsgForm", "1", "Edit \"quick\" messages"));
+    Tag(&editor, t, "EditQuickMsgForm", "1", TextRole::Title);
     auto* form = new QFormLayout;
     QLineEdit* lines[kQuickMessageCount];
     for (int i = 0; i < kQuickMessageCount; ++i) {
@@ -81,9 +83,9 @@ bool ClientDialogs::EditQuickMessages() {
         lines[i]->setMinimumWidth(320);
         form->addRow("Alt+" + QString::number(i + 1), lines[i]);
     }
-    auto* ok = GradientButton(Tx(t, "EditQuickMsgForm", "2", "&Ok"), ButtonKind::Ok, &editor);
-    auto* cancel = GradientButton(Tx(t, "EditQuickMsgForm", "3", "&Cancel"), ButtonKind::Cancel, &editor);
-    auto* help = GradientButton(Tx(t, "EditQuickMsgForm", "4", "&Help"), ButtonKind::Other, &editor);
+    auto* ok = Tag(GradientButton(Tx(t, "EditQuickMsgForm", "2", "&Ok"), ButtonKind::Ok, &editor), t, "EditQuickMsgForm", "2");
+    auto* cancel = Tag(GradientButton(Tx(t, "EditQuickMsgForm", "3", "&Cancel"), ButtonKind::Cancel, &editor), t, "EditQuickMsgForm", "3");
+    auto* help = Tag(GradientButton(Tx(t, "EditQuickMsgForm", "4", "&Help"), ButtonKind::Other, &editor), t, "EditQuickMsgForm", "4");
     auto* layout = new QVBoxLayout(&editor);
     layout->addLayout(form);
     layout->addLayout(ButtonRow({ok, cancel, help}));

@@ -3,6 +3,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QCloseEvent>
+#include <QDialog>
 #include <QLabel>
 #include <QMdiSubWindow>
 #include <QMessageBox>
@@ -18,6 +19,8 @@
 #include "client/ui/client_dialogs.h"
 #include "client/ui/lock_cover.h"
 #include "client/ui/placement_writer.h"
+#include "client/ui/looks.h"
+#include "client/ui/options/options_form.h"
 #include "client/ui/private_form.h"
 #include "client/ui/qt_text.h"
 #include "client/ui/server_form.h"
@@ -44,8 +47,9 @@ constexpr const char* kCaptionProperty = "quorixCaption";
 TMainForm::TMainForm(ClientCore& core, QWidget* parent) : QMainWindow(parent), core_(core) {
     setWindowTitle(Qs(kMainWindowCaption));
     dialogs_ = std::make_unique<ClientDialogs>(core, this);
+    options_ = new TOptionsForm(core, *dialogs_, this);
     mdi_ = new QMdiArea(this);
-    mdi_->setBackground(QColor(0x7f, 0x7f, 0x80));
+    mdi_->setBackground(WindowsColour(core.scheme().item(kMainBackground).background));
     setCentralWidget(mdi_);
     connect(mdi_, &QMdiArea::subWindowActivated, this, [this](QMdiSubWindow* child) {
         if (!child) return;
@@ -109,12 +113,23 @@ TMainForm::TMainForm(ClientCore& core, QWidget* parent) : QMainWindow(parent), c
         statusBar()->showMessage(Qs(TrayHint(core_.user())));
     });
     connect(&s, &ClientState::presenceChanged, this, &TMainForm::UpdateStatusBar);
-    connect(&s, &ClientState::connectionSettingsMissing, this, [this] {
-        dialogs_->ShowMessageLater(Qs(kMainWindowCaption),
-                                   QStringLiteral("No server or nickname is set. Start the client with "
-                                                  "-host ADDRESS -nick NAME."),
-                                   0);
+    // Missing server, port or nickname: the options dialog asks for them
+    // (after the current event, never inside one).
+    connect(&s, &ClientState::connectionSettingsMissing, this,
+            [this] { QTimer::singleShot(0, this, &TMainForm::ShowOptions); });
+    connect(&s, &ClientState::hotKeyChanged, this, [this] { RegisterHotKey(); });
+    connect(&s, &ClientState::languageChanged, this, [this] {
+        Localize(this, core_.texts());
+        tray_->setToolTip(Qs(TrayHint(core_.user())));
     });
+    connect(&s, &ClientState::schemeChanged, this, [this] {
+        mdi_->setBackground(WindowsColour(core_.scheme().item(kMainBackground).background));
+        Colorize(this, core_.scheme());
+    });
+    connect(options_, &TOptionsForm::changedSettings, this, [this] {
+        if (connectAction_) connectAction_->setEnabled(false);  // until the changes are applied or dropped
+    });
+    connect(options_, &TOptionsForm::closedDialog, this, &TMainForm::UpdateCommands);
     connect(&s, &ClientState::messageBoxRequested, this,
             [this](const std::string& title, const std::string& text) {
                 dialogs_->ShowMessageLater(Qs(title), Qs(text), 3);
@@ -133,6 +148,16 @@ TMainForm::TMainForm(ClientCore& core, QWidget* parent) : QMainWindow(parent), c
     UpdateCommands();
     UpdateStatusBar();
     RegisterHotKey();
+    TagElement(statusBar(), kStatusLine);
+    TagElement(toolBar_, kMainNavigation);
+    for (QDialog* dialog : findChildren<QDialog*>()) TagDialogControls(dialog);
+    Colorize(this, core.scheme());
+}
+
+void TMainForm::ShowOptions() {
+    if (options_->isVisible()) return;
+    options_->Run();
+    UpdateCommands();
 }
 
 TMainForm::~TMainForm() {
@@ -185,6 +210,7 @@ QMdiSubWindow* TMainForm::AddChild(WindowKind kind, QWidget* widget, const std::
         child->show();
     }
     ApplySideWidth(kind, widget, caption);
+    Colorize(widget, core_.scheme());
     widget->setFocus();
     return child;
 }

@@ -11,6 +11,8 @@
 #include <QTimer>
 #include <QToolBar>
 
+#include <QString>
+
 #include <map>
 #include <memory>
 #include <string>
@@ -30,6 +32,7 @@ class ClientDialogs;
 class LockCover;
 class WindowBar;
 class Organizer;
+class TOptionsForm;
 class TServerForm;
 class TShedulerForm;
 }  // namespace quorix::client
@@ -51,6 +54,9 @@ public:
     QMdiSubWindow* FindSubWindow(WindowKind kind, const std::string& caption) const;
     QToolBar* windowBar() const;
     ClientDialogs& dialogs() { return *dialogs_; }
+    TOptionsForm& options() { return *options_; }
+    // "Chat options": the options dialog, modal, on its connection page.
+    void ShowOptions();
     QSystemTrayIcon* trayIcon() const { return tray_; }
     QMenu* presenceMenu() const { return presenceMenu_; }
     QLabel* listenFlagsPanel() const { return listenPanel_; }
@@ -76,6 +82,8 @@ public:
     void SetListen(int which, bool on);  // 0 privates, 1 channels, 2 broadcasts
     // The global hot key of `hotkey`; false when it cannot be grabbed.
     bool RegisterHotKey();
+    // The hot-key entry last registered (or tried), -1 before any.
+    int hotKeyIndex() const { return hotKeyIndex_; }
     // Pressing the hot key: hide when visible, else restore as from the tray.
     void OnHotKey();
     // Alt+1..Alt+9: quick message n (1-based) into the window whose button is pressed.
@@ -103,6 +111,8 @@ private:
     void BuildOrganizer();
     void ShowReminder(const QString& text);
     void UpdateOrganizerCommands();
+    // Tags the menu, tool-bar and tray texts made from `keyed` (text -> MainForm key).
+    void TagMainTexts(const std::map<QString, std::string>& keyed);
     void OnWindowOpened(WindowKind kind, const std::string& caption);
     void OnWindowClosed(WindowKind kind, const std::string& caption);
     void OnActivity(const std::string& caption);
@@ -118,6 +128,8 @@ private:
 
     ClientCore& core_;
     std::unique_ptr<ClientDialogs> dialogs_;
+    TOptionsForm* options_ = nullptr;
+    QAction* optionsAction_ = nullptr;
     QMdiArea* mdi_;
     QToolBar* toolBar_;
     WindowBar* windowBar_;
@@ -127,6 +139,7 @@ private:
     QLabel* listenPanel_ = nullptr;
     QSystemTrayIcon* tray_ = nullptr;
     HotKeyLayer* hotKey_ = nullptr;
+    int hotKeyIndex_ = -1;
     QTimer flashTimer_, trayCycle_;
     int trayFrame_ = 0;
     TServerForm* serverForm_ = nullptr;

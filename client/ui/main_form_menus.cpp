@@ -14,6 +14,8 @@
 #include <QTime>
 #include <QUrl>
 
+#include <map>
+
 #include "client/core/client_core.h"
 #include "common/hot_keys.h"
 #include "desktop/hot_key_layer.h"
@@ -23,6 +25,7 @@
 #include "client/ui/chat_input.h"
 #include "client/ui/client_dialogs.h"
 #include "client/ui/lock_cover.h"
+#include "client/ui/looks.h"
 #include "client/ui/main_form.h"
 #include "client/ui/private_form.h"
 #include "client/ui/server_form.h"
@@ -45,16 +48,23 @@ QString Letter(const char* subject, const char* body) {
 
 void TMainForm::BuildMenus() {
     const LanguageTable& t = core_.texts();
-    auto text = [&t](const char* key, const char* builtIn) { return Tx(t, "MainForm", key, builtIn); };
+    std::map<QString, std::string> keyed;  // texts made here, by key, for switching the language
+    auto text = [&t, &keyed](const char* key, const char* builtIn) {
+        const QString shown = Tx(t, "MainForm", key, builtIn);
+        keyed.emplace(shown, key);
+        return shown;
+    };
 
     QMenu* quorix = menuBar()->addMenu(text("2", "&Quorix"));
     connectAction_ = quorix->addAction(text("3", "&Connect!"), QKeySequence(Qt::ALT | Qt::Key_C), this,
                                        [this] { core_.Connect(); });
     connectAction_->setToolTip(text("4", "Connect to Quorix server"));
     connectAction_->setIcon(style()->standardIcon(QStyle::SP_MediaPlay));
-    QAction* options = quorix->addAction(text("5", "Chat &options"), QKeySequence(Qt::ALT | Qt::Key_O));
+    QAction* options = quorix->addAction(text("5", "Chat &options"), QKeySequence(Qt::ALT | Qt::Key_O), this,
+                                         &TMainForm::ShowOptions);
     options->setIcon(style()->standardIcon(QStyle::SP_FileDialogDetailedView));
-    options->setEnabled(false);  // the options dialog comes with its own window
+    options->setToolTip(text("6", "Quorix system settings"));
+    optionsAction_ = options;
     quorix->addSeparator();
     quorix->addAction(text("7", "&Exit"), QKeySequence(Qt::ALT | Qt::Key_X), this, &TMainForm::AskExit);
 
@@ -195,6 +205,7 @@ void TMainForm::BuildMenus() {
             else InsertQuickMessage(n);
         });
     }
+    TagMainTexts(keyed);
     auto* history = new QShortcut(QKeySequence(Qt::CTRL | Qt::Key_H), this);
     connect(history, &QShortcut::activated, this, [this] {
         if (!serverForm_ || core_.state().phase == Phase::Offline) return;
@@ -204,17 +215,29 @@ void TMainForm::BuildMenus() {
     });
 }
 
+void TMainForm::TagMainTexts(const std::map<QString, std::string>& keyed) {
+    for (QAction* action : findChildren<QAction*>()) {
+        const auto it = keyed.find(action->text());
+        if (it != keyed.end()) Tag(action, core_.texts(), "MainForm", it->second);
+    }
+    for (QMenu* menu : findChildren<QMenu*>()) {
+        const auto it = keyed.find(menu->title());
+        if (it != keyed.end()) Tag(menu, core_.texts(), "MainForm", it->second);
+    }
+}
+
 void TMainForm::BuildTray() {
     tray_ = new QSystemTrayIcon(QIcon(QPixmap::fromImage(WindowBarPicture(WindowIcon::Server))), this);
     tray_->setToolTip(Qs(TrayHint(core_.user())));
     auto* menu = new QMenu(this);
-    menu->addAction(Tx(core_.texts(), "MainForm", "35", "Send SMS"))->setEnabled(false);
-    trayOrganizer_ = menu->addAction(Tx(core_.texts(), "MainForm", "37", "Organizer"), this, &TMainForm::ShowOrganizer);
+    Tag(menu->addAction(QString()), core_.texts(), "MainForm", "35")->setEnabled(false);
+    trayOrganizer_ = Tag(menu->addAction(QString(), this, &TMainForm::ShowOrganizer), core_.texts(), "MainForm", "37");
     menu->addSeparator();
-    menu->addAction(Tx(core_.texts(), "MainForm", "7", "&Exit"), this, [this] {
-        exiting_ = true;
-        close();
-    });
+    Tag(menu->addAction(QString(), this, [this] {
+            exiting_ = true;
+            close();
+        }),
+        core_.texts(), "MainForm", "7");
     connect(menu, &QMenu::aboutToShow, this, [this] {
         if (!core_.user().lockPassword.empty()) hide();
     });
@@ -230,7 +253,8 @@ bool TMainForm::RegisterHotKey() {
         hotKey_ = new HotKeyLayer(this);
         connect(hotKey_, &HotKeyLayer::activated, this, &TMainForm::OnHotKey);
     }
-    if (hotKey_->Register(ParseHotKeyText(HotKeyText(core_.user().hotkey)))) return true;
+    hotKeyIndex_ = core_.user().hotkey;
+    if (hotKey_->Register(ParseHotKeyText(HotKeyText(hotKeyIndex_)))) return true;
     // Only an X11 display offers key grabs; elsewhere there is nothing to say.
     if (QGuiApplication::platformName() == QLatin1String("xcb"))
         dialogs_->ShowMessageLater(QString(), QStringLiteral("Hot key not registered!"), 3);

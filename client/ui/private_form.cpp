@@ -17,6 +17,7 @@
 #include "client/ui/chat_view.h"
 #include "client/ui/client_dialogs.h"
 #include "client/ui/conversation_parts.h"
+#include "client/ui/looks.h"
 #include "client/ui/file_panel.h"
 #include "client/ui/ui_texts.h"
 
@@ -37,7 +38,7 @@ TPrivateForm::TPrivateForm(ClientCore& core, ClientDialogs& dialogs, std::string
 
     auto* header = new QWidget(this);
     header->setObjectName(QStringLiteral("privateHeader"));
-    header->setStyleSheet(QStringLiteral("#privateHeader { background: #dfe7f1; border-bottom: 1px solid #9fb1c8; }"));
+    TagElement(header, kPrivateTools);
     auto* headerLayout = new QHBoxLayout(header);
     headerLayout->setContentsMargins(4, 3, 4, 3);
     avatar_ = new QLabel(header);
@@ -47,15 +48,16 @@ TPrivateForm::TPrivateForm(ClientCore& core, ClientDialogs& dialogs, std::string
     auto* who = new QVBoxLayout;
     name_ = new QLabel(header);
     name_->setStyleSheet(QStringLiteral("font-weight: bold;"));
-    email_ = new QLabel(header);
+    TagElement(name_, kTextLabels);
+    TagElement(email_ = new QLabel(header), kTextLabels);
     email_->setCursor(Qt::PointingHandCursor);
     email_->installEventFilter(this);
     who->addWidget(name_);
     who->addWidget(email_);
     // The "&" of this caption is text, not an accelerator.
     filesButton_ = new QPushButton(Tx(t, "PrivateForm", "15", "Send & Recieve files").replace("& ", "&& "), header);
-    auto* notesButton = new QPushButton(Tx(t, "PrivateForm", "16", "Show/hide notes"), header);
-    auto* logButton = new QPushButton(Tx(t, "PrivateForm", "17", "Show talk protocol"), header);
+    auto* notesButton = Tag(new QPushButton(header), t, "PrivateForm", "16");
+    auto* logButton = Tag(new QPushButton(header), t, "PrivateForm", "17");
     headerLayout->addWidget(avatar_);
     headerLayout->addWidget(sex_, 0, Qt::AlignTop);
     headerLayout->addLayout(who, 1);
@@ -73,12 +75,15 @@ TPrivateForm::TPrivateForm(ClientCore& core, ClientDialogs& dialogs, std::string
     TalkPane talk = BuildTalkPane(splitter, core, dialogs_, this);
     chat_ = talk.chat;
     input_ = talk.input;
+    TagElement(chat_, kPrivateText);
+    TagElement(input_, kPrivateInput);
     notesPanel_ = new QWidget(splitter);
     auto* notesLayout = new QVBoxLayout(notesPanel_);
     notesLayout->setContentsMargins(0, 0, 0, 0);
-    auto* notesTitle = new QLabel(Tx(t, "PrivateForm", "14", "Notes"), notesPanel_);
+    auto* notesTitle = Tag(new QLabel(notesPanel_), t, "PrivateForm", "14");
     notesTitle->setStyleSheet(QStringLiteral("background: #6991ba; color: white; font-weight: bold; padding: 2px;"));
     notes_ = new QPlainTextEdit(notesPanel_);
+    TagElement(notes_, kPrivateNotes);
     notesLayout->addWidget(notesTitle);
     notesLayout->addWidget(notes_, 1);
     splitter->setStretchFactor(0, 1);

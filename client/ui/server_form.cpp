@@ -18,6 +18,7 @@
 
 #include "client/core/client_core.h"
 #include "client/core/server_log.h"
+#include "client/ui/looks.h"
 #include "client/ui/qt_text.h"
 #include "protocol/requests.h"
 #include "desktop/key_forwarding.h"
@@ -25,11 +26,6 @@
 namespace quorix::client {
 
 namespace {
-
-// Default colours of the server window until colour schemes arrive.
-const char* kLogStyle = "QTreeWidget { background: #fcf2d1; }";
-const char* kInputStyle =
-    "QLineEdit { background: black; color: #00ff80; font-family: Tahoma; font-weight: bold; }";
 
 QIcon RowIcon(const QWidget* w, int icon) {
     switch (icon) {
@@ -43,7 +39,7 @@ QIcon RowIcon(const QWidget* w, int icon) {
 }  // namespace
 
 CommandLineEdit::CommandLineEdit(ClientCore& core, QWidget* parent) : QLineEdit(parent), core_(core) {
-    setStyleSheet(kInputStyle);
+    TagElement(this, kServerInput);
 }
 
 void CommandLineEdit::keyPressEvent(QKeyEvent* event) {
@@ -80,13 +76,12 @@ TServerForm::TServerForm(ClientCore& core, ClientDialogs& dialogs, QWidget* pare
     log_ = new QTreeWidget(splitter);
     log_->setRootIsDecorated(false);
     log_->setUniformRowHeights(true);
-    log_->setHeaderLabels({QString(), Qs(t.Text("serverform", "1")), Qs(t.Text("serverform", "2")),
-                           Qs(t.Text("serverform", "3"))});
+    TagColumns(log_, t, "ServerForm", {0, 1, 2, 3});  // the first column holds the icon
     log_->header()->setStretchLastSection(true);
     log_->setColumnWidth(0, 24);
     log_->setColumnWidth(1, 80);
     log_->setColumnWidth(2, 64);
-    log_->setStyleSheet(kLogStyle);
+    TagElement(log_, kServerWindow);
     log_->setContextMenuPolicy(Qt::CustomContextMenu);
     connect(log_, &QWidget::customContextMenuRequested, this, [this](const QPoint& at) {
         QMenu menu;
@@ -101,12 +96,13 @@ TServerForm::TServerForm(ClientCore& core, ClientDialogs& dialogs, QWidget* pare
     auto* sideLayout = new QVBoxLayout(side_);
     sideLayout->setContentsMargins(0, 0, 0, 0);
     tools_ = new QWidget(side_);
+    TagElement(tools_, kServerTools);
     auto* toolsLayout = new QHBoxLayout(tools_);
     toolsLayout->setContentsMargins(2, 2, 2, 2);
     auto addTool = [&](const char* key, QStyle::StandardPixmap icon, auto action, bool needsLink) {
         auto* button = new QToolButton(tools_);
         button->setIcon(style()->standardIcon(icon));
-        button->setToolTip(Qs(t.Text("serverform", key)));
+        Tag(button, t, "ServerForm", key, TextRole::ToolTip);
         connect(button, &QToolButton::clicked, this, action);
         toolsLayout->addWidget(button);
         if (needsLink) connectedTools_.append(button);
@@ -134,8 +130,8 @@ TServerForm::TServerForm(ClientCore& core, ClientDialogs& dialogs, QWidget* pare
 
     channels_ = new QTreeWidget(side_);
     channels_->setRootIsDecorated(false);
-    channels_->setHeaderLabels({Qs(t.Text("serverform", "4")), Qs(t.Text("serverform", "5")),
-                                Qs(t.Text("serverform", "6"))});
+    TagColumns(channels_, t, "ServerForm", {4, 5, 6});
+    TagElement(channels_, kServerChannels);
     channels_->setColumnWidth(0, 82);
     channels_->setColumnWidth(1, 55);
     connect(channels_, &QTreeWidget::itemDoubleClicked, this, &TServerForm::OnChannelActivated);
@@ -150,7 +146,7 @@ TServerForm::TServerForm(ClientCore& core, ClientDialogs& dialogs, QWidget* pare
     input_ = new CommandLineEdit(core, this);
     auto* historyButton = new QToolButton(this);
     historyButton->setText(QStringLiteral("..."));
-    historyButton->setToolTip(Qs(t.Text("serverform", "10")));
+    Tag(historyButton, t, "ServerForm", "10", TextRole::ToolTip);
     connect(historyButton, &QToolButton::clicked, this, &TServerForm::ShowCommandHistory);
     inputRow->addWidget(input_, 1);
     inputRow->addWidget(historyButton);

@@ -22,17 +22,22 @@ int RunWindowedClient(int& argc, char** argv, const CommandLine& line) {
     options.programDir = line.programDir;
     options.sounds = &sounds;
     ClientCore core(options);
-    TMainForm form(core);
-    StartClient(core, line);
-    form.show();
-    form.RestorePlacement();
-    QTimer::singleShot(1, &form, [&core, &form] {
-        form.OpenOrganizer();
+    std::unique_ptr<TMainForm> form = StartWindows(core, line);
+    QTimer::singleShot(1, form.get(), [&core, main = form.get()] {
+        main->OpenOrganizer();
         core.DeferredStart();
     });
     const int code = app.exec();
     core.Shutdown();
     return code;
+}
+
+std::unique_ptr<TMainForm> StartWindows(ClientCore& core, const CommandLine& line) {
+    StartClient(core, line);
+    auto form = std::make_unique<TMainForm>(core);
+    form->show();
+    form->RestorePlacement();
+    return form;
 }
 
 }  // namespace quorix::client

@@ -3,44 +3,14 @@
 
 #include <gtest/gtest.h>
 
-#include <QTcpServer>
-#include <QTcpSocket>
-
 #include "client/core/client_core.h"
 #include "client/tools/channel_actions.h"
 #include "client/tools/dialog_rules.h"
-#include "protocol/frame.h"
 #include "protocol/requests.h"
 #include "windows_fixture.h"
 
 namespace quorix::client::uitest {
 namespace {
-
-// Accepts the client and collects the messages it sends.
-class Capture {
-public:
-    Capture() {
-        App();  // sockets need the application first
-        server_.listen(QHostAddress::LocalHost, 0);
-        QObject::connect(&server_, &QTcpServer::newConnection, &server_, [this] { socket_ = server_.nextPendingConnection(); });
-    }
-    int port() const { return server_.serverPort(); }
-    std::vector<std::string> Take() {
-        Pump(100);
-        std::vector<std::string> out;
-        if (!socket_) return out;
-        const QByteArray bytes = socket_->readAll();
-        reader_.Append(bytes.constData(), static_cast<std::size_t>(bytes.size()));
-        std::string_view message;
-        while (reader_.Next(message) == protocol::FrameReader::Status::Message) out.emplace_back(message);
-        return out;
-    }
-
-private:
-    QTcpServer server_;
-    QTcpSocket* socket_ = nullptr;
-    protocol::FrameReader reader_;
-};
 
 struct Harness {
     Capture capture;

@@ -20,6 +20,7 @@
 #include "client/ui/channel_form.h"
 #include "client/ui/user_list.h"
 #include "client/ui/main_form.h"
+#include "client/ui/windowed_client.h"
 #include "client/ui/server_form.h"
 #include "common/ini_file.h"
 #include "protocol/server_messages.h"
@@ -66,9 +67,7 @@ struct WindowsHarness {
         options.programDir = dir;
         options.keyFile = dir / "key";
         core = std::make_unique<ClientCore>(options);
-        form = std::make_unique<TMainForm>(*core);
-        core->Start();
-        form->show();
+        form = StartWindows(*core, CommandLine{});
     }
     ~WindowsHarness() {
         form.reset();

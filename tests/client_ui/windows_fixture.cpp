@@ -1,5 +1,7 @@
 #include "windows_fixture.h"
 
+#include "client/ui/windowed_client.h"
+
 #include <QElapsedTimer>
 #include <QKeyEvent>
 #include <QMdiSubWindow>
@@ -118,10 +120,8 @@ WindowClient::WindowClient(int port, const std::string& nick, int stallSeconds, 
     options.keyFile = dir.path() / "secret.key";
     options.exchangeStallSeconds = stallSeconds;
     core = std::make_unique<ClientCore>(options);
-    form = std::make_unique<TMainForm>(*core);
-    core->Start();
+    form = StartWindows(*core, CommandLine{});
     form->resize(1000, 700);
-    form->show();
 }
 
 WindowClient::~WindowClient() {
@@ -137,6 +137,28 @@ bool WindowClient::Login() {
 bool WindowClient::Join(const std::string& channel) {
     core->RunCommandLine("/join " + channel);
     return WaitFor([&] { return form->FindSubWindow(WindowKind::Channel, "#" + channel) != nullptr; });
+}
+
+Capture::Capture() : server_(std::make_unique<QTcpServer>()) {
+    App();  // sockets need the application first
+    server_->listen(QHostAddress::LocalHost, 0);
+    QObject::connect(server_.get(), &QTcpServer::newConnection, server_.get(),
+                     [this] { socket_ = server_->nextPendingConnection(); });
+}
+
+Capture::~Capture() = default;
+
+int Capture::port() const { return server_->serverPort(); }
+
+std::vector<std::string> Capture::Take() {
+    Pump(100);
+    std::vector<std::string> out;
+    if (!socket_) return out;
+    const QByteArray bytes = socket_->readAll();
+    reader_.Append(bytes.constData(), static_cast<std::size_t>(bytes.size()));
+    std::string_view message;
+    while (reader_.Next(message) == protocol::FrameReader::Status::Message) out.emplace_back(message);
+    return out;
 }
 
 ModalAnswerer::ModalAnswerer(std::function<bool(QWidget*)> answer) : answer_(std::move(answer)) {

@@ -14,6 +14,10 @@
 
 #include "client/core/client_core.h"
 #include "client/ui/main_form.h"
+#include "protocol/frame.h"
+
+class QTcpServer;
+class QTcpSocket;
 
 namespace quorix::client::uitest {
 
@@ -78,6 +82,21 @@ public:
 
 private:
     std::function<bool(QWidget*)> answer_;
+};
+
+// Accepts one client and collects the messages it sends.
+class Capture {
+public:
+    Capture();
+    ~Capture();
+    int port() const;
+    // The whole messages (code byte first) received since the last call.
+    std::vector<std::string> Take();
+
+private:
+    std::unique_ptr<QTcpServer> server_;
+    QTcpSocket* socket_ = nullptr;
+    protocol::FrameReader reader_;
 };
 
 // Types `text` into an input widget and presses Enter.

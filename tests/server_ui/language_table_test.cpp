@@ -2,6 +2,7 @@
 // files replacing entries key by key.
 
 #include "common/atomic_file.h"
+#include "common/ini_file.h"
 #include "server/admin/language/language_defaults.h"
 #include "server/admin/language/language_table.h"
 #include "server_ui/ui_fixture.h"
@@ -43,6 +44,23 @@ TEST(LanguageTable, ShippedEnglishFileIsTheTable) {
     // QUORIX_WRITE_LANGUAGE=1 regenerates the shipped file after a change of the table.
     if (qEnvironmentVariableIsSet("QUORIX_WRITE_LANGUAGE")) ASSERT_TRUE(WriteFileAtomically(shipped, EnglishLanguageFile()));
     EXPECT_EQ(ReadFile(shipped), EnglishLanguageFile());
+}
+
+// The shipped Russian file (Windows-1251) has a text for every key, with the
+// placeholders of the English one.
+TEST(LanguageTable, ShippedRussianFileTranslatesEveryKey) {
+    const std::filesystem::path shipped = std::filesystem::path(QUORIX_SOURCE_DIR) / "language" / "russian.ini";
+    const IniDocument ini = IniDocument::Parse(ReadFile(shipped));
+    EXPECT_FALSE(ini.ReadString("options", "title").empty());
+    int cyrillic = 0;
+    for (const LanguageDefault& entry : LanguageDefaults()) {
+        const std::string text = ini.ReadString(entry.section, std::to_string(entry.key));
+        EXPECT_FALSE(text.empty()) << entry.section << " " << entry.key;
+        EXPECT_EQ(entry.text.find("%1") == std::string_view::npos, text.find("%1") == std::string::npos)
+            << entry.section << " " << entry.key;
+        for (unsigned char c : text) cyrillic += c >= 0xC0;
+    }
+    EXPECT_GT(cyrillic, 1500);  // translated, not copied
 }
 
 TEST(LanguageTable, TellingDefaults) {

@@ -1,5 +1,7 @@
 #include "client/ui/dialogs/change_nick_form.h"
 
+#include "client/ui/looks.h"
+
 #include <QVBoxLayout>
 
 #include "client/tools/dialog_rules.h"
@@ -10,10 +12,10 @@
 namespace quorix::client {
 
 TChangeNickForm::TChangeNickForm(const LanguageTable& t, QWidget* parent) : QDialog(parent) {
-    setWindowTitle(Tx(t, "ChangeNickForm", "1", "Change nickname"));
+    Tag(this, t, "ChangeNickForm", "1", TextRole::Title);
     edit_ = new QLineEdit(this);
-    ok_ = GradientButton(Tx(t, "ChangeNickForm", "2", "&Ok"), ButtonKind::Ok, this);
-    auto* cancel = GradientButton(Tx(t, "ChangeNickForm", "3", "&Cancel"), ButtonKind::Cancel, this);
+    ok_ = Tag(GradientButton(Tx(t, "ChangeNickForm", "2", "&Ok"), ButtonKind::Ok, this), t, "ChangeNickForm", "2");
+    auto* cancel = Tag(GradientButton(Tx(t, "ChangeNickForm", "3", "&Cancel"), ButtonKind::Cancel, this), t, "ChangeNickForm", "3");
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(edit_);
     layout->addLayout(ButtonRow({ok_, cancel}));

@@ -1,5 +1,7 @@
 #include "client/ui/dialogs/choosers.h"
 
+#include "client/ui/looks.h"
+
 #include <QGridLayout>
 #include <QVBoxLayout>
 
@@ -12,12 +14,12 @@
 namespace quorix::client {
 
 TChangeAvatarForm::TChangeAvatarForm(const LanguageTable& t, QWidget* parent) : QDialog(parent) {
-    setWindowTitle(Tx(t, "ChangeAvatarForm", "1", "Avatar"));
+    Tag(this, t, "ChangeAvatarForm", "1", TextRole::Title);
     list_ = new QListWidget(this);
     list_->setIconSize(QSize(kLargeAvatarPixels, kLargeAvatarPixels));
     list_->setSpacing(0);
     list_->setUniformItemSizes(true);
-    auto* ok = GradientButton(Tx(t, "ChangeAvatarForm", "2", "&Ok"), ButtonKind::Ok, this);
+    auto* ok = Tag(GradientButton(Tx(t, "ChangeAvatarForm", "2", "&Ok"), ButtonKind::Ok, this), t, "ChangeAvatarForm", "2");
     ok->setStyleSheet(ok->styleSheet() + "QPushButton { min-width: 40px; padding: 3px 4px; }");
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(4, 4, 4, 4);
@@ -58,7 +60,7 @@ void TChangeAvatarForm::Close() { list_->clear(); }
 
 TChangeSmileForm::TChangeSmileForm(const LanguageTable& t, QWidget* parent)
     : QDialog(parent, Qt::Tool) {
-    setWindowTitle(Tx(t, "ChangeSmileForm", "1", "Select smile:"));
+    Tag(this, t, "ChangeSmileForm", "1", TextRole::Title);
     auto* grid = new QGridLayout(this);
     grid->setSpacing(0);
     grid->setContentsMargins(2, 2, 2, 2);

@@ -1,5 +1,7 @@
 #include "client/ui/dialogs/cmd_history_form.h"
 
+#include "client/ui/looks.h"
+
 #include <QVBoxLayout>
 
 #include "client/core/command_history.h"
@@ -10,11 +12,11 @@ namespace quorix::client {
 
 TCmdHistoryForm::TCmdHistoryForm(const LanguageTable& t, CommandHistory& history, QWidget* parent)
     : QDialog(parent), history_(history) {
-    setWindowTitle(Tx(t, "CmdHistoryForm", "1", "Commands history"));
+    Tag(this, t, "CmdHistoryForm", "1", TextRole::Title);
     list_ = new QListWidget(this);
-    auto* ok = GradientButton(Tx(t, "CmdHistoryForm", "2", "&Ok"), ButtonKind::Ok, this);
-    auto* cancel = GradientButton(Tx(t, "CmdHistoryForm", "3", "&Cancel"), ButtonKind::Cancel, this);
-    clear_ = GradientButton(Tx(t, "CmdHistoryForm", "4", "Clear &history"), ButtonKind::Other, this);
+    auto* ok = Tag(GradientButton(Tx(t, "CmdHistoryForm", "2", "&Ok"), ButtonKind::Ok, this), t, "CmdHistoryForm", "2");
+    auto* cancel = Tag(GradientButton(Tx(t, "CmdHistoryForm", "3", "&Cancel"), ButtonKind::Cancel, this), t, "CmdHistoryForm", "3");
+    clear_ = Tag(GradientButton(Tx(t, "CmdHistoryForm", "4", "Clear &history"), ButtonKind::Other, this), t, "CmdHistoryForm", "4");
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(list_);
     auto* row = ButtonRow({ok, cancel});

@@ -1,5 +1,7 @@
 #include "client/ui/dialogs/create_channel_form.h"
 
+#include "client/ui/looks.h"
+
 #include <QFormLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
@@ -16,20 +18,20 @@ namespace quorix::client {
 TCreateChannelForm::TCreateChannelForm(const LanguageTable& t, const std::filesystem::path& temp,
                                        QWidget* parent)
     : QDialog(parent), file_(temp / kChannelsHistoryFile) {
-    setWindowTitle(Tx(t, "CreateChannelForm", "1", "Create new channel"));
+    Tag(this, t, "CreateChannelForm", "1", TextRole::Title);
     name_ = new QComboBox(this);
     name_->setEditable(true);
     name_->setInsertPolicy(QComboBox::NoInsert);
     name_->lineEdit()->installEventFilter(new KeyFilter(ChannelNameKeyAllowed, nullptr, this));
     topic_ = new QLineEdit(this);
     auto* type = new QGroupBox(" " + Tx(t, "CreateChannelForm", "4", "Channel type") + " ", this);
-    general_ = new QRadioButton(Tx(t, "CreateChannelForm", "5", "General"), type);
-    protected_ = new QRadioButton(Tx(t, "CreateChannelForm", "6", "Password protected"), type);
+    general_ = Tag(new QRadioButton(type), t, "CreateChannelForm", "5");
+    protected_ = Tag(new QRadioButton(type), t, "CreateChannelForm", "6");
     openLock_ = new QLabel(type);
     openLock_->setPixmap(QPixmap::fromImage(DialogPicture(0).scaled(20, 20, Qt::KeepAspectRatio, Qt::SmoothTransformation)));
     closedLock_ = new QLabel(type);
     closedLock_->setPixmap(QPixmap::fromImage(DialogPicture(4).scaled(20, 20, Qt::KeepAspectRatio, Qt::SmoothTransformation)));
-    passwordLabel_ = new QLabel(Tx(t, "CreateChannelForm", "7", "Password:"), type);
+    passwordLabel_ = Tag(new QLabel(type), t, "CreateChannelForm", "7");
     password_ = new QLineEdit(type);
     password_->setEchoMode(QLineEdit::Password);
     auto* typeLayout = new QFormLayout(type);
@@ -40,9 +42,9 @@ TCreateChannelForm::TCreateChannelForm(const LanguageTable& t, const std::filesy
     choices->addWidget(protected_);
     typeLayout->addRow(choices);
     typeLayout->addRow(passwordLabel_, password_);
-    auto_ = new QCheckBox(Tx(t, "CreateChannelForm", "10", "&Automatic connect in the future"), this);
-    join_ = GradientButton(Tx(t, "CreateChannelForm", "8", "&Join"), ButtonKind::Ok, this);
-    auto* cancel = GradientButton(Tx(t, "CreateChannelForm", "9", "&Cancel"), ButtonKind::Cancel, this);
+    auto_ = Tag(new QCheckBox(this), t, "CreateChannelForm", "10");
+    join_ = Tag(GradientButton(Tx(t, "CreateChannelForm", "8", "&Join"), ButtonKind::Ok, this), t, "CreateChannelForm", "8");
+    auto* cancel = Tag(GradientButton(Tx(t, "CreateChannelForm", "9", "&Cancel"), ButtonKind::Cancel, this), t, "CreateChannelForm", "9");
 
     auto* form = new QFormLayout;
     form->addRow(Tx(t, "CreateChannelForm", "2", "Channel &name:"), name_);

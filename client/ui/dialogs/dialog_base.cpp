@@ -1,9 +1,16 @@
 #include "client/ui/dialogs/dialog_base.h"
 
+#include "client/ui/looks.h"
+
 namespace quorix::client {
 
 QPushButton* GradientButton(const QString& text, ButtonKind kind, QWidget* parent) {
     auto* button = new QPushButton(text, parent);
+    // The colour scheme colours a gradient button by its name's first letter.
+    button->setObjectName(kind == ButtonKind::Ok       ? QStringLiteral("OkBtn")
+                          : kind == ButtonKind::Cancel ? QStringLiteral("CancelBtn")
+                                                       : QStringLiteral("GradBtn"));
+    MarkGradient(button);
     const char* colours = kind == ButtonKind::Ok       ? "#e8f4e8, #a9d4a9"
                           : kind == ButtonKind::Cancel ? "#f8e8e8, #dca9a9"
                                                        : "#eef2f8, #b8c6dc";

@@ -1,5 +1,7 @@
 #include "client/ui/dialogs/general_dialogs.h"
 
+#include "client/ui/looks.h"
+
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QVBoxLayout>
@@ -32,8 +34,8 @@ void PromptDialog::Prepare(const QString& caption, const QString& prompt, int pi
 
 TInputForm::TInputForm(const LanguageTable& t, QWidget* parent) : PromptDialog(parent) {
     edit_ = new QLineEdit(this);
-    ok_ = GradientButton(Tx(t, "OptionsForm", "01", "&Ok"), ButtonKind::Ok, this);
-    auto* cancel = GradientButton(Tx(t, "OptionsForm", "02", "&Cancel"), ButtonKind::Cancel, this);
+    ok_ = Tag(GradientButton(Tx(t, "OptionsForm", "01", "&Ok"), ButtonKind::Ok, this), t, "OptionsForm", "01");
+    auto* cancel = Tag(GradientButton(Tx(t, "OptionsForm", "02", "&Cancel"), ButtonKind::Cancel, this), t, "OptionsForm", "02");
     auto* layout = static_cast<QVBoxLayout*>(this->layout());
     layout->addWidget(edit_);
     layout->addLayout(ButtonRow({ok_, cancel}));
@@ -63,8 +65,8 @@ std::optional<std::string> TInputForm::Ask(const QString& caption, const QString
 }
 
 TQuestionForm::TQuestionForm(const LanguageTable& t, QWidget* parent) : PromptDialog(parent) {
-    yes_ = GradientButton(Tx(t, "Messages", "55", "&Yes"), ButtonKind::Ok, this);
-    no_ = GradientButton(Tx(t, "Messages", "56", "&No"), ButtonKind::Cancel, this);
+    yes_ = Tag(GradientButton(Tx(t, "Messages", "55", "&Yes"), ButtonKind::Ok, this), t, "Messages", "55");
+    no_ = Tag(GradientButton(Tx(t, "Messages", "56", "&No"), ButtonKind::Cancel, this), t, "Messages", "56");
     yes_->setAutoDefault(false);
     no_->setAutoDefault(false);
     static_cast<QVBoxLayout*>(layout())->addLayout(ButtonRow({yes_, no_}));
@@ -93,7 +95,7 @@ void TQuestionForm::keyPressEvent(QKeyEvent* event) {
 }
 
 TMessageForm::TMessageForm(const LanguageTable& t, QWidget* parent) : PromptDialog(parent) {
-    auto* ok = GradientButton(Tx(t, "OptionsForm", "01", "&Ok"), ButtonKind::Ok, this);
+    auto* ok = Tag(GradientButton(Tx(t, "OptionsForm", "01", "&Ok"), ButtonKind::Ok, this), t, "OptionsForm", "01");
     static_cast<QVBoxLayout*>(layout())->addLayout(ButtonRow({ok}));
     connect(ok, &QPushButton::clicked, this, &QDialog::accept);
 }
@@ -110,11 +112,11 @@ void TMessageForm::keyPressEvent(QKeyEvent* event) {
 }
 
 TFormAskPsw::TFormAskPsw(const LanguageTable& t, QWidget* parent) : QDialog(parent) {
-    setWindowTitle(Tx(t, "AskPasswordForm", "1", "Enter password"));
+    Tag(this, t, "AskPasswordForm", "1", TextRole::Title);
     edit_ = new QLineEdit(this);
     edit_->setEchoMode(QLineEdit::Password);
-    auto* ok = GradientButton(Tx(t, "AskPasswordForm", "2", "&Ok"), ButtonKind::Ok, this);
-    auto* cancel = GradientButton(Tx(t, "AskPasswordForm", "3", "&Cancel"), ButtonKind::Cancel, this);
+    auto* ok = Tag(GradientButton(Tx(t, "AskPasswordForm", "2", "&Ok"), ButtonKind::Ok, this), t, "AskPasswordForm", "2");
+    auto* cancel = Tag(GradientButton(Tx(t, "AskPasswordForm", "3", "&Cancel"), ButtonKind::Cancel, this), t, "AskPasswordForm", "3");
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(edit_);
     layout->addLayout(ButtonRow({ok, cancel}));

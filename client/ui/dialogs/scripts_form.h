@@ -16,6 +16,7 @@ public:
     explicit TScriptsForm(std::filesystem::path scriptsFolder, QWidget* parent = nullptr);
     QTreeWidget* tree() const { return tree_; }
     QTextEdit* box() const { return box_; }
+    const std::filesystem::path& folder() const { return folder_; }
     // Selects the node with this text.
     void Choose(const QString& node);
 

@@ -1,0 +1,70 @@
+#pragma once
+// Language and colour scheme of the windows. A control is tagged once with
+// the language key of its text (or the scheme element it shows); Localize
+// and Colorize then walk a window and everything inside it, so switching
+// the language or the scheme reaches every open window and dialog at once.
+
+#include <QColor>
+#include <QFont>
+#include <QObject>
+#include <QStringList>
+
+#include <initializer_list>
+#include <string_view>
+
+#include "client/settings/color_scheme.h"
+#include "client/settings/language_table.h"
+
+class QTreeWidget;
+class QWidget;
+
+namespace quorix::client {
+
+enum class TextRole {
+    Text,      // caption of a button, label, action, menu, check box, group box
+    ToolTip,   // the hint (actions and widgets)
+    Title,     // window title
+    Heading,   // a section heading: one space before and after the text
+    Both,      // caption and hint the same text
+};
+
+// Tags `object` with (section, key) and sets its text from `table` now.
+template <typename T>
+T* Tag(T* object, const LanguageTable& table, std::string_view section, std::string_view key,
+       TextRole role = TextRole::Text);
+void TagObject(QObject* object, const LanguageTable& table, std::string_view section, std::string_view key,
+               TextRole role);
+// Column titles of a list from consecutive keys.
+void TagColumns(QTreeWidget* list, const LanguageTable& table, std::string_view section,
+                std::initializer_list<int> keys);
+// Items of a combo box or list widget from the keys given.
+void TagItems(QWidget* box, const LanguageTable& table, std::string_view section, const QStringList& keys);
+
+// Every tagged text in `root` and inside it, from `table`.
+void Localize(QObject* root, const LanguageTable& table);
+
+// Tags `widget` as showing scheme element `element` (1..24).
+QWidget* TagElement(QWidget* widget, int element);
+// Tags the controls of a dialog that have no element yet by their kind:
+// the dialog itself "Windows color", labels "Text labels", input fields
+// "Input panels", group boxes and lists "Division header".
+void TagDialogControls(QWidget* dialog);
+// Marks a push button as a gradient button; its kind comes from the first
+// letter of its object name ("O" Ok, "C" Cancel, else Other).
+void MarkGradient(QWidget* button);
+// Colours and fonts of every tagged widget and gradient button in `root`
+// and inside it, from `scheme`.
+void Colorize(QWidget* root, const tchatcolors& scheme);
+
+// A Windows colour value (0x00BBGGRR or a system-colour constant).
+QColor WindowsColour(std::int32_t value);
+std::int32_t ToWindowsColour(const QColor& colour);
+QFont SchemeQFont(const SchemeFont& font, const QFont& base);
+
+template <typename T>
+T* Tag(T* object, const LanguageTable& table, std::string_view section, std::string_view key, TextRole role) {
+    TagObject(object, table, section, key, role);
+    return object;
+}
+
+}  // namespace quorix::client

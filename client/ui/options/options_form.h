@@ -1,0 +1,164 @@
+#pragma once
+// The options dialog: every setting of client.ini, the bad-word list, the
+// language and the colour schemes, on pages picked from a tree. Showing it
+// copies the settings into the controls; Ok (with changes) and Apply store
+// them through ApplyOptions. Created once with the main window.
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDialog>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QSpinBox>
+#include <QStackedWidget>
+#include <QTreeWidget>
+
+#include <filesystem>
+#include <functional>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "client/settings/client_settings.h"
+#include "client/tools/options_apply.h"
+
+namespace quorix::client {
+
+class ClientCore;
+class ClientDialogs;
+class SchemeEditor;
+
+// The pages, in the order of the tree.
+enum class OptionsPage : int {
+    Connection, General, Window, Chat, FileTransfers, Filters, Users, BadWords, Flood, Logging, Sounds,
+    Folders, FontsColors, Profiles
+};
+
+class TOptionsForm : public QDialog {
+    Q_OBJECT
+public:
+    TOptionsForm(ClientCore& core, ClientDialogs& dialogs, QWidget* parent = nullptr);
+    ~TOptionsForm() override;
+
+    // FormShow: the settings into the controls, Apply disabled.
+    void Prepare();
+    // Shows the dialog modally on `page`.
+    int Run(OptionsPage page = OptionsPage::Connection);
+    void SelectPage(OptionsPage page);
+    OptionsPage currentPage() const;
+
+    // ApplyData; Apply disabled afterwards.
+    void ApplyData();
+    void Ok();
+    // The servers list editor ("Edit servers list"): it edits the list and
+    // returns the chosen row (-1 when cancelled). Unset: the button is off.
+    std::function<int(std::vector<ServerEntry>& servers, int currentRow)> editServers;
+
+    // Controls, for the tests and the options pages.
+    QPushButton* okButton() const { return ok_; }
+    QPushButton* applyButton() const { return apply_; }
+    QPushButton* cancelButton() const { return cancel_; }
+    QTreeWidget* tree() const { return tree_; }
+    QLabel* heading() const { return heading_; }
+    QComboBox* serverBox() const { return server_; }
+    QLineEdit* portEdit() const { return port_; }
+    QSpinBox* pingSpin() const { return ping_; }
+    QLineEdit* nicknameEdit() const { return nickname_; }
+    QComboBox* sexBox() const { return sex_; }
+    QComboBox* languageBox() const { return language_; }
+    QComboBox* hotKeyBox() const { return hotKey_; }
+    QCheckBox* checkBox(bool ClientSettings::*setting) const;
+    QLineEdit* folderEdit(std::string Folders::*folder) const;
+    QListWidget* badWordsList() const { return words_; }
+    SchemeEditor* schemeEditor() const { return scheme_; }
+    // The avatar chosen with ">" and the colour of the swatch (kept until applied).
+    void SetAvatar(int avatar);
+    void SetColor(std::uint32_t windowsRgb);
+    const ClientSettings& edited() const { return edited_; }
+
+    // Any change: Apply enabled, Ok checked, the main window's connect off.
+    void Changed();
+    void CheckMinimalParams();
+
+signals:
+    void changedSettings();  // a change waits for Apply
+    void closedDialog();
+
+protected:
+    void closeEvent(QCloseEvent* event) override;
+
+private:
+    QWidget* BuildConnectionPage();
+    QWidget* BuildGeneralPage();
+    QWidget* BuildWindowPage();
+    QWidget* BuildChatPage();
+    QWidget* BuildFileTransfersPage();
+    QWidget* BuildUsersPage();
+    QWidget* BuildBadWordsPage();
+    QWidget* BuildFloodPage();
+    QWidget* BuildLoggingPage();
+    QWidget* BuildSoundsPage();
+    QWidget* BuildFoldersPage();
+    QWidget* BuildProfilesPage();
+    void BuildTree();
+    QCheckBox* Check(QWidget* parent, const char* key, bool ClientSettings::*setting);
+    QLineEdit* Line(QWidget* parent, std::string ClientSettings::*setting);
+    void ShowSettings();   // edited_ into the controls
+    void ReadControls();   // the controls into edited_
+    void FillServers(int chosenRow);
+    void FillLanguages();
+    void ChooseLanguage(int index);
+    void EditServers();
+    void AddBadWord();
+    void RemoveBadWord();
+    void ImportBadWords();
+    void ExportBadWords();
+    void ClearLogs();
+    void ImportProfile();
+    void ExportProfile();
+    void UpdateBadWordControls();
+    void UpdateHistoryControls();
+
+    ClientCore& core_;
+    ClientDialogs& dialogs_;
+    ClientSettings edited_;
+    OptionsShown shown_;
+    bool loading_ = false;
+
+    QTreeWidget* tree_;
+    QLabel* heading_;
+    QStackedWidget* pages_;
+    QPushButton *ok_, *cancel_, *apply_, *help_;
+
+    QComboBox* server_;
+    QPushButton* editServers_;
+    QLineEdit* port_;
+    QSpinBox* ping_;
+    QLineEdit *nickname_, *password_;
+    QLabel* avatarPicture_;
+    QPushButton* colorSwatch_;
+    QComboBox* sex_;
+    QComboBox* language_;
+    QComboBox *hotKey_, *closeAction_, *minimizeAction_;
+    QListWidget* messages_;
+    QRadioButton *historyNone_, *historyPrevious_, *historyLess_;
+    QSpinBox *historyCount_, *historyMinutes_;
+    QCheckBox* badWordsOn_;
+    QRadioButton *replaceStar_, *replaceText_, *ignoreMessage_;
+    QLineEdit* replaceTo_;
+    QPushButton* editWords_;
+    QWidget* wordsPanel_;
+    QListWidget* words_;
+    QCheckBox* soundsOff_;
+    QListWidget* sounds_;
+    QPushButton *playSound_, *setupSound_;
+    SchemeEditor* scheme_;
+    std::vector<std::pair<QCheckBox*, bool ClientSettings::*>> checks_;
+    std::vector<std::pair<QLineEdit*, std::string ClientSettings::*>> lines_;
+    std::vector<std::pair<QLineEdit*, std::string Folders::*>> folders_;
+};
+
+}  // namespace quorix::client
