@@ -72,6 +72,8 @@ void ClientCore::Start() {
     state_.user.presence = kFree;
     state_.user.idleMinutes = 0;
     history_.Load(folders_.historyFile());
+    state_.user.mobileProviders = LoadProviders(folders_.temp / kProvidersFile);
+    state_.user.phoneBook = LoadPhoneBook(folders_.temp / kPhoneBookFile);
     const datetime::DateTime now = Now();
     AppendLine(folders_.clientLog(), "[" + datetime::FormatDateTime(now) + "] " +
                                          texts_.Message(msg::kAppStarted));

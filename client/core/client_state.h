@@ -87,6 +87,7 @@ signals:
     void quitRequested();
     void connectionSettingsMissing();
     void broadcastReceived(const quorix::protocol::InBroadcast& message);
+    void mobileProvidersReceived();
     void fingerListReceived(quorix::client::ListPurpose purpose);
     void channelTableReceived(quorix::client::ListPurpose purpose);
     void fileOfferReceived(const std::string& nick, int avatar);
