@@ -19,6 +19,7 @@
 #include "client/ui/private_form.h"
 #include "client/ui/qt_text.h"
 #include "client/ui/server_form.h"
+#include "client/ui/tool_windows.h"
 #include "client/ui/ui_texts.h"
 
 namespace quorix::client {
@@ -49,6 +50,7 @@ constexpr const char* kUnreadProperty = "unread";
 TMainForm::TMainForm(ClientCore& core, QWidget* parent) : QMainWindow(parent), core_(core) {
     setWindowTitle(Qs(kMainWindowCaption));
     dialogs_ = std::make_unique<ClientDialogs>(core, this);
+    tools_ = std::make_unique<ToolWindows>(core, *dialogs_, this);
     mdi_ = new QMdiArea(this);
     mdi_->setBackground(QColor(0x7f, 0x7f, 0x80));
     setCentralWidget(mdi_);
@@ -109,12 +111,7 @@ TMainForm::TMainForm(ClientCore& core, QWidget* parent) : QMainWindow(parent), c
         statusBar()->showMessage(Qs(TrayHint(core_.user())));
     });
     connect(&s, &ClientState::presenceChanged, this, &TMainForm::UpdateStatusBar);
-    connect(&s, &ClientState::connectionSettingsMissing, this, [this] {
-        dialogs_->message.Show(Qs(kMainWindowCaption),
-                               QStringLiteral("No server or nickname is set. Start the client with "
-                                              "-host ADDRESS -nick NAME."),
-                               0);
-    });
+    connect(&s, &ClientState::connectionSettingsMissing, tools_.get(), &ToolWindows::ShowConnectionWizard);
     connect(&s, &ClientState::messageBoxRequested, this,
             [this](const std::string& title, const std::string& text) { dialogs_->message.Show(Qs(title), Qs(text), 3); });
     connect(&s, &ClientState::fileOfferReceived, this, [this](const std::string& nick, int avatar) {

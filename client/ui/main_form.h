@@ -28,6 +28,7 @@ namespace quorix::client {
 class ClientCore;
 class ClientDialogs;
 class TServerForm;
+class ToolWindows;
 }  // namespace quorix::client
 
 namespace quorix {
@@ -47,6 +48,7 @@ public:
     QMdiSubWindow* FindSubWindow(WindowKind kind, const std::string& caption) const;
     QToolBar* windowBar() const { return windowBar_; }
     ClientDialogs& dialogs() { return *dialogs_; }
+    ToolWindows& tools() { return *tools_; }
     QSystemTrayIcon* trayIcon() const { return tray_; }
     QMenu* presenceMenu() const { return presenceMenu_; }
     QLabel* listenFlagsPanel() const { return listenPanel_; }
@@ -99,6 +101,7 @@ private:
 
     ClientCore& core_;
     std::unique_ptr<ClientDialogs> dialogs_;
+    std::unique_ptr<ToolWindows> tools_;
     QMdiArea* mdi_;
     QToolBar* toolBar_;
     QToolBar* windowBar_;
