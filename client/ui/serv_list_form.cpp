@@ -6,6 +6,8 @@
 #include <QStyle>
 #include <QVBoxLayout>
 
+#include <algorithm>
+
 #include "client/tools/servers_list.h"
 #include "client/ui/client_dialogs.h"
 #include "client/ui/dialogs/dialog_base.h"

@@ -149,7 +149,11 @@ TSMSForm::TSMSForm(ClientCore& core, SmsPictures& pictures, QWidget* parent) : Q
         menu.addAction(Tx(t, "SMSForm", "9", "Select &none"), this, [this] { CheckAll(users_, 0); });
         menu.addAction(Tx(t, "SMSForm", "10", "&Invert selection"), this, [this] { CheckAll(users_, 2); });
         QMenu* byState = menu.addMenu(Tx(t, "SMSForm", "11", "Select by user state"));
-        for (const char* key : {"12", "13", "14", "15", "16", "17", "18"}) byState->addAction(Tx(t, "SMSForm", key, ""));
+        // The states are offered as in the other windows but choose nothing.
+        const char* states[][2] = {{"12", "&Everything"}, {"13", "&Ready"},           {"14", "&Working"},
+                                   {"15", "&Gaming"},     {"16", "&Do not disturb"}, {"17", "&Private"},
+                                   {"18", "&Away"}};
+        for (const auto& [key, text] : states) byState->addAction(Tx(t, "SMSForm", key, text));
         menu.exec(users_->mapToGlobal(at));
     });
     connect(channels_, &QListWidget::customContextMenuRequested, this, [this](const QPoint& at) {
