@@ -4,6 +4,7 @@
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QKeyEvent>
+#include <QLabel>
 #include <QStyle>
 #include <QVBoxLayout>
 
@@ -40,7 +41,9 @@ TConnectionWizardForm::TConnectionWizardForm(const LanguageTable& t, std::functi
     auto* serverRow = new QHBoxLayout;
     serverRow->addWidget(server_, 1);
     serverRow->addWidget(list_);
-    networkForm->addRow(Tx(t, "ConnectionWizardForm", "3", "&Server"), serverRow);
+    auto* serverLabel = new QLabel(Tx(t, "ConnectionWizardForm", "3", "&Server"), network);
+    serverLabel->setBuddy(server_);  // a row of two widgets gets no buddy by itself
+    networkForm->addRow(serverLabel, serverRow);
     networkForm->addRow(Tx(t, "ConnectionWizardForm", "4", "&TCP port"), port_);
     auto* personal = new QGroupBox(Heading(Tx(t, "ConnectionWizardForm", "5", "Personal information")), this);
     auto* personalForm = new QFormLayout(personal);

@@ -95,10 +95,14 @@ TSMSForm::TSMSForm(ClientCore& core, SmsPictures& pictures, QWidget* parent) : Q
     auto* listsLayout = new QHBoxLayout(lists_);
     listsLayout->setContentsMargins(0, 0, 0, 0);
     auto* usersColumn = new QVBoxLayout;
-    usersColumn->addWidget(new QLabel(Tx(t, "SMSForm", "6", "&Users list"), lists_));
+    auto* usersLabel = new QLabel(Tx(t, "SMSForm", "6", "&Users list"), lists_);
+    usersLabel->setBuddy(users_);
+    usersColumn->addWidget(usersLabel);
     usersColumn->addWidget(users_);
     auto* channelsColumn = new QVBoxLayout;
-    channelsColumn->addWidget(new QLabel(Tx(t, "SMSForm", "7", "C&hannels list"), lists_));
+    auto* channelsLabel = new QLabel(Tx(t, "SMSForm", "7", "C&hannels list"), lists_);
+    channelsLabel->setBuddy(channels_);
+    channelsColumn->addWidget(channelsLabel);
     channelsColumn->addWidget(channels_);
     listsLayout->addLayout(usersColumn);
     listsLayout->addLayout(channelsColumn);
@@ -112,7 +116,9 @@ TSMSForm::TSMSForm(ClientCore& core, SmsPictures& pictures, QWidget* parent) : Q
     top->addLayout(pictureColumn);
     auto* textColumn = new QVBoxLayout;
     textColumn->addWidget(picture_);
-    textColumn->addWidget(new QLabel(Tx(t, "SMSForm", "2", "Enter your &message:"), this));
+    auto* promptLabel = new QLabel(Tx(t, "SMSForm", "2", "Enter your &message:"), this);
+    promptLabel->setBuddy(text_);
+    textColumn->addWidget(promptLabel);
     textColumn->addWidget(text_);
     top->addLayout(textColumn, 1);
     auto* buttons = new QHBoxLayout;

@@ -198,7 +198,9 @@ TModifyMobTemplates::TModifyMobTemplates(ClientCore& core, ClientDialogs& dialog
     buttons->addStretch();
     buttons->addWidget(ok);
     auto* left = new QVBoxLayout;
-    left->addWidget(new QLabel(Tx(t, "ModifyMobTemplatesForm", "2", "&Templates list:"), this));
+    auto* listLabel = new QLabel(Tx(t, "ModifyMobTemplatesForm", "2", "&Templates list:"), this);
+    listLabel->setBuddy(list_);
+    left->addWidget(listLabel);
     left->addWidget(list_);
     auto* row = new QHBoxLayout(this);
     row->addLayout(left, 1);
@@ -274,7 +276,9 @@ TSMSMobileForm::TSMSMobileForm(ClientCore& core, ClientDialogs& dialogs, QWidget
     top->addWidget(recipient_, 1);
     top->addWidget(addModify);
     auto* label = new QHBoxLayout;
-    label->addWidget(new QLabel(Tx(t, "SMSMobileForm", "3", "Enter your &message:"), this), 1);
+    auto* prompt = new QLabel(Tx(t, "SMSMobileForm", "3", "Enter your &message:"), this);
+    prompt->setBuddy(message_);
+    label->addWidget(prompt, 1);
     label->addWidget(counter_);
     auto* text = new QHBoxLayout;
     text->addWidget(message_, 1);
