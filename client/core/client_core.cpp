@@ -79,6 +79,8 @@ void ClientCore::Start() {
     state_.user.presence = kFree;
     state_.user.idleMinutes = 0;
     history_.Load(folders_.historyFile());
+    state_.user.mobileProviders = LoadProviders(folders_.temp / kProvidersFile);
+    state_.user.phoneBook = LoadPhoneBook(folders_.temp / kPhoneBookFile);
     const datetime::DateTime now = Now();
     AppendLine(folders_.clientLog(), "[" + datetime::FormatDateTime(now) + "] " +
                                          texts_.Message(msg::kAppStarted));
@@ -88,7 +90,7 @@ void ClientCore::Start() {
 void ClientCore::DeferredStart() {
     const userdata& u = state_.user;
     if (u.host.empty() || u.nickname.empty() || u.port <= 0) {
-        emit state_.connectionSettingsMissing();
+        emit state_.connectionSettingsMissing(true);
         return;
     }
     if (u.AutoConnect) Connect();

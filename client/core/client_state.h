@@ -85,8 +85,10 @@ signals:
     void hideToTrayRequested();
     void restoreRequested();
     void quitRequested();
-    void connectionSettingsMissing();
+    // Server, port or nickname are not set; `atStart` when the deferred start found it.
+    void connectionSettingsMissing(bool atStart);
     void broadcastReceived(const quorix::protocol::InBroadcast& message);
+    void mobileProvidersReceived();
     void fingerListReceived(quorix::client::ListPurpose purpose);
     void channelTableReceived(quorix::client::ListPurpose purpose);
     void fileOfferReceived(const std::string& nick, int avatar);

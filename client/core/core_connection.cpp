@@ -36,7 +36,7 @@ void ClientCore::SetPhase(Phase phase) {
 void ClientCore::Connect() {
     const userdata& u = state_.user;
     if (u.host.empty() || u.nickname.empty() || u.port <= 0) {
-        emit state_.connectionSettingsMissing();
+        emit state_.connectionSettingsMissing(false);
         return;
     }
     ResetNickExchanges();

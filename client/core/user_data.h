@@ -9,6 +9,7 @@
 #include "client/settings/bad_words.h"
 #include "client/settings/client_settings.h"
 #include "client/settings/favorites.h"
+#include "client/settings/mobile_lists.h"
 #include "protocol/server_messages.h"
 
 namespace quorix::client {
@@ -30,6 +31,8 @@ struct userdata : ClientSettings {
     Favorites favorites;
     BadWordList badWords;
     std::vector<protocol::MobileProvider> mobileProviders;
+    std::vector<PhoneEntry> phoneBook;
+    std::vector<std::string> smsTemplates;
     std::string pFolder;  // the "-P" folder of the command line, with its separator
 };
 

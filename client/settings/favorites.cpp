@@ -63,6 +63,14 @@ void Favorites::Remove(std::string_view name) {
     if (at > 0) entries_.erase(entries_.begin() + (at - 1));
 }
 
+bool Favorites::Update(int number, const FavoriteChannel& channel) {
+    if (number < 1 || number > static_cast<int>(entries_.size())) return false;
+    const int owner = Find(channel.name);
+    if (owner != -1 && owner != number) return false;
+    entries_[number - 1] = channel;
+    return true;
+}
+
 std::string FavoriteJoinCommand(const FavoriteChannel& channel) {
     std::string command = "/join " + channel.name;
     if (!channel.key.empty()) command += " $key=" + channel.key;

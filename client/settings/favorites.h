@@ -29,6 +29,9 @@ public:
     int Find(std::string_view name) const;  // 1-based, -1 when absent (case-sensitive)
     bool Add(const FavoriteChannel& channel);  // false when the name exists or the list is full
     void Remove(std::string_view name);
+    // Replaces favourite `number` (1-based); false when the new name belongs
+    // to another favourite (nothing changes then) or there is no such entry.
+    bool Update(int number, const FavoriteChannel& channel);
 
     const std::vector<FavoriteChannel>& entries() const { return entries_; }
 

@@ -24,6 +24,7 @@
 #include "client/ui/private_form.h"
 #include "client/ui/qt_text.h"
 #include "client/ui/server_form.h"
+#include "client/ui/tool_windows.h"
 #include "client/ui/ui_texts.h"
 #include "client/ui/window_bar.h"
 
@@ -48,6 +49,10 @@ TMainForm::TMainForm(ClientCore& core, QWidget* parent) : QMainWindow(parent), c
     setWindowTitle(Qs(kMainWindowCaption));
     dialogs_ = std::make_unique<ClientDialogs>(core, this);
     options_ = new TOptionsForm(core, *dialogs_, this);
+    tools_ = std::make_unique<ToolWindows>(core, *dialogs_, this);
+    options_->editServers = [this](std::vector<ServerEntry>& servers, int) {
+        return tools_->EditServerEntries(servers, core_.user().port);
+    };
     mdi_ = new QMdiArea(this);
     mdi_->setBackground(WindowsColour(core.scheme().item(kMainBackground).background));
     setCentralWidget(mdi_);
@@ -115,8 +120,11 @@ TMainForm::TMainForm(ClientCore& core, QWidget* parent) : QMainWindow(parent), c
     connect(&s, &ClientState::presenceChanged, this, &TMainForm::UpdateStatusBar);
     // Missing server, port or nickname: the options dialog asks for them
     // (after the current event, never inside one).
-    connect(&s, &ClientState::connectionSettingsMissing, this,
-            [this] { QTimer::singleShot(0, this, &TMainForm::ShowOptions); });
+    // At start-up the wizard asks for them; on Connect the options dialog.
+    connect(&s, &ClientState::connectionSettingsMissing, this, [this](bool atStart) {
+        if (atStart) tools_->ShowConnectionWizard();
+        else QTimer::singleShot(0, this, &TMainForm::ShowOptions);
+    });
     connect(&s, &ClientState::hotKeyChanged, this, [this] { RegisterHotKey(); });
     connect(&s, &ClientState::languageChanged, this, [this] {
         Localize(this, core_.texts());

@@ -35,6 +35,7 @@ class Organizer;
 class TOptionsForm;
 class TServerForm;
 class TShedulerForm;
+class ToolWindows;
 }  // namespace quorix::client
 
 namespace quorix {
@@ -57,6 +58,7 @@ public:
     TOptionsForm& options() { return *options_; }
     // "Chat options": the options dialog, modal, on its connection page.
     void ShowOptions();
+    ToolWindows& tools() { return *tools_; }
     QSystemTrayIcon* trayIcon() const { return tray_; }
     QMenu* presenceMenu() const { return presenceMenu_; }
     QLabel* listenFlagsPanel() const { return listenPanel_; }
@@ -130,6 +132,7 @@ private:
     std::unique_ptr<ClientDialogs> dialogs_;
     TOptionsForm* options_ = nullptr;
     QAction* optionsAction_ = nullptr;
+    std::unique_ptr<ToolWindows> tools_;
     QMdiArea* mdi_;
     QToolBar* toolBar_;
     WindowBar* windowBar_;

@@ -29,6 +29,7 @@
 #include "client/ui/main_form.h"
 #include "client/ui/private_form.h"
 #include "client/ui/server_form.h"
+#include "client/ui/tool_windows.h"
 #include "client/ui/ui_texts.h"
 
 namespace quorix::client {
@@ -75,8 +76,11 @@ void TMainForm::BuildMenus() {
     });
     findUser->setIcon(style()->standardIcon(QStyle::SP_FileDialogContentsView));
     loginActions_ << findUser;
-    QAction* broadcast = tools->addAction(text("12", "Broadcast &message"), QKeySequence(Qt::ALT | Qt::Key_B));
-    broadcast->setEnabled(false);  // the short-message window is not part of this program yet
+    QAction* broadcast = tools->addAction(text("12", "Broadcast &message"), QKeySequence(Qt::ALT | Qt::Key_B), this,
+                                          [this] { tools_->OpenShortMessage(); });
+    broadcast->setToolTip(text("13", "Send short message to Quorix clients"));
+    broadcast->setIcon(style()->standardIcon(QStyle::SP_MessageBoxInformation));
+    loginActions_ << broadcast;
     tools->addSeparator();
     QAction* serverTools = tools->addAction(text("15", "Server window tools"), QKeySequence(Qt::SHIFT | Qt::Key_F2));
     serverTools->setCheckable(true);
@@ -98,8 +102,11 @@ void TMainForm::BuildMenus() {
     toolbar->setCheckable(true);
     toolbar->setChecked(core_.user().ShowMainToolBar);
     tools->addSeparator();
-    QAction* sms = tools->addAction(text("35", "Send SMS"), QKeySequence(Qt::ALT | Qt::Key_M));
-    sms->setEnabled(false);
+    QAction* sms = tools->addAction(text("35", "Send SMS"), QKeySequence(Qt::ALT | Qt::Key_M), this,
+                                    [this] { tools_->OpenSms(); });
+    sms->setToolTip(text("36", "Send short message (SMS) to mobile phone"));
+    sms->setIcon(style()->standardIcon(QStyle::SP_DriveNetIcon));
+    loginActions_ << sms;
     organizerAction_ = tools->addAction(text("37", "Organizer"), QKeySequence(Qt::CTRL | Qt::Key_F12), this,
                                         &TMainForm::ShowOrganizer);
     organizerAction_->setIcon(style()->standardIcon(QStyle::SP_FileDialogInfoView));
@@ -172,6 +179,10 @@ void TMainForm::BuildMenus() {
     toolBar_->addAction(options);
     toolBar_->addSeparator();
     toolBar_->addAction(findUser);
+    toolBar_->addAction(broadcast);
+    toolBar_->addAction(sms);
+    toolBar_->addAction(style()->standardIcon(QStyle::SP_DirHomeIcon), text("58", "Favorite channels"), this,
+                        [this] { tools_->OpenFavorites(); });
     QAction* presence = toolBar_->addAction(QIcon(QPixmap::fromImage(StatePicture(1))), text("52", "Change user state"));
     presence->setMenu(presenceMenu_);
     loginActions_ << presence;
@@ -230,7 +241,9 @@ void TMainForm::BuildTray() {
     tray_ = new QSystemTrayIcon(QIcon(QPixmap::fromImage(WindowBarPicture(WindowIcon::Server))), this);
     tray_->setToolTip(Qs(TrayHint(core_.user())));
     auto* menu = new QMenu(this);
-    Tag(menu->addAction(QString()), core_.texts(), "MainForm", "35")->setEnabled(false);
+    QAction* sms = Tag(menu->addAction(QString(), this, [this] { tools_->OpenSms(); }), core_.texts(), "MainForm", "35");
+    sms->setEnabled(core_.state().phase == Phase::LoggedIn);
+    loginActions_ << sms;
     trayOrganizer_ = Tag(menu->addAction(QString(), this, &TMainForm::ShowOrganizer), core_.texts(), "MainForm", "37");
     menu->addSeparator();
     Tag(menu->addAction(QString(), this, [this] {

@@ -86,7 +86,8 @@ bool ServerProcess::Start() {
         port_ = probe.serverPort();
     }
     WriteBytes(dir_.path() / "server.ini",
-               "[network]\r\nport=" + std::to_string(port_) + "\r\n[options]\r\nautostart=1\r\n");
+               "[network]\r\nport=" + std::to_string(port_) + "\r\n" + networkKeys +
+                   "[options]\r\nautostart=1\r\n" + moreIni);
     if (!operators_.empty()) {
         std::string ops = "[operators]\r\ncount=" + std::to_string(operators_.size()) + "\r\n";
         for (std::size_t i = 0; i < operators_.size(); ++i)

@@ -47,6 +47,9 @@ public:
     static bool Available();
     bool Start();
     int port() const { return port_; }
+    const std::filesystem::path& folder() const { return dir_.path(); }
+    // More server.ini lines, set before Start: keys of [network], then whole sections.
+    std::string networkKeys, moreIni;
 
 private:
     TempFolder dir_;

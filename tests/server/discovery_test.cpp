@@ -123,6 +123,26 @@ TEST_F(DiscoveryTest, EmptyNameGivesTheFiveBytesAlone) {
     EXPECT_EQ(answers[0].second, "SERV=");
 }
 
+TEST_F(DiscoveryTest, AnswersAreNotAnswered) {
+    // Another server's answer, and an answer of this server coming back to
+    // it (a client on the same machine shares the port): neither is a
+    // request, so no answer, no log line and no rate-limit warning.
+    UdpPeer peer("127.0.0.5", port());
+    for (const char* answer : {"SERV=Other server", "SERV=", "xSERV=abc"})
+        peer.SendTo("127.0.0.1", port(), answer);
+    for (int i = 0; i < 20; ++i) peer.SendTo("127.0.0.1", port(), "SERV=Office");
+    peer.SendTo("127.0.0.1", port(), "127.0.0.255");  // a real request after them is still answered
+    ASSERT_TRUE(WaitForLog("Send server IP address to client with IP 127.0.0.5"));
+    const auto answers = peer.Receive(200);
+    ASSERT_EQ(answers.size(), 1u);
+    int requests = 0;
+    for (const LogLine& l : Since(0)) {
+        requests += l.text == "Get UDP find request from client with IP 127.0.0.5";
+        EXPECT_EQ(l.text.find("Too many UDP find requests"), std::string::npos) << l.text;
+    }
+    EXPECT_EQ(requests, 1);
+}
+
 TEST_F(DiscoveryTest, AFloodFromOneAddressIsCut) {
     UdpPeer client("127.0.0.4", port());
     for (int i = 0; i < 40; ++i) client.SendTo("127.0.0.1", port(), "127.0.0.255");

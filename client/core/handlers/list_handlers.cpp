@@ -42,12 +42,8 @@ void OnFingerList(ClientCore& core, std::string_view payload) {
 }
 
 void OnMobProvList(ClientCore& core, std::string_view payload) {
-    std::vector<protocol::MobileProvider> providers = protocol::ParseMobProvList(payload);
-    for (protocol::MobileProvider& p : providers) {
-        if (p.code.size() > 8) p.code.resize(8);
-        if (p.name.size() > 128) p.name.resize(128);
-    }
-    core.user().mobileProviders = std::move(providers);
+    core.user().mobileProviders = KeepProviders(protocol::ParseMobProvList(payload));
+    emit core.state().mobileProvidersReceived();
 }
 
 }  // namespace

@@ -10,6 +10,8 @@ namespace quorix::server {
 
 namespace {
 
+constexpr const char* kAnswerPrefix = "SERV=";
+
 std::string DottedAddress(const QHostAddress& address) {
     bool isV4 = false;
     quint32 v4 = address.toIPv4Address(&isV4);
@@ -56,6 +58,9 @@ void DiscoveryResponder::OnReadyRead() {
     while (receiver_->hasPendingDatagrams()) {
         QNetworkDatagram request = receiver_->receiveDatagram(512);
         if (!request.isValid()) break;
+        // An answer (ours to a client on this machine, or another server's)
+        // is not a request: answering it would start a loop between servers.
+        if (request.data().contains(kAnswerPrefix)) continue;
         const std::string ip = DottedAddress(request.senderAddress());
         switch (limiter_.Allow(ip, clock_())) {
             case RateLimiter::Verdict::Allowed:
@@ -68,7 +73,7 @@ void DiscoveryResponder::OnReadyRead() {
                 continue;
         }
         server_.protocol("Get UDP find request from client with IP " + ip);
-        const std::string answer = "SERV=" + server_.settings().name;
+        const std::string answer = kAnswerPrefix + server_.settings().name;
         sender_->writeDatagram(answer.data(), static_cast<qint64>(answer.size()), request.senderAddress(), port_);
         server_.protocol("Send server IP address to client with IP " + ip);
     }

@@ -1,7 +1,8 @@
 #pragma once
 // Server side of the discovery over UDP: every datagram arriving on the chat
 // port is answered with "SERV=" + server name, sent to the sender's address
-// on the chat port. Works whether or not the chat service runs.
+// on the chat port. Works whether or not the chat service runs. Datagrams
+// that are themselves answers are not answered.
 
 #include "server/admin/discovery/rate_limiter.h"
 

@@ -1,0 +1,33 @@
+#pragma once
+// Short messages between users, without widgets: who is checked when
+// channels are checked, the BROADCAST request, the log entries of sent and
+// received messages, and the line the incoming window shows.
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "protocol/server_messages.h"
+
+namespace quorix::client {
+
+inline constexpr int kDefaultShortMessagePicture = 4;  // "mobile phone"
+inline constexpr int kShortMessageRuleLength = 80;
+inline constexpr const char* kBroadcastOutLog = "(broadcast)_out.log";
+
+// For each user (in list order): checked when one of its channels is one of
+// the checked channels (names as the channel list shows them, the prefix
+// character first).
+std::vector<bool> UsersInChannels(const std::vector<protocol::FingerEntry>& users,
+                                  const std::vector<std::string>& checkedChannels);
+// How the users list shows a user: nickname, or real name when chosen.
+std::string UserListText(const protocol::FingerEntry& user, bool realNames);
+bool ShortMessageSendEnabled(std::string_view text, int checkedUsers);
+// The BROADCAST request (code byte + payload).
+std::string BuildShortMessage(int picture, std::string_view text, const std::vector<std::string>& recipients);
+// Lines appended to (broadcast)_out.log.
+std::vector<std::string> ShortMessageOutLog(std::string_view stamp, std::string_view ownNick, std::string_view text);
+// The incoming window's text: "[stamp] nick> text".
+std::string IncomingShortMessageLine(std::string_view stamp, const protocol::InBroadcast& message);
+
+}  // namespace quorix::client

@@ -1,0 +1,175 @@
+#include "client/ui/favorite_channels_form.h"
+
+#include <QFormLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QKeyEvent>
+#include <QVBoxLayout>
+
+#include "client/core/client_core.h"
+#include "client/tools/pictures.h"
+#include "client/ui/client_dialogs.h"
+#include "client/ui/dialogs/dialog_base.h"
+#include "client/ui/ui_texts.h"
+
+namespace quorix::client {
+
+namespace {
+constexpr int kErrorPicture = 3;
+constexpr int kWarningPicture = 2;
+constexpr int kLockPicture = 4;
+}  // namespace
+
+TAddFavoriteChannelForm::TAddFavoriteChannelForm(const LanguageTable& t, QWidget* parent) : QDialog(parent) {
+    setWindowTitle(Tx(t, "AddFavoriteChannelForm", "1", "Favorite channel"));
+    name_ = new QComboBox(this);
+    name_->setEditable(true);
+    name_->setInsertPolicy(QComboBox::NoInsert);
+    topic_ = new QLineEdit(this);
+    auto* type = new QGroupBox(" " + Tx(t, "AddFavoriteChannelForm", "4", "Channel type") + " ", this);
+    general_ = new QRadioButton(Tx(t, "AddFavoriteChannelForm", "5", "General"), type);
+    protected_ = new QRadioButton(Tx(t, "AddFavoriteChannelForm", "6", "Password protected"), type);
+    password_ = new QLineEdit(type);
+    password_->setEchoMode(QLineEdit::Password);
+    auto* typeLayout = new QFormLayout(type);
+    auto* choices = new QHBoxLayout;
+    choices->addWidget(general_);
+    choices->addWidget(protected_);
+    typeLayout->addRow(choices);
+    typeLayout->addRow(Tx(t, "AddFavoriteChannelForm", "7", "Password"), password_);
+    ok_ = GradientButton(Tx(t, "AddFavoriteChannelForm", "8", "&Ok"), ButtonKind::Ok, this);
+    auto* cancel = GradientButton(Tx(t, "AddFavoriteChannelForm", "9", "&Cancel"), ButtonKind::Cancel, this);
+    auto* form = new QFormLayout;
+    form->addRow(Tx(t, "AddFavoriteChannelForm", "2", "Channel &name"), name_);
+    form->addRow(Tx(t, "AddFavoriteChannelForm", "3", "Channel &topic"), topic_);
+    auto* layout = new QVBoxLayout(this);
+    layout->addLayout(form);
+    layout->addWidget(type);
+    layout->addLayout(ButtonRow({ok_, cancel}));
+    ok_->setDefault(true);
+    connect(name_, &QComboBox::editTextChanged, this, &TAddFavoriteChannelForm::Update);
+    connect(password_, &QLineEdit::textChanged, this, &TAddFavoriteChannelForm::Update);
+    connect(general_, &QRadioButton::toggled, this, &TAddFavoriteChannelForm::Update);
+    connect(protected_, &QRadioButton::toggled, this, [this](bool on) {
+        Update();
+        if (on) password_->setFocus();
+    });
+    connect(ok_, &QPushButton::clicked, this, &QDialog::accept);
+    connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
+}
+
+void TAddFavoriteChannelForm::Open(const std::optional<FavoriteChannel>& channel, const QStringList& offered) {
+    name_->clear();
+    name_->addItems(offered);
+    const FavoriteChannel c = channel.value_or(FavoriteChannel{});
+    name_->setEditText(Qs(c.name));
+    topic_->setText(Qs(c.topic));
+    password_->setText(Qs(c.key));
+    (c.key.empty() ? general_ : protected_)->setChecked(true);
+    Update();
+    name_->setFocus();
+}
+
+FavoriteChannel TAddFavoriteChannelForm::channel() const {
+    return {Cp(name_->currentText()), Cp(topic_->text()), protected_->isChecked() ? Cp(password_->text()) : std::string()};
+}
+
+void TAddFavoriteChannelForm::Update() {
+    password_->setEnabled(protected_->isChecked());
+    ok_->setEnabled(!name_->currentText().isEmpty() && (!protected_->isChecked() || !password_->text().isEmpty()));
+}
+
+TFavoriteChannelsForm::TFavoriteChannelsForm(ClientCore& core, ClientDialogs& dialogs, QWidget* parent)
+    : QDialog(parent), core_(core), dialogs_(dialogs), editor_(core.texts(), this) {
+    const LanguageTable& t = core.texts();
+    setWindowTitle(Tx(t, "FavoriteChannelsForm", "1", "Favorite channels"));
+    list_ = new QTreeWidget(this);
+    list_->setRootIsDecorated(false);
+    list_->setColumnCount(4);
+    list_->setHeaderLabels({QString(), Tx(t, "FavoriteChannelsForm", "2", "Channel name"),
+                            Tx(t, "FavoriteChannelsForm", "3", "Key"), Tx(t, "FavoriteChannelsForm", "4", "Topic")});
+    list_->setColumnWidth(0, 28);
+    list_->setColumnWidth(1, 140);
+    list_->setColumnWidth(2, 80);
+    auto* ok = GradientButton(Tx(t, "FavoriteChannelsForm", "5", "&Ok"), ButtonKind::Ok, this);
+    auto* add = GradientButton(Tx(t, "FavoriteChannelsForm", "6", "&Add"), ButtonKind::Other, this);
+    auto* remove = GradientButton(Tx(t, "FavoriteChannelsForm", "7", "&Remove"), ButtonKind::Other, this);
+    auto* cancel = GradientButton(Tx(t, "FavoriteChannelsForm", "8", "&Cancel"), ButtonKind::Cancel, this);
+    for (QPushButton* b : {ok, add, remove, cancel}) b->setAutoDefault(false);
+    auto* layout = new QVBoxLayout(this);
+    layout->addWidget(list_);
+    layout->addLayout(ButtonRow({ok, add, remove, cancel}));
+    connect(ok, &QPushButton::clicked, this, &QDialog::accept);
+    connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
+    connect(add, &QPushButton::clicked, this, &TFavoriteChannelsForm::AddFavorite);
+    connect(remove, &QPushButton::clicked, this, &TFavoriteChannelsForm::RemoveSelected);
+    connect(list_, &QTreeWidget::itemActivated, this,
+            [this](QTreeWidgetItem* item) { EditFavorite(list_->indexOfTopLevelItem(item)); });
+    resize(460, 300);
+}
+
+void TFavoriteChannelsForm::Open() { Refill(); }
+
+void TFavoriteChannelsForm::Refill() {
+    list_->clear();
+    const QIcon keyed(QPixmap::fromImage(DialogPicture(kLockPicture).scaled(16, 16, Qt::KeepAspectRatio, Qt::SmoothTransformation)));
+    const QIcon open(QPixmap::fromImage(WindowBarPicture(WindowIcon::Channel)));
+    for (const FavoriteChannel& f : core_.user().favorites.entries()) {
+        auto* item = new QTreeWidgetItem(list_, {QString(), Qs(f.name), QString(static_cast<int>(f.key.size()), '*'), Qs(f.topic)});
+        item->setIcon(0, f.key.empty() ? open : keyed);
+    }
+    if (list_->topLevelItemCount() > 0) list_->setCurrentItem(list_->topLevelItem(0));
+}
+
+QStringList TFavoriteChannelsForm::OfferedChannels() const {
+    QStringList names;
+    for (const protocol::ChanListEntry& e : core_.state().channelTable) names << Qs(e.name);
+    return names;
+}
+
+void TFavoriteChannelsForm::ShowExists() {
+    dialogs_.message.Show(Tx(core_.texts(), "Messages", "65", "Error!"),
+                          Tx(core_.texts(), "Messages", "64", "This channel already exists! Record not added."),
+                          kErrorPicture);
+}
+
+void TFavoriteChannelsForm::AddFavorite() {
+    editor_.Open(std::nullopt, OfferedChannels());
+    if (editor_.exec() != QDialog::Accepted) return;
+    Favorites& favorites = core_.user().favorites;
+    if (favorites.Find(editor_.channel().name) != -1) return ShowExists();
+    favorites.Add(editor_.channel());
+    Refill();
+}
+
+void TFavoriteChannelsForm::EditFavorite(int row) {
+    Favorites& favorites = core_.user().favorites;
+    if (row < 0 || row >= static_cast<int>(favorites.entries().size())) return;
+    editor_.Open(favorites.entries()[row], OfferedChannels());
+    if (editor_.exec() != QDialog::Accepted) return;
+    if (!favorites.Update(row + 1, editor_.channel())) return ShowExists();
+    Refill();
+}
+
+void TFavoriteChannelsForm::RemoveSelected() {
+    const int row = list_->indexOfTopLevelItem(list_->currentItem());
+    Favorites& favorites = core_.user().favorites;
+    if (row < 0 || row >= static_cast<int>(favorites.entries().size())) return;
+    if (!dialogs_.question.Ask(Tx(core_.texts(), "Messages", "66", "Warning!"),
+                               Tx(core_.texts(), "Messages", "67", "Do you really want to delete this channel?"),
+                               kWarningPicture))
+        return;
+    const std::string name = favorites.entries()[row].name;
+    favorites.Remove(name);
+    Refill();
+}
+
+void TFavoriteChannelsForm::done(int result) {
+    Favorites& favorites = core_.user().favorites;
+    if (result == QDialog::Accepted) favorites.Save(core_.folders().favoritesFile(), &core_.protector());
+    else favorites.Load(core_.folders().favoritesFile(), &core_.protector());
+    QDialog::done(result);
+}
+
+}  // namespace quorix::client

@@ -1,0 +1,220 @@
+#include "client/ui/serv_list_form.h"
+
+#include <QFileDialog>
+#include <QFormLayout>
+#include <QHeaderView>
+#include <QStyle>
+#include <QVBoxLayout>
+
+#include <algorithm>
+
+#include "client/tools/servers_list.h"
+#include "client/ui/client_dialogs.h"
+#include "client/ui/dialogs/dialog_base.h"
+#include "client/ui/dialogs/key_filter.h"
+#include "client/ui/ui_texts.h"
+#include "common/atomic_file.h"
+
+namespace quorix::client {
+
+namespace {
+
+constexpr int kWarningPicture = 2;
+constexpr int kErrorPicture = 3;
+constexpr int kInformationPicture = 0;
+constexpr int kImportErrorNumber = 20;
+
+// The list-file filter of the language table ("A|*.a|B|*.b") as Qt writes it.
+QString QtFilter(const QString& pairs) {
+    const QStringList parts = pairs.split('|');
+    QStringList filters;
+    for (int i = 0; i + 1 < parts.size(); i += 2) filters << parts[i];
+    return filters.join(QStringLiteral(";;"));
+}
+
+std::filesystem::path FilePath(const QString& file) { return std::filesystem::path(file.toStdString()); }
+
+}  // namespace
+
+TAddServerForm::TAddServerForm(const LanguageTable& t, QWidget* parent) : QDialog(parent) {
+    setWindowTitle(Tx(t, "AddServerForm", "5", "Add new server"));
+    address_ = new QLineEdit(this);
+    address_->installEventFilter(new KeyFilter([](unsigned char c) { return (c >= '0' && c <= '9') || c == '.' || c == 8; },
+                                               nullptr, this));
+    name_ = new QLineEdit(this);
+    ok_ = GradientButton(Tx(t, "AddServerForm", "3", "&Ok"), ButtonKind::Ok, this);
+    auto* cancel = GradientButton(Tx(t, "AddServerForm", "4", "&Cancel"), ButtonKind::Cancel, this);
+    auto* form = new QFormLayout;
+    form->addRow(Tx(t, "AddServerForm", "1", "&IP address"), address_);
+    form->addRow(Tx(t, "AddServerForm", "2", "&Server name"), name_);
+    auto* layout = new QVBoxLayout(this);
+    layout->addLayout(form);
+    layout->addLayout(ButtonRow({ok_, cancel}));
+    auto update = [this] { ok_->setEnabled(!name_->text().isEmpty() && ValidServerAddress(Cp(address_->text()))); };
+    connect(address_, &QLineEdit::textChanged, this, update);
+    connect(name_, &QLineEdit::textChanged, this, update);
+    connect(address_, &QLineEdit::returnPressed, this, [this] { if (ok_->isEnabled()) Confirm(); });
+    connect(name_, &QLineEdit::returnPressed, this, [this] { if (ok_->isEnabled()) Confirm(); });
+    connect(ok_, &QPushButton::clicked, this, &TAddServerForm::Confirm);
+    connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
+    ok_->setAutoDefault(false);
+    cancel->setAutoDefault(false);
+}
+
+void TAddServerForm::Open(std::vector<ServerEntry>* list) {
+    list_ = list;
+    address_->clear();
+    name_->clear();
+    ok_->setEnabled(false);
+    address_->setFocus();
+}
+
+void TAddServerForm::Confirm() {
+    const std::string address = Cp(address_->text());
+    if (!list_ || name_->text().isEmpty() || !ValidServerAddress(address)) return;
+    const std::string normal = NormalizeServerAddress(address);
+    address_->setText(Qs(normal));
+    // A listed server (same address and name) is not added; the dialog stays.
+    if (!AppendServer(*list_, {normal, Cp(name_->text())})) return;
+    accept();
+}
+
+TServListForm::TServListForm(const LanguageTable& t, ClientDialogs& dialogs, QWidget* parent)
+    : QDialog(parent), texts_(t), dialogs_(dialogs), add_(t, this) {
+    setWindowTitle(Tx(t, "ServersListForm", "13", "Servers list"));
+    tools_ = new QToolBar(this);
+    QStyle* s = style();
+    auto addTool = [&](QStyle::StandardPixmap icon, const char* key, const char* hint, auto slot) {
+        QAction* a = tools_->addAction(s->standardIcon(icon), Tx(t, "ServersListForm", key, hint));
+        a->setToolTip(Tx(t, "ServersListForm", key, hint));
+        connect(a, &QAction::triggered, this, slot);
+        return a;
+    };
+    addTool(QStyle::SP_BrowserReload, "1", "Find Quorix servers", [this] { Find(); });
+    tools_->addSeparator();
+    addTool(QStyle::SP_FileDialogNewFolder, "2", "Add server to list", [this] { AddServer(); });
+    addTool(QStyle::SP_DialogDiscardButton, "3", "Remove server from list", [this] { RemoveSelected(); });
+    addTool(QStyle::SP_TrashIcon, "4", "Clear list", [this] { ClearList(); });
+    tools_->addSeparator();
+    addTool(QStyle::SP_DialogSaveButton, "5", "Export servers list to file", [this] {
+        QString chosen;
+        const QString filter = QtFilter(Tx(texts_, "ServersListForm", "9", "Text file (*.txt)|*.txt|Any file (*.*)|*.*"));
+        QString file = QFileDialog::getSaveFileName(this, QString(), QString(), filter, &chosen);
+        if (file.isEmpty()) return;
+        if (chosen == filter.section(";;", 0, 0) && !file.endsWith(QStringLiteral(".txt"))) file += ".txt";
+        ExportTo(file);
+    });
+    addTool(QStyle::SP_DialogOpenButton, "6", "Import servers list from file", [this] {
+        const QString filter = QtFilter(Tx(texts_, "ServersListForm", "10", "Text file (*.txt)|*.txt|Any file (*.*)|*.*"));
+        const QString file = QFileDialog::getOpenFileName(this, QString(), QString(), filter);
+        if (!file.isEmpty()) ImportFrom(file);
+    });
+    tools_->setToolButtonStyle(Qt::ToolButtonIconOnly);
+
+    grid_ = new QTableWidget(this);
+    grid_->setColumnCount(2);
+    grid_->setHorizontalHeaderLabels({Tx(t, "ServersListForm", "11", "IP address"), Tx(t, "ServersListForm", "12", "Name")});
+    grid_->horizontalHeader()->setStretchLastSection(true);
+    grid_->setColumnWidth(0, 130);
+    grid_->verticalHeader()->hide();
+    grid_->setSelectionBehavior(QAbstractItemView::SelectRows);
+    grid_->setSelectionMode(QAbstractItemView::SingleSelection);
+    grid_->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    auto* ok = GradientButton(Tx(t, "ServersListForm", "7", "&Ok"), ButtonKind::Ok, this);
+    auto* cancel = GradientButton(Tx(t, "ServersListForm", "8", "&Cancel"), ButtonKind::Cancel, this);
+    ok->setDefault(true);
+    auto* layout = new QVBoxLayout(this);
+    layout->addWidget(tools_);
+    layout->addWidget(grid_);
+    layout->addLayout(ButtonRow({ok, cancel}));
+    connect(ok, &QPushButton::clicked, this, &QDialog::accept);
+    connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
+    connect(&finder_, &ServerFinder::serverFound, this, &TServListForm::OnFound);
+    resize(420, 320);
+}
+
+void TServListForm::Open(const std::vector<ServerEntry>& servers, int port, std::function<int()> searchPort) {
+    working_ = servers;
+    if (static_cast<int>(working_.size()) > kMaxServers) working_.resize(kMaxServers);
+    searchPort_ = std::move(searchPort);
+    finder_.Listen(port);
+    Refill();
+}
+
+int TServListForm::selectedRow() const {
+    const int row = grid_->currentRow();
+    return row >= 0 && row < static_cast<int>(working_.size()) ? row : -1;
+}
+
+void TServListForm::Refill() {
+    const int row = grid_->currentRow();
+    grid_->clearContents();
+    // An empty list still shows one empty row.
+    grid_->setRowCount(std::max<int>(1, static_cast<int>(working_.size())));
+    for (int i = 0; i < static_cast<int>(working_.size()); ++i) {
+        grid_->setItem(i, 0, new QTableWidgetItem(Qs(working_[i].address)));
+        grid_->setItem(i, 1, new QTableWidgetItem(Qs(working_[i].name)));
+    }
+    grid_->setCurrentCell(std::clamp(row, 0, grid_->rowCount() - 1), 0);
+}
+
+int TServListForm::Find() {
+    const int port = searchPort_ ? searchPort_() : finder_.listeningPort();
+    return port > 0 ? finder_.Search(port) : 0;
+}
+
+void TServListForm::OnFound(const ServerEntry& server) {
+    if (AppendServer(working_, server)) Refill();
+}
+
+void TServListForm::AddServer() {
+    add_.Open(&working_);
+    if (add_.exec() == QDialog::Accepted) {
+        Refill();
+        grid_->setCurrentCell(static_cast<int>(working_.size()) - 1, 0);
+    }
+}
+
+void TServListForm::RemoveSelected() {
+    const int row = selectedRow();
+    if (working_.empty() || row < 0) return;
+    if (!dialogs_.question.Ask(Tx(texts_, "Messages", "66", "Warning!"),
+                               Tx(texts_, "Messages", "70", "Do you really want to delete this record?"), kWarningPicture))
+        return;
+    working_.erase(working_.begin() + row);
+    Refill();
+}
+
+void TServListForm::ClearList() {
+    if (!dialogs_.question.Ask(Tx(texts_, "Messages", "66", "Warning!"),
+                               Tx(texts_, "Messages", "69", "Do you really want to clear servers list?"), kWarningPicture))
+        return;
+    working_.clear();
+    Refill();
+}
+
+bool TServListForm::ExportTo(const QString& file) {
+    if (!WriteFileAtomically(FilePath(file), ExportServersList(working_))) return false;
+    dialogs_.message.Show(QStringLiteral("Information"),
+                          QStringLiteral("Servers list exported successfully to: \n") + file, kInformationPicture);
+    return true;
+}
+
+bool TServListForm::ImportFrom(const QString& file) {
+    const auto text = ReadWholeFile(FilePath(file));
+    if (!text) return false;
+    const ImportedServers imported = ImportServersList(*text);
+    working_ = imported.servers;
+    Refill();
+    if (imported.skipped > 0)
+        dialogs_.message.Show(Tx(texts_, "Messages", "66", "Warning!"),
+                              Qs(texts_.ErrorText(kImportErrorNumber)) + "\n\nServers list loaded", kErrorPicture);
+    return true;
+}
+
+void TServListForm::done(int result) {
+    finder_.Stop();  // the port is held only while the list is shown
+    QDialog::done(result);
+}
+
+}  // namespace quorix::client

@@ -1,0 +1,176 @@
+// The servers list: address rules, list files, duplicates, the wizard's
+// result; and the search for servers over UDP against the real server
+// (requests to a second loopback address, never to a broadcast address).
+
+#include <gtest/gtest.h>
+
+#include "client_fixture.h"
+#include "client/tools/server_finder.h"
+#include "client/tools/servers_list.h"
+
+namespace quorix::client {
+namespace {
+
+struct AddressCase {
+    const char* text;
+    bool valid;
+    const char* normal;  // the normalised form of a valid address
+};
+
+class ServerAddress : public ::testing::TestWithParam<AddressCase> {};
+
+TEST_P(ServerAddress, ValidityAndNormalForm) {
+    const AddressCase& c = GetParam();
+    EXPECT_EQ(ValidServerAddress(c.text), c.valid) << c.text;
+    if (c.valid) EXPECT_EQ(NormalizeServerAddress(c.text), c.normal);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, ServerAddress,
+    ::testing::Values(AddressCase{"10.0.0.1", true, "10.0.0.1"}, AddressCase{"0.0.0.1", true, "0.0.0.1"},
+                      AddressCase{"254.254.254.254", true, "254.254.254.254"},
+                      AddressCase{"192.168.001.010", true, "192.168.1.10"},
+                      AddressCase{"010.001.002.003", true, "10.1.2.3"},
+                      AddressCase{"192.168.1.255", false, ""}, AddressCase{"255.1.1.1", false, ""},
+                      AddressCase{"1.255.1.1", false, ""}, AddressCase{"1.2.3.0", false, ""},
+                      AddressCase{"1.2.3", false, ""}, AddressCase{"1.2.3.4.5", false, ""},
+                      AddressCase{"1..3.4", false, ""}, AddressCase{".1.2.3", false, ""},
+                      AddressCase{"1.2.3.", false, ""}, AddressCase{"1.2.3.-4", false, ""},
+                      AddressCase{"1.2.3.0x4", false, ""}, AddressCase{"1.2.3. 4", false, ""},
+                      AddressCase{"99999999999999999999.1.1.1", false, ""}, AddressCase{"1.2.3.300", false, ""},
+                      AddressCase{"", false, ""}, AddressCase{"host.example.org", false, ""}),
+    [](const auto& info) { return "case" + std::to_string(info.index); });
+
+TEST(ServersList, ImportSkipsInvalidLinesAndCountsThem) {
+    struct Case {
+        const char* file;
+        std::vector<ServerEntry> servers;
+        int skipped;
+    };
+    const Case cases[] = {
+        {"10.0.0.1 Alpha\r\nbad line\r\n", {{"10.0.0.1", "Alpha"}}, 1},
+        {"10.0.0.1 Alpha\nbad line", {{"10.0.0.1", "Alpha"}}, 1},
+        {"010.0.0.002 Office chat server\r\n", {{"10.0.0.2", "Office chat server"}}, 0},
+        {"10.0.0.3\r\n", {{"10.0.0.3", ""}}, 0},
+        {"\r\n\r\n10.0.0.4 A\r\n\r\n", {{"10.0.0.4", "A"}}, 0},
+        {"10.0.0.255 Broadcast\r\n1.2.3 Short\r\n", {}, 2},
+        {"10.0.0.1 Same\r\n10.0.0.1 Same\r\n", {{"10.0.0.1", "Same"}, {"10.0.0.1", "Same"}}, 0},
+        {"", {}, 0},
+        {std::string(100000, 'x').c_str(), {}, 1},
+    };
+    for (const Case& c : cases) {
+        const ImportedServers got = ImportServersList(c.file);
+        EXPECT_EQ(got.servers, c.servers) << c.file;
+        EXPECT_EQ(got.skipped, c.skipped) << c.file;
+    }
+}
+
+TEST(ServersList, ImportKeepsAtMostTheLimitAndExportReadsBack) {
+    std::string file;
+    for (int i = 1; i <= kMaxServers + 5; ++i) file += "10.0." + std::to_string(i / 200) + "." + std::to_string(i % 200 + 1) + " S\r\n";
+    const ImportedServers got = ImportServersList(file);
+    EXPECT_EQ(static_cast<int>(got.servers.size()), kMaxServers);
+    EXPECT_EQ(got.skipped, 5);
+    EXPECT_EQ(ImportServersList(ExportServersList(got.servers)).servers, got.servers);
+    EXPECT_EQ(ExportServersList({{"1.2.3.4", "A b"}, {"5.6.7.8", ""}}), "1.2.3.4 A b\r\n5.6.7.8 \r\n");
+}
+
+TEST(ServersList, DuplicatesAreSameAddressAndName) {
+    std::vector<ServerEntry> list;
+    EXPECT_TRUE(AppendServer(list, {"10.0.0.1", "A"}));
+    EXPECT_FALSE(AppendServer(list, {"10.0.0.1", "A"}));
+    EXPECT_TRUE(AppendServer(list, {"10.0.0.1", "B"}));  // another name of the same address
+    EXPECT_TRUE(AppendServer(list, {"10.0.0.2", "A"}));
+    EXPECT_EQ(list.size(), 3u);
+    while (static_cast<int>(list.size()) < kMaxServers) list.push_back({"10.1.1.1", std::to_string(list.size())});
+    EXPECT_FALSE(AppendServer(list, {"10.9.9.9", "one too many"}));
+}
+
+TEST(ServersList, HostAfterTheListChanged) {
+    EXPECT_EQ(HostAfterListEdit(2, 3), 2);
+    EXPECT_EQ(HostAfterListEdit(3, 3), 3);
+    EXPECT_EQ(HostAfterListEdit(4, 3), 0);
+    EXPECT_EQ(HostAfterListEdit(1, 0), 0);
+    EXPECT_EQ(HostAfterListEdit(0, 5), 0);
+}
+
+TEST(ConnectionWizard, OkNeedsServerPortNameAndNickname) {
+    const WizardFields full{0, "2004", "Ann Lee", "", "ann"};
+    EXPECT_TRUE(WizardOkEnabled(full));
+    WizardFields f = full;
+    f.name.clear();
+    EXPECT_FALSE(WizardOkEnabled(f));
+    f = full;
+    f.nickname.clear();
+    EXPECT_FALSE(WizardOkEnabled(f));
+    f = full;
+    f.port.clear();
+    EXPECT_FALSE(WizardOkEnabled(f));
+    f = full;
+    f.server = -1;
+    EXPECT_FALSE(WizardOkEnabled(f));
+}
+
+TEST(ConnectionWizard, OkStoresTheChoiceAndTheCurrentAddress) {
+    ClientSettings s;
+    s.servers = {{"10.0.0.1", "One"}, {"10.0.0.2", "Two"}};
+    ApplyWizard(s, {1, "3000", "Ann Lee", "ann@example.org", "ann"});
+    EXPECT_EQ(s.hostIndex, 2);
+    EXPECT_EQ(s.host, "10.0.0.2");
+    EXPECT_EQ(s.port, 3000);
+    EXPECT_EQ(s.nickname, "ann");
+    EXPECT_EQ(s.name, "Ann Lee");
+    EXPECT_EQ(s.email, "ann@example.org");
+}
+
+TEST(ServerDiscovery, BroadcastAddressAndAnswers) {
+    EXPECT_EQ(DirectedBroadcast("192.168.1.17"), "192.168.1.255");
+    EXPECT_EQ(DirectedBroadcast("10.0.0.1"), "10.0.0.255");
+    EXPECT_EQ(DirectedBroadcast("nodots"), "");
+    for (const std::string& t : LocalBroadcastTargets()) EXPECT_TRUE(t.ends_with(".255")) << t;
+
+    struct Case {
+        const char* datagram;
+        std::optional<std::string> name;
+    };
+    const Case cases[] = {
+        {"SERV=Office", "Office"},
+        {"SERV=", ""},
+        {"xSERV=abc", "=abc"},  // the first five characters go, whatever they are
+        {"SERV=Two\r\nlines\x01", "Twolines"},
+        {"127.0.0.255", std::nullopt},
+        {"", std::nullopt},
+        {"serv=lower", std::nullopt},
+    };
+    for (const Case& c : cases) {
+        const auto got = ServerFromAnswer("10.0.0.7", c.datagram);
+        ASSERT_EQ(got.has_value(), c.name.has_value()) << c.datagram;
+        if (got) EXPECT_EQ(*got, (ServerEntry{"10.0.0.7", *c.name}));
+    }
+}
+
+TEST(ServerDiscovery, FindsTheRealServerOnASecondLoopbackAddress) {
+    test::TestApp();
+    if (!test::ChatServer::Available()) GTEST_SKIP() << "server program not built";
+    test::ChatServer server;
+    ASSERT_TRUE(server.Start());
+    ServerFinder finder;
+    // The search goes to the server's loopback address only; our receiver
+    // takes the answers on the chat port of 127.0.0.1.
+    finder.SetTargets([] { return std::vector<std::string>{"127.0.0.2"}; });
+    finder.SetListenAddress(QHostAddress(QStringLiteral("127.0.0.1")));
+    ASSERT_TRUE(finder.Listen(server.port()));
+    std::vector<ServerEntry> found;
+    QObject::connect(&finder, &ServerFinder::serverFound, [&](const ServerEntry& s) { AppendServer(found, s); });
+    EXPECT_EQ(finder.Search(0), 0);  // port 0: nothing is sent
+    ASSERT_EQ(finder.Search(server.port()), 1);
+    ASSERT_TRUE(test::WaitFor([&] { return !found.empty(); }, 5000));
+    EXPECT_EQ(found[0].address, "127.0.0.1");
+    // A second search lists nothing new.
+    finder.Search(server.port());
+    test::Pump(300);
+    EXPECT_EQ(found.size(), 1u);
+}
+
+}  // namespace
+}  // namespace quorix::client
