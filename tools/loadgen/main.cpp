@@ -21,6 +21,7 @@ int ClientsNeeded(const Options& o) {
         case Scenario::Fanout: return o.members;
         case Scenario::Private: return 2 * o.pairs;
         case Scenario::Idle: return o.clients;
+        case Scenario::JoinStorm: return o.members;
         case Scenario::None: break;
     }
     return 0;
@@ -56,6 +57,7 @@ int main(int argc, char** argv) {
         case Scenario::Fanout: return RunFanoutScenario(run);
         case Scenario::Private: return RunPrivateScenario(run);
         case Scenario::Idle: return RunIdleScenario(run);
+        case Scenario::JoinStorm: return RunJoinStormScenario(run);
         case Scenario::None: break;
     }
     return 2;

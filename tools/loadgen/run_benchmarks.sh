@@ -102,6 +102,8 @@ if [ "$full" = 1 ]; then
   start_server
   loadgen login --clients 500 --in-flight 500 --password bench-secret --nick-prefix reg --probe
   loadgen login --clients 500 --in-flight 500 --password bench-secret --nick-prefix reg --probe
+  # Join storms, each on a fresh server so its peak memory is the storm's.
+  for members in 1000 2000; do start_server; loadgen joinstorm --members "$members"; done
 else
   start_server; loadgen idle --clients 1000 --hold 1
   start_server
@@ -112,4 +114,6 @@ else
   start_server  # registered logins: first registration, then logging in again
   loadgen login --clients 100 --in-flight 100 --password bench-secret --nick-prefix reg --probe
   loadgen login --clients 100 --in-flight 100 --password bench-secret --nick-prefix reg --probe
+  start_server  # a join storm on a fresh server: its peak memory is the storm's
+  loadgen joinstorm --members 1000
 fi

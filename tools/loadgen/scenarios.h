@@ -1,5 +1,5 @@
 #pragma once
-// The four measuring scenarios. Each returns the program's exit code: 0 when
+// The measuring scenarios. Each returns the program's exit code: 0 when
 // the figures were measured, 1 when the server did not play along.
 
 #include "tools/loadgen/options.h"
@@ -22,5 +22,6 @@ int RunLoginScenario(const RunContext& run);
 int RunFanoutScenario(const RunContext& run);
 int RunPrivateScenario(const RunContext& run);
 int RunIdleScenario(const RunContext& run);
+int RunJoinStormScenario(const RunContext& run);
 
 }  // namespace quorix::loadgen
