@@ -2,6 +2,7 @@
 
 #include "common/date_time.h"
 #include "protocol/frame.h"
+#include "server/core/channels/member_lists.h"
 #include "server/core/error_texts.h"
 #include "server/core/sessions.h"
 #include "server/admin/sms/sms_handlers.h"
@@ -15,7 +16,8 @@ ServerEngine::ServerEngine(std::filesystem::path programDir, LogSink sink, QObje
       programDir_(std::move(programDir)),
       log_(settings_, programDir_, std::move(sink)),
       sockets_(std::make_unique<net::SocketEngine>(*this, this)),
-      sessions_(std::make_unique<Sessions>(*this)) {
+      sessions_(std::make_unique<Sessions>(*this)),
+      memberLists_(std::make_unique<MemberLists>(*this)) {
     dashboardTimer_ = new QTimer(this);
     dashboardTimer_->setInterval(1000);
     connect(dashboardTimer_, &QTimer::timeout, this, [this] { OnDashboardTimer(); });
@@ -113,6 +115,7 @@ std::string ServerEngine::StopService() {
         sockets_->CloseAll();  // no disconnect handling while the tables go
         stopping_ = false;
         pending_.clear();
+        memberLists_->Clear();
         SaveAllUserStatistics();
         state_.ClearUsers();
         state_.ClearChannels();
@@ -238,6 +241,8 @@ void ServerEngine::ProcessReceiveBuffer(tuser& u) {
         if (!sockets_->IsOpen(u.connection)) return;  // the handler ended the session
     }
 }
+
+void ServerEngine::OnPassEnd() { memberLists_->SendDue(); }
 
 void ServerEngine::OnClosed(net::ConnectionId id, net::CloseReason reason, int error) {
     if (stopping_) return;

@@ -25,6 +25,7 @@ class QTimer;
 namespace quorix::server {
 
 class Sessions;
+class MemberLists;
 class ChatServices;
 struct ChatServicesDeleter {
     void operator()(ChatServices* services) const;
@@ -82,6 +83,7 @@ public:
     Dispatcher& dispatcher() { return dispatcher_; }
     net::SocketEngine& sockets() { return *sockets_; }
     Sessions& sessions() { return *sessions_; }
+    MemberLists& memberLists() { return *memberLists_; }
     uint16_t listeningPort() const { return sockets_->ListeningPort(); }
 
     // Server-wide figures (the state model's variables).
@@ -144,6 +146,7 @@ private:
     void OnAccepted(net::ConnectionId id, const std::string& address, int port) override;
     void OnData(net::ConnectionId id, const char* data, std::size_t size) override;
     void OnClosed(net::ConnectionId id, net::CloseReason reason, int error) override;
+    void OnPassEnd() override;
     void ProcessReceiveBuffer(tuser& u);
     void OnDashboardTimer();
     void CreateAutoChannels();
@@ -156,6 +159,7 @@ private:
     Dispatcher dispatcher_;
     std::unique_ptr<net::SocketEngine> sockets_;
     std::unique_ptr<Sessions> sessions_;
+    std::unique_ptr<MemberLists> memberLists_;
     std::unique_ptr<ChatServices, ChatServicesDeleter> services_;
     std::unordered_map<net::ConnectionId, PendingConnection> pending_;
     QTimer* dashboardTimer_ = nullptr;

@@ -41,6 +41,8 @@ struct SocketEngine::Connection {
     CloseReason closeReason = CloseReason::LocalClose;
     std::string out;
     std::size_t outStart = 0;
+    uint64_t queuedTotal = 0;  // bytes ever queued, and ever written
+    uint64_t sentTotal = 0;
 
     ConnectionId Id() const { return MakeId(slot, generation); }
     std::size_t Queued() const { return out.size() - outStart; }
@@ -122,6 +124,16 @@ bool SocketEngine::IsOpen(ConnectionId id) const {
     return c && !c->closing;
 }
 
+uint64_t SocketEngine::QueueEnd(ConnectionId id) const {
+    Connection* c = Find(id);
+    return c ? c->queuedTotal : 0;
+}
+
+bool SocketEngine::Delivered(ConnectionId id, uint64_t mark) const {
+    Connection* c = Find(id);
+    return !c || c->sentTotal >= mark;
+}
+
 bool SocketEngine::Send(ConnectionId id, std::string_view bytes) { return Send(id, bytes, {}); }
 
 bool SocketEngine::Send(ConnectionId id, std::string_view header, std::string_view body) {
@@ -136,6 +148,7 @@ bool SocketEngine::Send(ConnectionId id, std::string_view header, std::string_vi
     }
     c->out.append(header);
     c->out.append(body);
+    c->queuedTotal += header.size() + body.size();
     if (!c->dirty) {
         c->dirty = true;
         dirty_.push_back(c->slot);
@@ -205,6 +218,7 @@ void SocketEngine::AcceptAll() {
         c.dirty = c.closing = c.wantWrite = false;
         c.out.clear();
         c.outStart = 0;
+        c.queuedTotal = c.sentTotal = 0;
         ++openCount_;
 
         epoll_event ev{};
@@ -241,6 +255,7 @@ void SocketEngine::WriteOut(Connection& c) {
         ssize_t n = ::send(c.fd, c.out.data() + c.outStart, c.Queued(), MSG_NOSIGNAL);
         if (n > 0) {
             c.outStart += static_cast<std::size_t>(n);
+            c.sentTotal += static_cast<uint64_t>(n);
             continue;
         }
         if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) break;
@@ -274,8 +289,11 @@ void SocketEngine::WriteOut(Connection& c) {
 
 void SocketEngine::Flush() {
     // Closing a connection may make the handler send to others (and close
-    // more), so go round until nothing is left.
-    while (!dirty_.empty() || !closing_.empty()) {
+    // more), and the pass-end work may queue what waited for earlier bytes
+    // to leave, so go round until nothing is left.
+    for (;;) {
+        events_.OnPassEnd();
+        if (dirty_.empty() && closing_.empty()) break;
         // The spare list is borrowed, not shared, so a nested call stays safe.
         std::vector<uint32_t> dirty = std::move(flushing_);
         dirty.swap(dirty_);
