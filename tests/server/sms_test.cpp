@@ -61,6 +61,20 @@ TEST(MobileProvidersTest, FileLinesAreCodeNameGate) {
     EXPECT_TRUE(ReadWholeFile(file)->starts_with("1|One|?@one.example\r\n12345678|"));
 }
 
+TEST(MobileProvidersTest, AFileThatCannotBeReadLeavesTheListAsItWas) {
+    QTemporaryDir dir;
+    const fs::path file = fs::path(dir.path().toStdString()) / "mobile_providers.dat";
+    ASSERT_TRUE(WriteFileAtomically(file, "1|One|?@one.example\r\n2|Two|?@two.example\r\n"));
+    MobileProviderList list;
+    ASSERT_TRUE(list.LoadMobileProviders(file));
+    const std::vector<MobileProviderRecord> before = list.providers();
+    for (const fs::path& unreadable : {fs::path(dir.path().toStdString()) / "missing.dat",
+                                       fs::path(dir.path().toStdString())}) {  // a folder
+        EXPECT_FALSE(list.LoadMobileProviders(unreadable)) << unreadable;
+        EXPECT_EQ(list.providers(), before) << unreadable;
+    }
+}
+
 TEST(MobileProvidersTest, EditsKeepTheFileFormat) {
     MobileProviderList list;
     ASSERT_TRUE(list.Add({"2", "A|B\r\nC", "?@a"}));
