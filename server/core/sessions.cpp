@@ -2,6 +2,7 @@
 
 #include "common/date_time.h"
 #include "common/secrets.h"
+#include "protocol/notices.h"
 #include "protocol/server_messages.h"
 #include "server/core/accounts/chat_services.h"
 #include "server/core/error_texts.h"
@@ -70,7 +71,7 @@ Sessions::~Sessions() { poster_->Detach(); }
 // --- accept and host names -------------------------------------------------
 
 void Sessions::OnAccepted(net::ConnectionId id, const std::string& address, int port) {
-    PendingConnection& p = server_.pending()[id];
+    PendingConnection& p = pending_[id];
     p.address = address;
     p.port = port;
     if (std::optional<std::string> host = hostNames_->Lookup(address)) {
@@ -90,8 +91,8 @@ void Sessions::OnHostName(const std::string& address, const std::string& hostNam
     waitingForHost_.erase(waiting);
     for (net::ConnectionId id : ids) {
         if (hostUnknown_.erase(id) == 0) continue;  // closed meanwhile
-        auto it = server_.pending().find(id);
-        if (it == server_.pending().end()) continue;
+        auto it = pending_.find(id);
+        if (it == pending_.end()) continue;
         it->second.hostName = hostName;
         it->second.waiting = false;
         LogConnected(it->second);
@@ -107,8 +108,8 @@ void Sessions::LogConnected(const PendingConnection& p) {
 // --- reads before login ------------------------------------------------------
 
 void Sessions::OnLoginData(net::ConnectionId id, std::string_view data) {
-    auto it = server_.pending().find(id);
-    if (it == server_.pending().end()) return;
+    auto it = pending_.find(id);
+    if (it == pending_.end()) return;
     PendingConnection& p = it->second;
     if (!p.waiting) return HandleLoginRead(id, data);
     if (HeldBytes(p) + data.size() > kMostHeldBytes) {
@@ -124,8 +125,8 @@ void Sessions::OnLoginData(net::ConnectionId id, std::string_view data) {
 // again, logs in or is gone.
 void Sessions::ResumeHeld(net::ConnectionId id) {
     for (;;) {
-        auto it = server_.pending().find(id);
-        if (it == server_.pending().end() || it->second.waiting || it->second.held.empty()) return;
+        auto it = pending_.find(id);
+        if (it == pending_.end() || it->second.waiting || it->second.held.empty()) return;
         if (!server_.sockets().IsOpen(id)) return;  // refused and closing
         std::string next = std::move(it->second.held.front());
         it->second.held.erase(it->second.held.begin());
@@ -134,7 +135,7 @@ void Sessions::ResumeHeld(net::ConnectionId id) {
 }
 
 void Sessions::HandleLoginRead(net::ConnectionId id, std::string_view data) {
-    PendingConnection& p = server_.pending()[id];
+    PendingConnection& p = pending_[id];
     // A login frame split by the network is completed before it is read;
     // everything that arrived with it still goes to the handshake.
     p.loginBuffer.append(data);
@@ -153,14 +154,14 @@ void Sessions::HandleLoginRead(net::ConnectionId id, std::string_view data) {
 
 bool Sessions::Refused(net::ConnectionId id, const std::string& nickname) {
     if (server_.state().FindUserByNick(nickname)) {
-        server_.SendNotice(id, 4);
-        server_.protocol(ErrorText(8));
+        server_.SendNotice(id, protocol::kNoticeNickExists);
+        server_.protocol(ErrorText(kErrorNickExists));
         server_.DropConnection(id);
         return true;
     }
     if (server_.state().userCount() >= kMaxUsers) {
         // The table is full: refuse like a taken nickname, which clients know.
-        server_.SendNotice(id, 4);
+        server_.SendNotice(id, protocol::kNoticeNickExists);
         server_.protocol("User table full (" + std::to_string(kMaxUsers) + " users); login of \"" + nickname +
                          "\" refused");
         server_.DropConnection(id);
@@ -171,7 +172,7 @@ bool Sessions::Refused(net::ConnectionId id, const std::string& nickname) {
 
 void Sessions::client_connect(net::ConnectionId id, std::string_view d) {
     if (d.empty() || (d[0] != '{' && (d.size() < 4 || d[3] != 2))) {
-        server_.SendNotice(id, 11);
+        server_.SendNotice(id, protocol::kNoticeBadClientVersion);
         server_.DropConnection(id);
         return;
     }
@@ -196,8 +197,8 @@ void Sessions::client_connect(net::ConnectionId id, std::string_view d) {
     }
     server_.protocol("Trying registration user \"" + nick + "\" with Quorix client version: " + shown);
     if (!numeric || parts[0] != 2 || parts[1] != 1 || parts[2] != 0) {
-        server_.SendNotice(id, 11);
-        server_.protocol(ErrorText(9));
+        server_.SendNotice(id, protocol::kNoticeBadClientVersion);
+        server_.protocol(ErrorText(kErrorInvalidClientVersion));
         server_.DropConnection(id);
         return;
     }
@@ -241,7 +242,7 @@ void Sessions::CheckPassword(net::ConnectionId id, LoginAttempt attempt) {
 }
 
 void Sessions::CheckOffLoop(net::ConnectionId id, LoginAttempt attempt, bool registration, std::string stored) {
-    server_.pending()[id].waiting = true;
+    pending_[id].waiting = true;
     PasswordWorkers().Run([this, poster = poster_, id, attempt = std::move(attempt), registration,
                            stored = std::move(stored)]() mutable {
         bool matches = false;
@@ -257,8 +258,8 @@ void Sessions::OnCheckDone(net::ConnectionId id, LoginAttempt attempt, bool regi
                            bool matches, const std::string& hash) {
     // A connection that closed meanwhile (or a service that stopped) drops
     // the result: nothing is registered for it.
-    auto it = server_.pending().find(id);
-    if (it == server_.pending().end() || !it->second.waiting) return;
+    auto it = pending_.find(id);
+    if (it == pending_.end() || !it->second.waiting) return;
     it->second.waiting = false;
 
     RegisteredUsers& registered = server_.services().registeredUsers;
@@ -281,10 +282,10 @@ void Sessions::OnCheckDone(net::ConnectionId id, LoginAttempt attempt, bool regi
 void Sessions::AcceptLogin(net::ConnectionId id, const LoginAttempt& attempt, const std::string& newHash) {
     // Other logins may have finished while this one was checked.
     if (Refused(id, attempt.nickname)) return;
-    auto it = server_.pending().find(id);
-    if (it == server_.pending().end()) return;
+    auto it = pending_.find(id);
+    if (it == pending_.end()) return;
     const PendingConnection conn = std::move(it->second);
-    server_.pending().erase(it);
+    pending_.erase(it);
 
     bool registeredNow = false;
     if (!newHash.empty()) {
@@ -311,8 +312,8 @@ void Sessions::AcceptLogin(net::ConnectionId id, const LoginAttempt& attempt, co
 }
 
 void Sessions::RefuseLogin(net::ConnectionId id) {
-    server_.SendNotice(id, 12);
-    server_.protocol(ErrorText(3));
+    server_.SendNotice(id, protocol::kNoticeBadPassword);
+    server_.protocol(ErrorText(kErrorInvalidPassword));
     // Stays connected and not logged in: the next read is a new attempt.
 }
 
@@ -320,9 +321,9 @@ tuser& Sessions::CreateUserEntry(std::string_view fields, const std::string& add
                                  const std::string& hostName, int port, net::ConnectionId id) {
     ServerState& state = server_.state();
     tuser& u = state.AddUser();
-    if (state.userCount() > server_.maxUsers) {
-        server_.maxUsers = state.userCount();
-        server_.mutableDashboard().maxUsers = std::to_string(server_.maxUsers);
+    if (state.userCount() > server_.stats.maxUsers) {
+        server_.stats.maxUsers = state.userCount();
+        server_.mutableDashboard().maxUsers = std::to_string(server_.stats.maxUsers);
     }
     LoginCursor cursor(fields);
     state.SetNickname(u, cursor.Field());
@@ -356,8 +357,8 @@ void Sessions::FinishUserEntry(tuser& u) {
 
 void Sessions::OnClosed(net::ConnectionId id, net::CloseReason reason, int error) {
     if (reason == net::CloseReason::Error) {
-        if (error == ECONNABORTED) server_.protocol(ErrorText(1));
-        else if (error == ECONNRESET) server_.protocol(ErrorText(2));
+        if (error == ECONNABORTED) server_.protocol(ErrorText(kErrorConnectionAborted));
+        else if (error == ECONNRESET) server_.protocol(ErrorText(kErrorConnectionReset));
         else server_.protocol("SOCKET ERROR: " + std::to_string(error));
     } else if (reason == net::CloseReason::SendOverflow) {
         server_.protocol("Connection closed: more than " +
@@ -365,8 +366,8 @@ void Sessions::OnClosed(net::ConnectionId id, net::CloseReason reason, int error
                          " bytes waiting to be sent (the client does not read)");
     }
 
-    auto pending = server_.pending().find(id);
-    if (pending != server_.pending().end()) {
+    auto pending = pending_.find(id);
+    if (pending != pending_.end()) {
         // Gone before its host name was known: the accept line still comes
         // first, with the name empty. A password check still running is
         // dropped when it comes back.
@@ -374,7 +375,7 @@ void Sessions::OnClosed(net::ConnectionId id, net::CloseReason reason, int error
         if (hostUnknown_.erase(id)) LogConnected(p);
         server_.protocol("Client with IP " + p.address + ", host \"" + p.hostName + "\", port " +
                          std::to_string(p.port) + " disconnected");
-        server_.pending().erase(pending);
+        pending_.erase(pending);
         return;
     }
     tuser* u = server_.state().FindUserByConnection(id);

@@ -6,7 +6,7 @@
 #include "common/atomic_file.h"
 #include "protocol/requests.h"
 #include "protocol/server_messages.h"
-#include "server/admin/server_settings.h"
+#include "server/core/server_settings.h"
 #include "server/admin/sms/mobile_providers.h"
 #include "server/admin/sms/provider_numbering.h"
 #include "server/admin/sms/sms_gateway.h"
@@ -290,7 +290,7 @@ TEST_F(SmsTest, SmsArrivesAsMailAtTheGate) {
     // What follows a sent mail runs back on the event loop.
     ASSERT_TRUE(WaitForLog("User \"bob\" send SMS to mobile phone (Test Mobile) #79001234567. Recipient name - \"Mom\""));
     EXPECT_EQ(engine().state().FindUserByNick("bob")->sessionSms, 1);
-    EXPECT_EQ(engine().topTalker, "bob");
+    EXPECT_EQ(engine().stats.topTalker, "bob");
     const auto smsLog = ReadWholeFile(dir() / "(sms)_bob.log");
     ASSERT_TRUE(smsLog);
     EXPECT_NE(smsLog->find("]  (Test Mobile) #Mom \r\n\r\nHello\r\nsecond line\r\n" + std::string(80, '-')),

@@ -63,7 +63,7 @@ void MemberLists::SendOwed(net::ConnectionId id, std::vector<Owed>& owed) {
         if (!channel || !ServerState::UserInChannel(*user, o.channel)) continue;
         const std::string* frame = FrameOf(*channel);
         if (!frame) continue;
-        server_.SendFrame(*user, *frame, frame->size() - protocol::kFrameHeaderSize);
+        server_.SendFrame(*user, *frame);
         o.queued = true;
         o.queueMark = sockets.QueueEnd(id);
     }
