@@ -118,8 +118,13 @@ TEST_F(StatTest, FlushThatCannotWriteSaysSo) {
     PingFrom(*bob);
     std::filesystem::remove(dir() / "commands.stat");
     std::filesystem::create_directory(dir() / "commands.stat");  // cannot be replaced by a file
-    EXPECT_EQ(Stat("FLUSH"), "Statistics flushed, but not saved: cannot write file \"" +
-                                 (dir() / "commands.stat").string() + "\"");
+    server::AdminContext cx{engine(), host};
+    const std::string file = (dir() / "commands.stat").string();
+    std::size_t mark = Mark();
+    EXPECT_EQ(server::ShowStatistics(cx, "FLUSH"), "Statistics flushed, but not saved: cannot write file \"" + file + "\"");
+    EXPECT_EQ(Since(mark), (std::vector<LogLine>{{true, "Cannot write file \"" + file + "\""},
+                                                 {false, "Statistics flushed, but not saved: cannot write file \"" +
+                                                             file + "\""}}));
 }
 
 // The service never ran: the totals were never read, so there is nothing to
