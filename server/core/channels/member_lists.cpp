@@ -8,17 +8,6 @@
 
 namespace quorix::server {
 
-namespace {
-// How soon a list that waits for an earlier one is looked at again.
-constexpr int kRetryMs = 20;
-}  // namespace
-
-MemberLists::MemberLists(ServerEngine& server) : server_(server) {
-    retry_.setSingleShot(true);
-    retry_.setInterval(kRetryMs);
-    QObject::connect(&retry_, &QTimer::timeout, [this] { server_.sockets().RequestFlush(); });
-}
-
 void MemberLists::ChannelChanged(const tchannel& channel) {
     if (std::find(changed_.begin(), changed_.end(), channel.name) == changed_.end())
         changed_.push_back(channel.name);
@@ -29,7 +18,6 @@ void MemberLists::Clear() {
     changed_.clear();
     owed_.clear();
     frames_.clear();
-    retry_.stop();
 }
 
 const std::string* MemberLists::FrameOf(const tchannel& channel) {
@@ -58,10 +46,6 @@ void MemberLists::SendDue() {
         it = it->second.empty() ? owed_.erase(it) : std::next(it);
     }
     frames_.clear();
-    const bool waiting = std::any_of(owed_.begin(), owed_.end(), [](const auto& entry) {
-        return std::any_of(entry.second.begin(), entry.second.end(), [](const Owed& o) { return o.due; });
-    });
-    if (waiting && !retry_.isActive()) retry_.start();
 }
 
 void MemberLists::SendOwed(net::ConnectionId id, std::vector<Owed>& owed) {

@@ -8,12 +8,11 @@
 //   event-loop pass, from the tables as they stand then, and the same bytes
 //   are queued for every member. A pass that handled many joins sends one
 //   list, not one per join.
-// - A connection never has two lists of the same channel on their way: while
-//   an earlier list has not reached the client (in our queue or unacknowledged
-//   in the system's), the new one waits (marked due) and is built afresh,
-//   from the tables of that moment, once the earlier one is through. A client
-//   that reads slowly gets fewer, newer lists instead of a backlog of stale
-//   ones; a short timer looks again while lists wait.
+// - A connection never holds two lists of the same channel in its send
+//   queue: while an earlier list has not left, the new one waits (marked
+//   due) and is built afresh, from the tables of that moment, once the
+//   earlier one is out. A client that reads slowly gets fewer, newer lists
+//   instead of a queue of stale ones.
 //
 // Order stays valid: a list is always built when it is queued, so it shows
 // the channel as it is after every announcement (SERVERTEXT JOINED, PARTED,
@@ -25,8 +24,6 @@
 #include "server/core/net/socket_engine.h"
 #include "server/core/records.h"
 
-#include <QTimer>
-
 #include <string>
 #include <unordered_map>
 #include <vector>
@@ -37,7 +34,7 @@ class ServerEngine;
 
 class MemberLists {
 public:
-    explicit MemberLists(ServerEngine& server);
+    explicit MemberLists(ServerEngine& server) : server_(server) {}
 
     // Every member of `channel` is owed its current list.
     void ChannelChanged(const tchannel& channel);
@@ -60,7 +57,6 @@ private:
     std::vector<std::string> changed_;  // channels marked in this pass
     std::unordered_map<net::ConnectionId, std::vector<Owed>> owed_;
     std::unordered_map<std::string, std::string> frames_;  // lists built in this pass end
-    QTimer retry_;  // runs a pass end while lists wait for earlier ones
 };
 
 }  // namespace quorix::server

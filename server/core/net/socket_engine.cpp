@@ -10,7 +10,6 @@
 #include <netinet/in.h>
 #include <netinet/tcp.h>
 #include <sys/epoll.h>
-#include <sys/ioctl.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
@@ -132,13 +131,7 @@ uint64_t SocketEngine::QueueEnd(ConnectionId id) const {
 
 bool SocketEngine::Delivered(ConnectionId id, uint64_t mark) const {
     Connection* c = Find(id);
-    if (!c) return true;
-    if (c->sentTotal < mark) return false;
-    // Written is not yet received: bytes the peer has not acknowledged still
-    // wait in the system's send queue of the socket.
-    int unacknowledged = 0;
-    if (::ioctl(c->fd, TIOCOUTQ, &unacknowledged) != 0 || unacknowledged < 0) return true;
-    return c->sentTotal - static_cast<uint64_t>(unacknowledged) >= mark;
+    return !c || c->sentTotal >= mark;
 }
 
 bool SocketEngine::Send(ConnectionId id, std::string_view bytes) { return Send(id, bytes, {}); }

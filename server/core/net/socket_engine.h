@@ -62,10 +62,9 @@ public:
     std::size_t OpenConnections() const { return openCount_; }
 
     // Bytes ever queued for the connection: the mark of the end of its queue
-    // now. Delivered(id, mark) holds once everything before the mark has
-    // reached the peer (left the queue and been acknowledged), or the
-    // connection is gone, so a caller can tell whether a message it queued is
-    // still on its way.
+    // now. Delivered(id, mark) holds once everything before the mark has left
+    // (or the connection is gone), so a caller can tell whether a message it
+    // queued is still waiting.
     uint64_t QueueEnd(ConnectionId id) const;
     bool Delivered(ConnectionId id, uint64_t mark) const;
     // Runs a pass end (OnPassEnd and the writes) soon, even with nothing queued.
