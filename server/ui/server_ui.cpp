@@ -78,7 +78,6 @@ void ServerUi::ShowPlatformError(const QString& text) {
         return;
     }
     QMessageBox box(QMessageBox::Critical, QString(), text, QMessageBox::Ok, mainWindow_);
-    box.setObjectName(QStringLiteral("PlatformErrorBox"));
     box.exec();
 }
 

@@ -348,7 +348,7 @@ TEST_F(SettingsWindowTest, FailedImportKeepsTheProvidersAndSaysSo) {
         ASSERT_EQ(form.providers().grid()->rowCount(), 2);
         const std::string numbering = engine().settings().unicalnum;
 
-        OnNextModal("PlatformErrorBox", [missing](QWidget* w) {
+        OnNextModal("", [missing](QWidget* w) {  // the platform's error box
             EXPECT_EQ(static_cast<QMessageBox*>(w)->text(),
                       "Cannot read " + missing + "; the mobile operators list was not changed.");
             KeyClick(w, Qt::Key_Return);
