@@ -6,44 +6,48 @@
 
 namespace quorix::protocol {
 
-inline constexpr int kNoticeChannelNameLength = 1;
-inline constexpr int kNoticeInvalidChannel = 2;
-inline constexpr int kNoticeKeyRequired = 3;
-inline constexpr int kNoticeNickExists = 4;
-inline constexpr int kNoticeAlreadyJoined = 5;
-inline constexpr int kNoticeNoRoute = 6;
-inline constexpr int kNoticeConnectionRefused = 7;
-inline constexpr int kNoticeConnectionTimedOut = 8;
-inline constexpr int kNoticeConnectionAborted = 9;
-inline constexpr int kNoticeConnectionReset = 10;
-inline constexpr int kNoticeBadClientVersion = 11;
-inline constexpr int kNoticeBadPassword = 12;
-inline constexpr int kNoticeOpUserNotFound = 13;
-inline constexpr int kNoticeAlreadyOperator = 14;
-inline constexpr int kNoticeNickDuplicate = 15;
-inline constexpr int kNoticeChannelHasNoKey = 16;
-inline constexpr int kNoticeUnknownUser = 17;
-inline constexpr int kNoticeUserNotExists = 18;
-inline constexpr int kNoticeDeopUserNotFound = 19;
-inline constexpr int kNoticeServersImportError = 20;
-inline constexpr int kNoticeDeopNotOperator = 21;
-inline constexpr int kNoticeChannelNameExpected = 22;
-inline constexpr int kNoticeTopicExpected = 23;
-inline constexpr int kNoticeClientStarted = 24;
-inline constexpr int kNoticeAvatarRequired = 25;
-inline constexpr int kNoticeAvatarRange = 26;
-inline constexpr int kNoticeSelfPrivate = 27;
-inline constexpr int kNoticeColourExpected = 28;
-inline constexpr int kNoticeInvalidColour = 29;
-inline constexpr int kNoticeUnknownCommand = 30;
-inline constexpr int kNoticeSexExpected = 31;
-inline constexpr int kNoticeUnknownSex = 32;
-inline constexpr int kNoticeMessageExpected = 33;
-inline constexpr int kNoticeSecretChannel = 34;
-inline constexpr int kNoticeUnknownParameter = 35;
-inline constexpr int kNoticeOpNotOperator = 36;
-inline constexpr int kNoticeTopicNotOperator = 37;
-inline constexpr int kLastNotice = kNoticeTopicNotOperator;
+// Each number named once; a plain enum, so a name goes wherever a number
+// is taken (NOTICE payloads, the client's language table).
+enum Notice : int {
+    kNoticeChannelNameLength = 1,
+    kNoticeInvalidChannel = 2,
+    kNoticeKeyRequired = 3,
+    kNoticeNickExists = 4,
+    kNoticeAlreadyJoined = 5,
+    kNoticeNoRoute = 6,
+    kNoticeConnectionRefused = 7,
+    kNoticeConnectionTimedOut = 8,
+    kNoticeConnectionAborted = 9,
+    kNoticeConnectionReset = 10,
+    kNoticeBadClientVersion = 11,
+    kNoticeBadPassword = 12,
+    kNoticeOpUserNotFound = 13,
+    kNoticeAlreadyOperator = 14,
+    kNoticeNickDuplicate = 15,
+    kNoticeChannelHasNoKey = 16,
+    kNoticeUnknownUser = 17,
+    kNoticeUserNotExists = 18,
+    kNoticeDeopUserNotFound = 19,
+    kNoticeServersImportError = 20,
+    kNoticeDeopNotOperator = 21,
+    kNoticeChannelNameExpected = 22,
+    kNoticeTopicExpected = 23,
+    kNoticeClientStarted = 24,
+    kNoticeAvatarRequired = 25,
+    kNoticeAvatarRange = 26,
+    kNoticeSelfPrivate = 27,
+    kNoticeColourExpected = 28,
+    kNoticeInvalidColour = 29,
+    kNoticeUnknownCommand = 30,
+    kNoticeSexExpected = 31,
+    kNoticeUnknownSex = 32,
+    kNoticeMessageExpected = 33,
+    kNoticeSecretChannel = 34,
+    kNoticeUnknownParameter = 35,
+    kNoticeOpNotOperator = 36,
+    kNoticeTopicNotOperator = 37,
+    kLastNotice = kNoticeTopicNotOperator,
+};
 
 // The client's text of a notice ("0004: User nick already exists"); empty for
 // an unknown number.

@@ -1,11 +1,13 @@
 #include "server/admin/admin_services.h"
 
+#include "server/admin/sms/sms_handlers.h"
 #include "server/core/server_engine.h"
 
 namespace quorix::server {
 
 AdminServices::AdminServices(ServerEngine& server, AdminHost& host, QObject* parent)
     : QObject(parent), server_(server), console_(server, host), telnet_(server, host), discovery_(server) {
+    InstallSmsGateway(server);
     connect(&server, &ServerEngine::startupFinished, this, [this] { OpenBulletinBoard(); });
 }
 

@@ -56,7 +56,7 @@ std::optional<Variable> FindVariable(std::string_view name) {
 }
 
 std::string UnknownVariable(std::string_view nameAsTyped) {
-    return ErrorText(7) + " \"" + std::string(nameAsTyped) + "\"";
+    return ErrorText(kErrorUnknownVariable) + " \"" + std::string(nameAsTyped) + "\"";
 }
 
 }  // namespace

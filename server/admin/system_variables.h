@@ -6,7 +6,7 @@
 #include <string>
 #include <string_view>
 
-#include "server/admin/server_settings.h"
+#include "server/core/server_settings.h"
 
 namespace quorix::server {
 

@@ -2,11 +2,11 @@
 
 #include "common/text.h"
 #include "server/admin/admin_services.h"
+#include "server/admin/console/console_input.h"
 #include "server/admin/termination_signals.h"
 #include "server/core/server_engine.h"
 
 #include <QCoreApplication>
-#include <QSocketNotifier>
 #include <QTimer>
 
 #include <cstdio>
@@ -69,9 +69,11 @@ int RunHeadlessServer(QCoreApplication& app, const ProgramOptions& options) {
 
     bool closing = false;
     AdminServices* services = nullptr;
+    std::function<void()> stopInput;
     auto closeProgram = [&] {
         if (closing) return;
         closing = true;
+        if (stopInput) stopInput();
         if (services) services->Close();
         engine.Shutdown();
         app.quit();
@@ -82,25 +84,9 @@ int RunHeadlessServer(QCoreApplication& app, const ProgramOptions& options) {
 
     const std::unique_ptr<QObject> signalWatch = WatchTerminationSignals(closeProgram);
 
-    // Console lines from standard input; its end does not stop the server.
-    QSocketNotifier input(STDIN_FILENO, QSocketNotifier::Read);
-    std::string pending;
-    QObject::connect(&input, &QSocketNotifier::activated, &app, [&] {
-        char buffer[4096];
-        ssize_t n = ::read(STDIN_FILENO, buffer, sizeof buffer);
-        if (n <= 0) {
-            input.setEnabled(false);
-            return;
-        }
-        pending.append(buffer, static_cast<std::size_t>(n));
-        std::size_t eol;
-        while (!closing && (eol = pending.find('\n')) != std::string::npos) {
-            std::string line = text::Utf8ToCp1251(pending.substr(0, eol));
-            pending.erase(0, eol + 1);
-            if (!line.empty() && line.back() == '\r') line.pop_back();
-            admin.console().RunLine(line);
-        }
-    });
+    // Console lines from standard input, once the deferred start has run.
+    ConsoleInput input(STDIN_FILENO, engine, [&](const std::string& line) { admin.console().RunLine(line); });
+    stopInput = [&input] { input.Stop(); };
 
     engine.Startup();
     admin.Start();

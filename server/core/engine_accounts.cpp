@@ -62,12 +62,14 @@ void ServerEngine::ReloadAccounts() {
     s.operators.LoadOperators(DataFile("ops.dat"));
 }
 
-void ServerEngine::SaveRequestStatistics() {
+bool ServerEngine::SaveRequestStatistics() {
     ChatServices& s = services();
-    if (!s.requestStatistics.loaded()) return;  // never started: the file keeps its totals
+    if (!s.requestStatistics.loaded()) return false;  // never started: the file keeps its totals
     s.requestStatistics.FlushStatistics();
     const std::filesystem::path file = DataFile("commands.stat");
-    if (!s.requestStatistics.SaveCommandStatistics(file)) protocol("Cannot write file \"" + file.string() + "\"");
+    if (s.requestStatistics.SaveCommandStatistics(file)) return true;
+    protocol("Cannot write file \"" + file.string() + "\"");
+    return false;
 }
 
 void ServerEngine::SaveAllUserStatistics() {

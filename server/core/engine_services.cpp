@@ -2,22 +2,22 @@
 // text, channel refresh and the figures shown on the dashboard.
 
 #include "common/date_time.h"
+#include "protocol/server_messages.h"
 #include "server/core/server_engine.h"
 #include "server/core/sessions.h"
 
 namespace quorix::server {
 
 std::string ServerEngine::WelcomeMessage() const {
-    std::string m(1, '\x11');  // SERVERTEXT
-    m += '\x08';
-    m += settings_.info;
-    m += "Server name - " + settings_.name + ", started at " + datetime::FormatDateTime(serverStartTime) + "\r\n";
+    // An empty channel field: the client shows the text in its server window.
+    std::string m = settings_.info;
+    m += "Server name - " + settings_.name + ", started at " + datetime::FormatDateTime(stats.serverStartTime) + "\r\n";
     m += "Administrator - " + settings_.admin + "\r\n";
     m += "E-Mail: " + settings_.email + " WWW: " + settings_.url + "\r\n";
     m += std::string(43, '=') + "\r\n";
     m += "Connected users - " + std::to_string(state_.userCount()) + ", channels - " +
          std::to_string(state_.channelCount()) + "\r\n\r\nGood luck!";
-    return m;
+    return protocol::BuildServerText(m);
 }
 
 void ServerEngine::RemoveUser(tuser& u) {
@@ -64,13 +64,13 @@ void ServerEngine::FindActiveAndPopularChannels() {
     // Runs after every channel message: the windows hear only of a change.
     std::string activeText = shown(active);
     std::string popularText = shown(popular);
-    if (activeText == mostActiveChannel && popularText == mostPopularChannel &&
+    if (activeText == stats.mostActiveChannel && popularText == stats.mostPopularChannel &&
         dashboard_.mostActiveChannel == activeText && dashboard_.mostPopularChannel == popularText)
         return;
-    mostActiveChannel = std::move(activeText);
-    mostPopularChannel = std::move(popularText);
-    dashboard_.mostActiveChannel = mostActiveChannel;
-    dashboard_.mostPopularChannel = mostPopularChannel;
+    stats.mostActiveChannel = std::move(activeText);
+    stats.mostPopularChannel = std::move(popularText);
+    dashboard_.mostActiveChannel = stats.mostActiveChannel;
+    dashboard_.mostPopularChannel = stats.mostPopularChannel;
     NotifyDashboard();
 }
 

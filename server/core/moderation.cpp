@@ -34,24 +34,24 @@ std::string AllChannelNames(const ServerState& state) {
 // What tells OP from DEOP at the console.
 struct StatusChange {
     bool give;
-    int unchangedError;  // the user already has (OP) or has not (DEOP) the status
+    ServerError unchangedError;  // the user already has (OP) or has not (DEOP) the status
     protocol::ServerCode announcement;
     const char* answerBefore;  // the answer: before the channel, and after it up to the nickname
     const char* answerAfter;
 };
 
-constexpr StatusChange kGive{true, 12, protocol::ServerCode::OPGIVEN, "Server give channel ",
+constexpr StatusChange kGive{true, kErrorAlreadyOperator, protocol::ServerCode::OPGIVEN, "Server give channel ",
                              " operator status to user \""};
-constexpr StatusChange kTake{false, 13, protocol::ServerCode::OPTAKEN, "Server take channel ",
+constexpr StatusChange kTake{false, kErrorNotOperator, protocol::ServerCode::OPTAKEN, "Server take channel ",
                              " operator status for the user \""};
 
 std::string ChangeOperatorStatus(ServerEngine& server, std::string_view argument, const StatusChange& change) {
     const auto [nick, channel] = SplitAtSpace(argument);
-    if (channel.empty()) return Logged(server, ErrorText(11));
+    if (channel.empty()) return Logged(server, ErrorText(kErrorChannelNameExpected));
     const std::string prefixed = server.state().PrefixedName(channel);
-    if (prefixed.empty()) return Logged(server, ErrorText(10));
+    if (prefixed.empty()) return Logged(server, ErrorText(kErrorInvalidChannelName));
     tuser* u = server.state().FindUserByNick(nick);
-    if (!u) return Logged(server, ErrorText(6));
+    if (!u) return Logged(server, ErrorText(kErrorUnknownUser));
     const bool isOperator = ServerState::UserIsOperator(*u, channel) != 0;
     if (isOperator == change.give) return Logged(server, ErrorText(change.unchangedError));
     if (change.give) ServerState::SetOperator(*u, channel);
@@ -137,11 +137,11 @@ std::string KickUser(ServerEngine& server, std::string_view argument) {
 
 std::string KickUser(ServerEngine& server, std::string_view nickname, std::string_view channel,
                      std::string_view reason) {
-    if (nickname.empty()) return Logged(server, ErrorText(14));
+    if (nickname.empty()) return Logged(server, ErrorText(kErrorUserNameExpected));
     const std::string prefixed = server.state().PrefixedName(channel);
-    if (prefixed.empty()) return Logged(server, ErrorText(15));
+    if (prefixed.empty()) return Logged(server, ErrorText(kErrorUnknownChannel));
     tuser* u = server.state().FindUserByNick(nickname);
-    if (!u) return Logged(server, ErrorText(6));
+    if (!u) return Logged(server, ErrorText(kErrorUnknownUser));
     const std::string why = reason.empty() ? std::string("-") : std::string(reason);
     KickFromChannel(server, *u, {}, channel, prefixed, why);
     std::string answer = Logged(server, "\"" + std::string(nickname) + "\" kicked from " + std::string(channel) +
@@ -152,7 +152,7 @@ std::string KickUser(ServerEngine& server, std::string_view nickname, std::strin
 
 std::string KillUser(ServerEngine& server, std::string_view nickname) {
     tuser* u = server.state().FindUserByNick(nickname);
-    if (!u) return ErrorText(6) + " \"" + std::string(nickname) + "\"";
+    if (!u) return ErrorText(kErrorUnknownUser) + " \"" + std::string(nickname) + "\"";
     if (nickname == kServerNickname) return {};
     std::string answer = Logged(server, "User \"" + std::string(nickname) + "\" killed");
     server.DropConnection(u->connection);  // the disconnect handling follows

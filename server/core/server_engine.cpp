@@ -3,10 +3,12 @@
 #include "common/atomic_file.h"
 #include "common/date_time.h"
 #include "protocol/frame.h"
+#include "protocol/server_messages.h"
+#include "server/core/channels/member_lists.h"
 #include "server/core/error_texts.h"
 #include "server/core/flood/request_pacer.h"
 #include "server/core/sessions.h"
-#include "server/admin/sms/sms_handlers.h"
+#include "server/core/version.h"
 
 #include <QTimer>
 
@@ -20,25 +22,25 @@ ServerEngine::ServerEngine(std::filesystem::path programDir, LogSink sink, QObje
       log_(settings_, programDir_, std::move(sink)),
       sockets_(std::make_unique<net::SocketEngine>(*this, this)),
       sessions_(std::make_unique<Sessions>(*this)),
+      memberLists_(std::make_unique<MemberLists>(*this)),
       pacer_(std::make_unique<RequestPacer>(*sockets_, [this](net::ConnectionId id) { ResumeRequests(id); }, this)) {
     dashboardTimer_ = new QTimer(this);
     dashboardTimer_->setInterval(1000);
     connect(dashboardTimer_, &QTimer::timeout, this, [this] { OnDashboardTimer(); });
     RegisterChatHandlers(dispatcher_);
-    RegisterSmsHandlers(dispatcher_);
 }
 
 ServerEngine::~ServerEngine() = default;
 
 void ServerEngine::Startup() {
     FixFirstRunFolders(programDir_, iniFile());
-    protocol("Welcome to -=Quorix=- Server\r\nversion 2.1.0.0 from 16.01.2006\r\n\r\n"
-             "for help type \"HELP\" and hit <Enter>\r\nGood luck!\r\n",
+    protocol("Welcome to -=Quorix=- Server\r\n" + VersionLine() +
+                 "\r\n\r\nfor help type \"HELP\" and hit <Enter>\r\nGood luck!\r\n",
              false);
     LoadServerSettings(iniFile(), settings_);
     RemoveStaleTemporaryFiles();
     LoadServerLists();
-    LoadMobileProvidersAtStart(*this);
+    emit serverListsLoaded();
     protocol("Application started");
     serverRunning_ = false;
     QTimer::singleShot(1, this, [this] {
@@ -67,7 +69,7 @@ void ServerEngine::Shutdown() {
 
 std::string ServerEngine::StartService() {
     if (sockets_->Listening()) {
-        std::string text = ErrorText(4);
+        std::string text = ErrorText(kErrorAlreadyStarted);
         protocol(text);
         return text;
     }
@@ -84,14 +86,14 @@ std::string ServerEngine::StartService() {
         return "Cannot open chat port " + std::to_string(settings_.port) + ": " + error;
     }
     pacer_->SetRate(settings_.floodrate);
-    serverStartTime = datetime::Now();
+    stats.serverStartTime = datetime::Now();
     protocol("Server STARTED");
-    dashboard_.started = datetime::FormatDateTime(serverStartTime);
+    dashboard_.started = datetime::FormatDateTime(stats.serverStartTime);
     dashboard_.upTime = datetime::FormatUptime(0);
     dashboardTimer_->start();
     serverRunning_ = true;
-    topTalker = kNoValue;
-    topTalkerScore = 0;
+    stats.topTalker = kNoValue;
+    stats.topTalkerScore = 0;
     dashboard_.mostActiveUser = kNoValue;
     dashboard_.usersConnected = kNoValue;
 
@@ -111,14 +113,14 @@ std::string ServerEngine::StartService() {
 
 std::string ServerEngine::StopService() {
     if (!serverRunning_) {
-        std::string text = ErrorText(5);
+        std::string text = ErrorText(kErrorAlreadyStopped);
         protocol(text);
         return text;
     }
     SaveRequestStatistics();
     serverRunning_ = false;
-    topTalker = kNoValue;
-    topTalkerScore = 0;
+    stats.topTalker = kNoValue;
+    stats.topTalkerScore = 0;
     for (std::string* field :
          {&dashboard_.mostActiveUser, &dashboard_.inputTraffic, &dashboard_.outputTraffic,
           &dashboard_.usersConnected, &dashboard_.mostActiveChannel, &dashboard_.mostPopularChannel,
@@ -130,7 +132,8 @@ std::string ServerEngine::StopService() {
         stopping_ = true;
         sockets_->CloseAll();  // no disconnect handling while the tables go
         stopping_ = false;
-        pending_.clear();
+        sessions_->ForgetPending();
+        memberLists_->Clear();
         pacer_->ForgetAll();
         SaveAllUserStatistics();
         state_.ClearUsers();
@@ -140,11 +143,11 @@ std::string ServerEngine::StopService() {
         dashboard_.upTime = kNoValue;
         dashboardTimer_->stop();
     }
-    bytesReceivedTotal = 0;
-    bytesSentTotal = 0;
-    maxUsers = 0;
-    mostActiveChannel.clear();
-    mostPopularChannel.clear();
+    stats.bytesReceivedTotal = 0;
+    stats.bytesSentTotal = 0;
+    stats.maxUsers = 0;
+    stats.mostActiveChannel.clear();
+    stats.mostPopularChannel.clear();
     NotifyDashboard();
     NotifyTables();
     return "Server STOPPED";
@@ -159,9 +162,9 @@ std::string ServerEngine::RestartService() {
 }
 
 void ServerEngine::OnDashboardTimer() {
-    dashboard_.upTime = datetime::FormatUptime(datetime::Now() - serverStartTime);
-    dashboard_.inputTraffic = std::to_string(bytesReceivedTotal);
-    dashboard_.outputTraffic = std::to_string(bytesSentTotal);
+    dashboard_.upTime = datetime::FormatUptime(datetime::Now() - stats.serverStartTime);
+    dashboard_.inputTraffic = std::to_string(stats.bytesReceivedTotal);
+    dashboard_.outputTraffic = std::to_string(stats.bytesSentTotal);
     NotifyDashboard();
 }
 
@@ -185,6 +188,14 @@ void ServerEngine::CreateAutoChannels() {
 
 // --- sending ----------------------------------------------------------------
 
+void ServerEngine::Deliver(net::ConnectionId id, tuser* user, std::string_view header, std::string_view body) {
+    if (id == net::kNoConnection || !sockets_->Send(id, header, body)) return;
+    // L + 1 for a message of L bytes: the frame less its marker and length.
+    const int64_t counted = static_cast<int64_t>(header.size() + body.size()) - 2;
+    stats.bytesSentTotal += counted;
+    if (user) user->bytesSent += counted;
+}
+
 void ServerEngine::SendToConnection(net::ConnectionId id, std::string_view message) {
     if (id == net::kNoConnection || message.empty() || message.size() > protocol::kMaxMessageSize) return;
     // The header goes into the connection's queue right before the message:
@@ -192,27 +203,17 @@ void ServerEngine::SendToConnection(net::ConnectionId id, std::string_view messa
     const char header[protocol::kFrameHeaderSize] = {protocol::kFrameMarker,
                                                      static_cast<char>(message.size() >> 8),
                                                      static_cast<char>(message.size() & 0xFF)};
-    if (!sockets_->Send(id, std::string_view(header, sizeof header), message)) return;
-    bytesSentTotal += static_cast<int64_t>(message.size()) + 1;
-    if (tuser* u = state_.FindUserByConnection(id)) u->bytesSent += static_cast<int64_t>(message.size()) + 1;
+    Deliver(id, state_.FindUserByConnection(id), std::string_view(header, sizeof header), message);
 }
 
-void ServerEngine::SendFrame(net::ConnectionId id, std::string_view frame, std::size_t messageSize) {
-    if (!sockets_->Send(id, frame)) return;
-    bytesSentTotal += static_cast<int64_t>(messageSize) + 1;
-    if (tuser* u = state_.FindUserByConnection(id)) u->bytesSent += static_cast<int64_t>(messageSize) + 1;
-}
+void ServerEngine::SendFrame(tuser& u, std::string_view frame) { Deliver(u.connection, &u, frame, {}); }
 
 void ServerEngine::SendToUser(const tuser& u, std::string_view message) {
     SendToConnection(u.connection, message);
 }
 
 void ServerEngine::SendNotice(net::ConnectionId id, int number) {
-    char digits[5];
-    std::snprintf(digits, sizeof digits, "%04d", number % 10000);
-    std::string message(1, '\x0A');
-    message += digits;
-    SendToConnection(id, message);
+    SendToConnection(id, protocol::BuildNotice(number));
 }
 
 void ServerEngine::DropConnection(net::ConnectionId id) {
@@ -231,7 +232,7 @@ void ServerEngine::OnData(net::ConnectionId id, const char* data, std::size_t si
         sessions_->OnLoginData(id, std::string_view(data, size));
         return;
     }
-    bytesReceivedTotal += static_cast<int64_t>(size);
+    stats.bytesReceivedTotal += static_cast<int64_t>(size);
     u->bytesReceived += static_cast<int64_t>(size);
     u->receiveBuffer.Append(data, size);
     ProcessReceiveBuffer(*u);
@@ -285,6 +286,8 @@ void ServerEngine::OnAcceptFailed(int error) {
 }
 
 void ServerEngine::OnAcceptResumed() { protocol("New connections are accepted again"); }
+
+void ServerEngine::OnPassEnd() { memberLists_->SendDue(); }
 
 void ServerEngine::OnClosed(net::ConnectionId id, net::CloseReason reason, int error) {
     pacer_->Forget(id);

@@ -3,14 +3,15 @@
 // socket engine and the service lifecycle. Windows, the headless console and
 // telnet all drive this one object; none keeps its own copy of a table.
 
-#include "server/admin/server_log.h"
-#include "server/admin/server_settings.h"
+#include "server/core/server_log.h"
+#include "server/core/server_settings.h"
 #include "server/core/dashboard.h"
 #include "server/core/auto_channels.h"
 #include "server/core/dispatcher.h"
 #include "server/core/messaging/bad_words.h"
 #include "server/core/net/socket_engine.h"
 #include "server/core/server_state.h"
+#include "server/core/server_statistics.h"
 
 #include <QObject>
 
@@ -25,24 +26,13 @@ class QTimer;
 namespace quorix::server {
 
 class Sessions;
+class MemberLists;
 class ChatServices;
 class RequestPacer;
 struct ChatServicesDeleter {
     void operator()(ChatServices* services) const;
 };
 
-// A connection that has not logged in yet.
-struct PendingConnection {
-    std::string address;
-    std::string hostName;
-    int port = 0;
-    std::string loginBuffer;  // bytes of a login frame that arrived in pieces
-    // While the host name or a password check is awaited, later reads wait
-    // here (one entry per read) and are handled in order afterwards.
-    bool waiting = false;
-    std::vector<std::string> held;
-    int wrongPasswords = 0;  // LOGIN attempts refused on this connection
-};
 
 class ServerEngine : public QObject, public net::SocketEvents {
     Q_OBJECT
@@ -87,20 +77,11 @@ public:
     net::SocketEngine& sockets() { return *sockets_; }
     Sessions& sessions() { return *sessions_; }
     RequestPacer& pacer() { return *pacer_; }
+    MemberLists& memberLists() { return *memberLists_; }
     uint16_t listeningPort() const { return sockets_->ListeningPort(); }
 
-    // Server-wide figures (the state model's variables).
-    datetime::DateTime serverStartTime = 0;
-    int maxUsers = 0;
-    int64_t bytesReceivedTotal = 0;
-    int64_t bytesSentTotal = 0;
-    std::string topTalker = kNoValue;
-    int topTalkerScore = 0;
-    std::string mostActiveChannel;
-    std::string mostPopularChannel;
-
-    // Pending (not logged-in) connections by id.
-    std::unordered_map<net::ConnectionId, PendingConnection>& pending() { return pending_; }
+    // Server-wide figures of the running service.
+    ServerStatistics stats;
 
     // Auto-created channels (channels.dat), made at every start.
     AutoChannelList autoChannels;
@@ -113,7 +94,10 @@ public:
     void LoadServerLists();         // program start: bad words, providers, channels.dat, history
     void LoadServiceData();         // each start: registered users, operators, request statistics
     void ReloadAccounts();          // registered users and operators again (restart)
-    void SaveRequestStatistics();   // fold session figures into totals, write commands.stat
+    // Folds the session figures into the totals and writes commands.stat;
+    // false when the figures were never read (the service never ran) or the
+    // file could not be written (logged).
+    bool SaveRequestStatistics();
     void SaveAllUserStatistics();   // users.stat for every user in the table
     void BeforeClose();             // main window asked to close
     void AfterClose();              // main window closed
@@ -126,9 +110,9 @@ public:
     void RecomputeTopTalker();
     std::string WelcomeMessage() const;
     void SendChannelListToAll();
-    void SendFrame(net::ConnectionId id, std::string_view frame, std::size_t messageSize);
-    // Fan-out form: the recipient is known, so no lookup per delivery.
-    void SendFrame(tuser& u, std::string_view frame, std::size_t messageSize);
+    // Fan-out form: a frame built once for many recipients, each known, so
+    // no lookup per delivery.
+    void SendFrame(tuser& u, std::string_view frame);
     // Registered users, operator accounts, request and user statistics.
     ChatServices& services();
     // A handled request of a logged-in user, for the request statistics.
@@ -144,6 +128,7 @@ signals:
     void tablesChanged();   // user or channel table changed
     void hideToTrayRequested();
     void startupFinished();     // the deferred start has run
+    void serverListsLoaded();   // program start: the lists of the data folder are read
 
 private:
     void OnAccepted(net::ConnectionId id, const std::string& address, int port) override;
@@ -151,7 +136,11 @@ private:
     void OnClosed(net::ConnectionId id, net::CloseReason reason, int error) override;
     void OnAcceptFailed(int error) override;
     void OnAcceptResumed() override;
+    void OnPassEnd() override;
     void ProcessReceiveBuffer(tuser& u);
+    // The one sender: queues a frame (header and body back to back) and
+    // counts it for the totals and for `user` when known.
+    void Deliver(net::ConnectionId id, tuser* user, std::string_view header, std::string_view body);
     void ResumeRequests(net::ConnectionId id);
     void OnDashboardTimer();
     void CreateAutoChannels();
@@ -165,9 +154,9 @@ private:
     Dispatcher dispatcher_;
     std::unique_ptr<net::SocketEngine> sockets_;
     std::unique_ptr<Sessions> sessions_;
+    std::unique_ptr<MemberLists> memberLists_;
     std::unique_ptr<RequestPacer> pacer_;
     std::unique_ptr<ChatServices, ChatServicesDeleter> services_;
-    std::unordered_map<net::ConnectionId, PendingConnection> pending_;
     QTimer* dashboardTimer_ = nullptr;
     bool serverRunning_ = false;
     bool stopping_ = false;

@@ -1,7 +1,7 @@
 #include "server/core/server_state.h"
 
 #include "common/text.h"
-#include "server/admin/server_log.h"
+#include "server/core/server_log.h"
 
 #include <algorithm>
 

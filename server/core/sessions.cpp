@@ -2,6 +2,7 @@
 
 #include "common/date_time.h"
 #include "common/secrets.h"
+#include "protocol/notices.h"
 #include "protocol/server_messages.h"
 #include "server/core/accounts/chat_services.h"
 #include "server/core/error_texts.h"
@@ -74,7 +75,7 @@ Sessions::~Sessions() { poster_->Detach(); }
 // --- accept and host names -------------------------------------------------
 
 void Sessions::OnAccepted(net::ConnectionId id, const std::string& address, int port) {
-    PendingConnection& p = server_.pending()[id];
+    PendingConnection& p = pending_[id];
     p.address = address;
     p.port = port;
     if (std::optional<std::string> host = hostNames_->Lookup(address)) {
@@ -94,8 +95,8 @@ void Sessions::OnHostName(const std::string& address, const std::string& hostNam
     waitingForHost_.erase(waiting);
     for (net::ConnectionId id : ids) {
         if (hostUnknown_.erase(id) == 0) continue;  // closed meanwhile
-        auto it = server_.pending().find(id);
-        if (it == server_.pending().end()) continue;
+        auto it = pending_.find(id);
+        if (it == pending_.end()) continue;
         it->second.hostName = hostName;
         it->second.waiting = false;
         LogConnected(it->second);
@@ -111,8 +112,8 @@ void Sessions::LogConnected(const PendingConnection& p) {
 // --- reads before login ------------------------------------------------------
 
 void Sessions::OnLoginData(net::ConnectionId id, std::string_view data) {
-    auto it = server_.pending().find(id);
-    if (it == server_.pending().end()) return;
+    auto it = pending_.find(id);
+    if (it == pending_.end()) return;
     PendingConnection& p = it->second;
     if (!p.waiting) {
         HandleLoginRead(id, data);
@@ -132,8 +133,8 @@ void Sessions::OnLoginData(net::ConnectionId id, std::string_view data) {
 // again, logs in or is gone.
 void Sessions::ResumeHeld(net::ConnectionId id) {
     for (;;) {
-        auto it = server_.pending().find(id);
-        if (it == server_.pending().end() || it->second.waiting || it->second.held.empty()) return;
+        auto it = pending_.find(id);
+        if (it == pending_.end() || it->second.waiting || it->second.held.empty()) return;
         if (!server_.sockets().IsOpen(id)) return;  // refused and closing
         std::string next = std::move(it->second.held.front());
         it->second.held.erase(it->second.held.begin());
@@ -142,7 +143,7 @@ void Sessions::ResumeHeld(net::ConnectionId id) {
 }
 
 void Sessions::HandleLoginRead(net::ConnectionId id, std::string_view data) {
-    PendingConnection& p = server_.pending()[id];
+    PendingConnection& p = pending_[id];
     // A login frame split by the network is completed before it is read.
     // Bytes behind it are the next requests (or, if this login is refused
     // and the connection stays, the next attempt): they wait their turn.
@@ -166,14 +167,14 @@ void Sessions::HandleLoginRead(net::ConnectionId id, std::string_view data) {
 
 bool Sessions::Refused(net::ConnectionId id, const std::string& nickname) {
     if (server_.state().FindUserByNick(nickname)) {
-        server_.SendNotice(id, 4);
-        server_.protocol(ErrorText(8));
+        server_.SendNotice(id, protocol::kNoticeNickExists);
+        server_.protocol(ErrorText(kErrorNickExists));
         server_.DropConnection(id);
         return true;
     }
     if (server_.state().userCount() >= kMaxUsers) {
         // The table is full: refuse like a taken nickname, which clients know.
-        server_.SendNotice(id, 4);
+        server_.SendNotice(id, protocol::kNoticeNickExists);
         server_.protocol("User table full (" + std::to_string(kMaxUsers) + " users); login of \"" + nickname +
                          "\" refused");
         server_.DropConnection(id);
@@ -184,7 +185,7 @@ bool Sessions::Refused(net::ConnectionId id, const std::string& nickname) {
 
 void Sessions::client_connect(net::ConnectionId id, std::string_view d) {
     if (d.size() < kLoginHeader || d[0] != '{' || d[3] != 2) {
-        server_.SendNotice(id, 11);
+        server_.SendNotice(id, protocol::kNoticeBadClientVersion);
         server_.DropConnection(id);
         return;
     }
@@ -213,15 +214,15 @@ void Sessions::client_connect(net::ConnectionId id, std::string_view d) {
                                       : nick;
     server_.protocol("Trying registration user \"" + shownNick + "\" with Quorix client version: " + shown);
     if (!numeric || parts[0] != 2 || parts[1] != 1 || parts[2] != 0) {
-        server_.SendNotice(id, 11);
-        server_.protocol(ErrorText(9));
+        server_.SendNotice(id, protocol::kNoticeBadClientVersion);
+        server_.protocol(ErrorText(kErrorInvalidClientVersion));
         server_.DropConnection(id);
         return;
     }
     if (!NicknameAcceptable(nick)) {
         // Answered like a taken nickname: the client then tries its
         // alternate nickname, the nearest thing to a fix it can make.
-        server_.SendNotice(id, 4);
+        server_.SendNotice(id, protocol::kNoticeNickExists);
         server_.protocol("Nickname \"" + shownNick + "\" refused: empty, longer than " +
                          std::to_string(limits::kLongestNickname) + " bytes or holding control characters");
         server_.DropConnection(id);
@@ -258,7 +259,7 @@ void Sessions::CheckPassword(net::ConnectionId id, LoginAttempt attempt) {
         }
         return CheckOffLoop(id, std::move(attempt), true, {});
     }
-    const std::string& address = server_.pending()[id].address;
+    const std::string& address = pending_[id].address;
     const auto wait = guesses_.WaitBefore(address, attempt.nickname, GuessLimiter::Clock::now());
     if (wait > GuessLimiter::Clock::duration::zero()) return CheckLater(id, std::move(attempt), wait);
     if (registered.NeedsSlowCheck(entry->password, attempt.password))
@@ -274,11 +275,11 @@ void Sessions::CheckPassword(net::ConnectionId id, LoginAttempt attempt) {
 // A check of a nickname that was guessed at from this address waits its
 // turn; the connection's later reads wait with it.
 void Sessions::CheckLater(net::ConnectionId id, LoginAttempt attempt, GuessLimiter::Clock::duration wait) {
-    server_.pending()[id].waiting = true;
+    pending_[id].waiting = true;
     const auto ms = std::chrono::ceil<std::chrono::milliseconds>(wait);
     QTimer::singleShot(ms, &server_, [this, id, attempt = std::move(attempt)] {
-        auto it = server_.pending().find(id);
-        if (it == server_.pending().end() || !it->second.waiting) return;
+        auto it = pending_.find(id);
+        if (it == pending_.end() || !it->second.waiting) return;
         it->second.waiting = false;
         CheckPassword(id, attempt);
         ResumeHeld(id);
@@ -286,7 +287,7 @@ void Sessions::CheckLater(net::ConnectionId id, LoginAttempt attempt, GuessLimit
 }
 
 void Sessions::CheckOffLoop(net::ConnectionId id, LoginAttempt attempt, bool registration, std::string stored) {
-    server_.pending()[id].waiting = true;
+    pending_[id].waiting = true;
     PasswordWorkers().Run([this, poster = poster_, id, attempt = std::move(attempt), registration,
                            stored = std::move(stored)]() mutable {
         bool matches = false;
@@ -302,8 +303,8 @@ void Sessions::OnCheckDone(net::ConnectionId id, LoginAttempt attempt, bool regi
                            bool matches, const std::string& hash) {
     // A connection that closed meanwhile (or a service that stopped) drops
     // the result: nothing is registered for it.
-    auto it = server_.pending().find(id);
-    if (it == server_.pending().end() || !it->second.waiting) return;
+    auto it = pending_.find(id);
+    if (it == pending_.end() || !it->second.waiting) return;
     it->second.waiting = false;
 
     RegisteredUsers& registered = server_.services().registeredUsers;
@@ -330,10 +331,10 @@ void Sessions::OnCheckDone(net::ConnectionId id, LoginAttempt attempt, bool regi
 void Sessions::AcceptLogin(net::ConnectionId id, const LoginAttempt& attempt, const std::string& newHash) {
     // Other logins may have finished while this one was checked.
     if (Refused(id, attempt.nickname)) return;
-    auto it = server_.pending().find(id);
-    if (it == server_.pending().end()) return;
+    auto it = pending_.find(id);
+    if (it == pending_.end()) return;
     const PendingConnection conn = std::move(it->second);
-    server_.pending().erase(it);
+    pending_.erase(it);
 
     bool registeredNow = false;
     if (!newHash.empty()) {
@@ -360,10 +361,10 @@ void Sessions::AcceptLogin(net::ConnectionId id, const LoginAttempt& attempt, co
 }
 
 void Sessions::RefuseLogin(net::ConnectionId id, const std::string& nickname) {
-    PendingConnection& p = server_.pending()[id];
+    PendingConnection& p = pending_[id];
     guesses_.Failed(p.address, nickname, GuessLimiter::Clock::now());
-    server_.SendNotice(id, 12);
-    server_.protocol(ErrorText(3));
+    server_.SendNotice(id, protocol::kNoticeBadPassword);
+    server_.protocol(ErrorText(kErrorInvalidPassword));
     if (++p.wrongPasswords >= limits::kWrongPasswordsPerConnection) {
         server_.protocol("Client with IP " + p.address + " gave " + std::to_string(p.wrongPasswords) +
                          " wrong passwords; connection closed");
@@ -377,9 +378,9 @@ tuser& Sessions::CreateUserEntry(std::string_view fields, const std::string& add
                                  const std::string& hostName, int port, net::ConnectionId id) {
     ServerState& state = server_.state();
     tuser& u = state.AddUser();
-    if (state.userCount() > server_.maxUsers) {
-        server_.maxUsers = state.userCount();
-        server_.mutableDashboard().maxUsers = std::to_string(server_.maxUsers);
+    if (state.userCount() > server_.stats.maxUsers) {
+        server_.stats.maxUsers = state.userCount();
+        server_.mutableDashboard().maxUsers = std::to_string(server_.stats.maxUsers);
     }
     LoginCursor cursor(fields);
     state.SetNickname(u, cursor.Field());
@@ -413,8 +414,8 @@ void Sessions::FinishUserEntry(tuser& u) {
 
 void Sessions::OnClosed(net::ConnectionId id, net::CloseReason reason, int error) {
     if (reason == net::CloseReason::Error) {
-        if (error == ECONNABORTED) server_.protocol(ErrorText(1));
-        else if (error == ECONNRESET) server_.protocol(ErrorText(2));
+        if (error == ECONNABORTED) server_.protocol(ErrorText(kErrorConnectionAborted));
+        else if (error == ECONNRESET) server_.protocol(ErrorText(kErrorConnectionReset));
         else if (error != 0) server_.protocol("SOCKET ERROR: " + std::to_string(error));
     } else if (reason == net::CloseReason::SendOverflow) {
         server_.protocol("Connection closed: more than " +
@@ -422,8 +423,8 @@ void Sessions::OnClosed(net::ConnectionId id, net::CloseReason reason, int error
                          " bytes waiting to be sent (the client does not read)");
     }
 
-    auto pending = server_.pending().find(id);
-    if (pending != server_.pending().end()) {
+    auto pending = pending_.find(id);
+    if (pending != pending_.end()) {
         // Gone before its host name was known: the accept line still comes
         // first, with the name empty. A password check still running is
         // dropped when it comes back.
@@ -431,7 +432,7 @@ void Sessions::OnClosed(net::ConnectionId id, net::CloseReason reason, int error
         if (hostUnknown_.erase(id)) LogConnected(p);
         server_.protocol("Client with IP " + p.address + ", host \"" + p.hostName + "\", port " +
                          std::to_string(p.port) + " disconnected");
-        server_.pending().erase(pending);
+        pending_.erase(pending);
         return;
     }
     tuser* u = server_.state().FindUserByConnection(id);

@@ -27,7 +27,19 @@ namespace quorix::server {
 class HostNameLookup;
 class LoopPoster;
 class ServerEngine;
-struct PendingConnection;
+
+// A connection that has not logged in yet.
+struct PendingConnection {
+    std::string address;
+    std::string hostName;
+    int port = 0;
+    std::string loginBuffer;  // bytes of a login frame that arrived in pieces
+    // While the host name or a password check is awaited, later reads wait
+    // here (one entry per read) and are handled in order afterwards.
+    bool waiting = false;
+    std::vector<std::string> held;
+    int wrongPasswords = 0;  // LOGIN attempts refused on this connection
+};
 
 class Sessions {
 public:
@@ -46,6 +58,11 @@ public:
 
     // Completes an entry once its password check passed.
     void FinishUserEntry(tuser& u);
+
+    // Connections that have not logged in, by id.
+    std::size_t pendingCount() const { return pending_.size(); }
+    // The service stopped: every connection is gone.
+    void ForgetPending() { pending_.clear(); }
 
     // Bytes one connection may send while its login waits; more closes it.
     static constexpr std::size_t kMostHeldBytes = 1u << 20;
@@ -81,6 +98,7 @@ private:
     std::unordered_map<std::string, std::vector<net::ConnectionId>> waitingForHost_;  // by address
     std::unordered_set<net::ConnectionId> hostUnknown_;
     GuessLimiter guesses_;
+    std::unordered_map<net::ConnectionId, PendingConnection> pending_;
 };
 
 }  // namespace quorix::server

@@ -131,11 +131,11 @@ void TMainForm::BuildMenus() {
     letterMenu_ = helpMenu_->addMenu(ThemeIcon("mail-message-new"), QString());
     letterMenu_->setObjectName("menuLetter");
     connect(AddAction(letterMenu_, "actBugReport", nullptr, QKeySequence()), &QAction::triggered, this,
-            [this] { MailDevelopers("Bug!", "Bug-report-Quorix-Server-v.2.1.0.0-from-16.01.2006-Now:"); });
+            [this] { MailDevelopers("Bug!", (std::string("Bug-report-Quorix-Server-v.") + kServerVersion + "-from-" + kServerBuildDate + "-Now:").c_str()); });
     connect(AddAction(letterMenu_, "actInfoRequest", nullptr, QKeySequence()), &QAction::triggered,
             this, [this] {
                 MailDevelopers("Request",
-                               "Information-request-Quorix-Server-v.2.1.0.0-from-16.01.2006-Now:");
+                               (std::string("Information-request-Quorix-Server-v.") + kServerVersion + "-from-" + kServerBuildDate + "-Now:").c_str());
             });
     helpMenu_->addSeparator();
     connect(AddAction(helpMenu_, "actAbout", "help-about", QKeySequence()), &QAction::triggered, this,

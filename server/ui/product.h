@@ -1,10 +1,10 @@
 #pragma once
 // Fixed facts about the program that its windows show.
 
+#include "server/core/version.h"
+
 namespace quorix::server {
 
-inline constexpr const char* kServerVersion = "2.1.0.0";
-inline constexpr const char* kServerBuildDate = "16.01.2006";
 inline constexpr const char* kProductPage = "https://quorix.example.org/";
 inline constexpr const char* kDevelopersAddress = "developers@quorix.example.org";
 

@@ -124,7 +124,10 @@ void ProvidersPage::Export() {
 }
 
 void ProvidersPage::ImportFrom(const QString& file) {
-    Providers().LoadMobileProviders(std::filesystem::path(file.toStdString()));
+    if (!Providers().LoadMobileProviders(std::filesystem::path(file.toStdString()))) {
+        ui_.ShowPlatformError(QStringLiteral("Cannot read %1; the mobile operators list was not changed.").arg(file));
+        return;
+    }
     RaiseNumberingAfterImport(ui_.engine().settings(), Providers().count());
     Fill();
     emit changed();

@@ -47,10 +47,11 @@ ServerWindows::ServerWindows(ServerEngine& engine, LogRelay& relay)
         history_->ShowHistory(admin().console().history(), main_->consolePanel()->commandLine());
     });
     // The deferred start: the bulletin board opens first (a store that
-    // cannot be opened gets the error box), then the window may hide.
+    // cannot be opened gets the error box), then the window may hide, but
+    // not after that failure: the operator must see it.
     admin().SetStoreFailureReport([this](const std::string& error) { ui_->ShowPlatformError(ToQt(error)); });
     QObject::connect(&engine_, &ServerEngine::startupFinished, main, [this] {
-        if (engine_.settings().hideAfterStart) main_->HideToTray();
+        if (engine_.settings().hideAfterStart && admin().bbs().isOpen()) main_->HideToTray();
         ui_->SetStartupOver();
     });
 

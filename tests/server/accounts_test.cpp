@@ -9,6 +9,7 @@
 #include "common/secrets.h"
 #include "protocol/server_messages.h"
 #include "server/core/accounts/chat_services.h"
+#include "server/core/sessions.h"
 
 #include <netinet/in.h>
 #include <sys/socket.h>
@@ -101,7 +102,7 @@ TEST_F(AccountsTest, AClientThatLeavesDuringItsRegistrationRegistersNothing) {
     PumpFor(100);
     EXPECT_EQ(services().registeredUsers.Find("ghost"), nullptr);
     EXPECT_EQ(engine().state().FindUserByNick("ghost"), nullptr);
-    EXPECT_EQ(engine().pending().size(), 0u);
+    EXPECT_EQ(engine().sessions().pendingCount(), 0u);
 }
 
 TEST_F(AccountsTest, AnOlderPlainPasswordIsAcceptedAndStoredHashedAtTheNextWrite) {

@@ -6,7 +6,7 @@
 
 #include "common/atomic_file.h"
 #include "protocol/server_messages.h"
-#include "server/admin/server_log.h"
+#include "server/core/server_log.h"
 
 namespace quorix::testing {
 namespace {

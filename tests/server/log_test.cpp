@@ -7,8 +7,8 @@
 #include <vector>
 
 #include "common/atomic_file.h"
-#include "server/admin/server_log.h"
-#include "server/admin/server_settings.h"
+#include "server/core/server_log.h"
+#include "server/core/server_settings.h"
 
 namespace fs = std::filesystem;
 using namespace quorix;

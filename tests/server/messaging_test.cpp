@@ -147,15 +147,15 @@ TEST_F(MessagingTest, TopTalkerFollowsTheSessionCounts) {
     ann->Drain();
     bob->Drain();
     EXPECT_EQ(engine().dashboard().mostActiveUser, "ann");
-    EXPECT_EQ(engine().topTalkerScore, 2);
+    EXPECT_EQ(engine().stats.topTalkerScore, 2);
     ann.reset();
     ASSERT_TRUE(PumpUntil([&] { return engine().state().FindUserByNick("ann") == nullptr; }));
     EXPECT_EQ(engine().dashboard().mostActiveUser, "bob");
-    EXPECT_EQ(engine().topTalkerScore, 1);
+    EXPECT_EQ(engine().stats.topTalkerScore, 1);
     bob.reset();
     ASSERT_TRUE(PumpUntil([&] { return engine().state().FindUserByNick("bob") == nullptr; }));
     EXPECT_EQ(engine().dashboard().mostActiveUser, "---");
-    EXPECT_EQ(engine().topTalkerScore, 0);
+    EXPECT_EQ(engine().stats.topTalkerScore, 0);
 }
 
 TEST_F(MessagingTest, ServerSaySpeaksAsServer) {

@@ -10,7 +10,7 @@
 #include "common/ini_file.h"
 #include "common/secrets.h"
 #include "server/admin/hot_keys.h"
-#include "server/admin/server_settings.h"
+#include "server/core/server_settings.h"
 
 namespace fs = std::filesystem;
 using namespace quorix;

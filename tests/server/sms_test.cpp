@@ -6,7 +6,7 @@
 #include "common/atomic_file.h"
 #include "protocol/requests.h"
 #include "protocol/server_messages.h"
-#include "server/admin/server_settings.h"
+#include "server/core/server_settings.h"
 #include "server/admin/sms/mobile_providers.h"
 #include "server/admin/sms/provider_numbering.h"
 #include "server/admin/sms/sms_gateway.h"
@@ -59,6 +59,20 @@ TEST(MobileProvidersTest, FileLinesAreCodeNameGate) {
     again.LoadMobileProviders(file);
     EXPECT_EQ(again.providers(), list.providers());
     EXPECT_TRUE(ReadWholeFile(file)->starts_with("1|One|?@one.example\r\n12345678|"));
+}
+
+TEST(MobileProvidersTest, AFileThatCannotBeReadLeavesTheListAsItWas) {
+    QTemporaryDir dir;
+    const fs::path file = fs::path(dir.path().toStdString()) / "mobile_providers.dat";
+    ASSERT_TRUE(WriteFileAtomically(file, "1|One|?@one.example\r\n2|Two|?@two.example\r\n"));
+    MobileProviderList list;
+    ASSERT_TRUE(list.LoadMobileProviders(file));
+    const std::vector<MobileProviderRecord> before = list.providers();
+    for (const fs::path& unreadable : {fs::path(dir.path().toStdString()) / "missing.dat",
+                                       fs::path(dir.path().toStdString())}) {  // a folder
+        EXPECT_FALSE(list.LoadMobileProviders(unreadable)) << unreadable;
+        EXPECT_EQ(list.providers(), before) << unreadable;
+    }
 }
 
 TEST(MobileProvidersTest, EditsKeepTheFileFormat) {
@@ -276,7 +290,7 @@ TEST_F(SmsTest, SmsArrivesAsMailAtTheGate) {
     // What follows a sent mail runs back on the event loop.
     ASSERT_TRUE(WaitForLog("User \"bob\" send SMS to mobile phone (Test Mobile) #79001234567. Recipient name - \"Mom\""));
     EXPECT_EQ(engine().state().FindUserByNick("bob")->sessionSms, 1);
-    EXPECT_EQ(engine().topTalker, "bob");
+    EXPECT_EQ(engine().stats.topTalker, "bob");
     const auto smsLog = ReadWholeFile(dir() / "(sms)_bob.log");
     ASSERT_TRUE(smsLog);
     // The text's own line break is shown escaped in the log.

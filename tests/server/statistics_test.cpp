@@ -204,7 +204,7 @@ TEST_F(StatisticsTest, StopWritesEveryOnlineUserAndTheRequestTotals) {
     EXPECT_EQ(commands.ReadString("STAT", "TOTAL_PING"), "1");
     EXPECT_EQ(commands.ReadString("STAT", "TOTAL_SIZE_PING"), "4");
     EXPECT_EQ(engine().dashboard().maxUsers, "---");
-    EXPECT_EQ(engine().maxUsers, 0);
+    EXPECT_EQ(engine().stats.maxUsers, 0);
 }
 
 TEST_F(StatisticsTest, MaxUsersFollowsTheLargestTableSinceStart) {
@@ -215,7 +215,7 @@ TEST_F(StatisticsTest, MaxUsersFollowsTheLargestTableSinceStart) {
     }
     ASSERT_TRUE(PumpUntil([&] { return engine().state().userCount() == 2; }));
     auto cid = LoggedIn("cid");
-    EXPECT_EQ(engine().maxUsers, 3);
+    EXPECT_EQ(engine().stats.maxUsers, 3);
     auto dan = LoggedIn("dan");
     EXPECT_EQ(engine().dashboard().maxUsers, "4");
 }

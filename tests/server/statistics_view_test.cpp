@@ -52,7 +52,7 @@ TEST_F(StatTest, SummaryShowsTheServiceFigures) {
     const std::string rule(44, '-');
     EXPECT_EQ(lines[0], "Statistics of Quorix Server:");
     EXPECT_EQ(lines[1], "");
-    EXPECT_EQ(lines[2], "               Started - " + datetime::FormatDateTime(engine().serverStartTime));
+    EXPECT_EQ(lines[2], "               Started - " + datetime::FormatDateTime(engine().stats.serverStartTime));
     EXPECT_TRUE(lines[3].starts_with("               Up time - 0:")) << lines[3];
     EXPECT_EQ(lines[4], "       Users connected - 2");
     EXPECT_EQ(lines[5], "      Channels created - 0");
@@ -61,13 +61,13 @@ TEST_F(StatTest, SummaryShowsTheServiceFigures) {
     EXPECT_EQ(lines[8], "              Messages - 0 (11)");
     EXPECT_EQ(lines[9], "              Privates - 0 (0)");
     EXPECT_EQ(lines[10], "    Broadcast messages - 0 (0)");
-    EXPECT_EQ(lines[11], " Input traffic (bytes) - " + std::to_string(engine().bytesReceivedTotal));
-    EXPECT_EQ(lines[12], "Output traffic (bytes) - " + std::to_string(engine().bytesSentTotal));
+    EXPECT_EQ(lines[11], " Input traffic (bytes) - " + std::to_string(engine().stats.bytesReceivedTotal));
+    EXPECT_EQ(lines[12], "Output traffic (bytes) - " + std::to_string(engine().stats.bytesSentTotal));
     EXPECT_EQ(lines[13], rule);
     EXPECT_EQ(lines[14], "      Most active user - ---");
     EXPECT_EQ(lines[15], "   Most active channel - ---");
     EXPECT_EQ(lines[16], "  Most popular channel - ---");
-    EXPECT_EQ(lines[17], "   Max users connected - " + std::to_string(engine().maxUsers));
+    EXPECT_EQ(lines[17], "   Max users connected - " + std::to_string(engine().stats.maxUsers));
 }
 
 TEST_F(StatTest, CmdListsThirtyOneKinds) {
@@ -111,6 +111,35 @@ TEST_F(StatTest, FlushMovesCurrentFiguresIntoTheFile) {
     file = IniDocument::Load(dir() / "commands.stat");
     EXPECT_EQ(file.ReadInt("STAT", "TOTAL_PING", 0), 2147483649);
     EXPECT_EQ(file.ReadInt("STAT", "TOTAL_SIZE_PING", 0), 16);
+}
+
+TEST_F(StatTest, FlushThatCannotWriteSaysSo) {
+    auto bob = LoggedIn("bob");
+    PingFrom(*bob);
+    std::filesystem::remove(dir() / "commands.stat");
+    std::filesystem::create_directory(dir() / "commands.stat");  // cannot be replaced by a file
+    server::AdminContext cx{engine(), host};
+    const std::string file = (dir() / "commands.stat").string();
+    std::size_t mark = Mark();
+    EXPECT_EQ(server::ShowStatistics(cx, "FLUSH"), "Statistics flushed, but not saved: cannot write file \"" + file + "\"");
+    EXPECT_EQ(Since(mark), (std::vector<LogLine>{{true, "Cannot write file \"" + file + "\""},
+                                                 {false, "Statistics flushed, but not saved: cannot write file \"" +
+                                                             file + "\""}}));
+}
+
+// The service never ran: the totals were never read, so there is nothing to
+// fold into them and the file must stay as it is.
+class StatBeforeStartTest : public StatTest {
+protected:
+    std::string IniTail() const override { return "[options]\r\nautostart=0\r\nremoteadm=0\r\n"; }
+    bool ExpectRunning() const override { return false; }
+};
+
+TEST_F(StatBeforeStartTest, FlushAnswersThatNothingWasSaved) {
+    const std::optional<std::string> before = ReadWholeFile(dir() / "commands.stat");
+    ASSERT_TRUE(before);
+    EXPECT_EQ(Stat("FLUSH"), "Statistics not flushed: the server has not been started");
+    EXPECT_EQ(ReadWholeFile(dir() / "commands.stat"), before);
 }
 
 TEST_F(StatTest, ClearResetsEveryCounter) {

@@ -51,7 +51,7 @@ protected:
         const std::string rule(55, '=');
         return "Welcome to -=Quorix=- Server\r\nVersion 2.1.0.0 from 16.01.2006\r\n" + rule +
                "\r\nServer name - " + engine().settings().name + ", started at " +
-               datetime::FormatDateTime(engine().serverStartTime) +
+               datetime::FormatDateTime(engine().stats.serverStartTime) +
                "\r\nAdministrator - Boss\r\nE-Mail: boss@example.org WWW: www.example.org\r\n" + rule +
                "\r\nConnected users - 1, channels - 0\r\n\r\nFor help type \"HELP\" and hit <Enter>\r\nGood luck!\r\n";
     }

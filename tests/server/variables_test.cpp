@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "server/admin/server_settings.h"
+#include "server/core/server_settings.h"
 #include "server/admin/system_variables.h"
 
 namespace fs = std::filesystem;

@@ -22,6 +22,7 @@
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMessageBox>
 #include <QListWidget>
 #include <QPushButton>
 #include <QRadioButton>
@@ -336,6 +337,29 @@ TEST_F(SettingsWindowTest, MobileProvidersAddImportExport) {
     });
     EXPECT_EQ(engine().settings().unicalnum, "3");
     EXPECT_EQ(server::SmsGateway::Of(engine()).providers().count(), 3);
+}
+
+TEST_F(SettingsWindowTest, FailedImportKeepsTheProvidersAndSaysSo) {
+    ASSERT_TRUE(WriteFileAtomically(dir() / "import.dat", "1|A|?@a.org\r\n2|B|?@b.org\r\n"));
+    const QString missing = QString::fromStdString((dir() / "no such file.dat").string());
+    InSettings([&](TChatSettingsForm& form) {
+        OnNextModal("MessageForm", [](QWidget* w) { KeyClick(w, Qt::Key_Return); });
+        form.providers().ImportFrom(QString::fromStdString((dir() / "import.dat").string()));
+        ASSERT_EQ(form.providers().grid()->rowCount(), 2);
+        const std::string numbering = engine().settings().unicalnum;
+
+        OnNextModal("", [missing](QWidget* w) {  // the platform's error box
+            EXPECT_EQ(static_cast<QMessageBox*>(w)->text(),
+                      "Cannot read " + missing + "; the mobile operators list was not changed.");
+            KeyClick(w, Qt::Key_Return);
+        });
+        form.providers().ImportFrom(missing);
+        EXPECT_TRUE(ModalActionsDone());
+        EXPECT_EQ(form.providers().grid()->rowCount(), 2);
+        EXPECT_EQ(engine().settings().unicalnum, numbering);
+        Click(form.okButton());
+    });
+    EXPECT_EQ(ReadFile(dataFile("mobile_providers.dat")), "1|A|?@a.org\r\n2|B|?@b.org\r\n");
 }
 
 }  // namespace

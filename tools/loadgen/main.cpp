@@ -22,6 +22,7 @@ int ClientsNeeded(const Options& o) {
         case Scenario::Private: return 2 * o.pairs;
         case Scenario::Idle: return o.clients;
         case Scenario::Flood: return o.clients + 1;
+        case Scenario::JoinStorm: return o.members;
         case Scenario::None: break;
     }
     return 0;
@@ -58,6 +59,7 @@ int main(int argc, char** argv) {
         case Scenario::Private: return RunPrivateScenario(run);
         case Scenario::Idle: return RunIdleScenario(run);
         case Scenario::Flood: return RunFloodScenario(run);
+        case Scenario::JoinStorm: return RunJoinStormScenario(run);
         case Scenario::None: break;
     }
     return 2;

@@ -40,6 +40,7 @@ Scenario ScenarioNamed(std::string_view name) {
     if (name == "private") return Scenario::Private;
     if (name == "idle") return Scenario::Idle;
     if (name == "flood") return Scenario::Flood;
+    if (name == "joinstorm") return Scenario::JoinStorm;
     return Scenario::None;
 }
 
@@ -142,11 +143,12 @@ bool ParseOptions(int argc, char** argv, Options& options, std::string& error) {
     }
     if (options.help) return true;
     if (options.scenario == Scenario::None) {
-        error = "no scenario given (login, fanout, private, idle or flood)";
+        error = "no scenario given (login, fanout, private, idle, flood or joinstorm)";
         return false;
     }
     if (options.inFlight < 0)
-        options.inFlight = options.scenario == Scenario::Fanout ? 1
+        options.inFlight = options.scenario == Scenario::JoinStorm ? options.members
+                           : options.scenario == Scenario::Fanout ? 1
                            : options.scenario == Scenario::Idle ? 64
                                                                 : 8;
     return true;
@@ -172,6 +174,11 @@ Scenarios:
            messages/s, delivery latency p50/p99 (send to receipt).
   private  --pairs P pairs exchange PRIVAT in ping-pong. Figures: round trips/s,
            round-trip latency p50/p99.
+  joinstorm --members M log in, then all join --channel at once (or K at a
+           time with --in-flight); timed until every member holds the full
+           member list. Figures: seconds, bytes the server sent, the server's
+           resident memory before and at its peak (with --server-pid), and a
+           check that every member's last list names all M members.
   idle     --clients N log in (64 at a time) and stay for --hold seconds. With
            --server-pid the server's resident memory (VmRSS) is read before
            and after: figures server RSS and RSS per idle client.
@@ -186,12 +193,13 @@ Options:
   --port PORT         chat port (default 2004)
   --clients N         login, idle, flood: clients (default 1000, at most 20000)
   --in-flight K       see the scenarios
-  --members M         fanout: channel members, the sender included (default 100)
+  --members M         fanout, joinstorm: channel members (fanout: the sender included;
+                      default 100)
   --pairs P           private: pairs (default 100)
   --duration S        fanout, private, flood: seconds of sending (default 5)
   --messages N        fanout, private: at most N messages sent (default 1000000)
   --text-size B       fanout, private: text bytes (default 100, at least 40)
-  --channel NAME      fanout: channel name (default loadgen)
+  --channel NAME      fanout, joinstorm: channel name (default loadgen)
   --nick-prefix P     nicknames P1, P2, ... (default from the process id); give
                       the same prefix to log the same nicknames in again
   --password PW       log in with this password: new nicknames are registered,

@@ -6,20 +6,20 @@
 
 namespace quorix::loadgen {
 
-enum class Scenario { None, Login, Fanout, Private, Idle, Flood };
+enum class Scenario { None, Login, Fanout, Private, Idle, Flood, JoinStorm };
 
 struct Options {
     Scenario scenario = Scenario::None;
     std::string host = "127.0.0.1";
     uint16_t port = 2004;
     int clients = 1000;       // login, idle, flood (normal clients)
-    int inFlight = -1;        // login/idle: logins at once; fanout: messages at once (-1: scenario default)
-    int members = 100;        // fanout, sender included
+    int inFlight = -1;        // login/idle: logins at once; fanout: messages at once; joinstorm: joins at once (-1: scenario default)
+    int members = 100;        // fanout (sender included), joinstorm
     int pairs = 100;          // private
     double duration = 5;      // fanout, private, flood (each phase): seconds of measuring
     int64_t messages = 1000000;  // fanout, private: upper bound of messages sent
     int textSize = 100;       // fanout, private
-    std::string channel = "loadgen";
+    std::string channel = "loadgen";  // fanout, joinstorm
     std::string nickPrefix;   // empty: derived from the process id
     std::string password;     // empty: unregistered logins
     bool probe = false;       // login: measure the server's answer time during the logins

@@ -109,6 +109,8 @@ if [ "$full" = 1 ]; then
   loadgen login --clients 500 --in-flight 500 --password bench-secret --nick-prefix reg --probe
   # One client flooding beside 500 normal ones, under the server's own limits.
   start_server paced; loadgen flood --clients 500 --duration 5
+  # Join storms, each on a fresh server so its peak memory is the storm's.
+  for members in 1000 2000; do start_server; loadgen joinstorm --members "$members"; done
 else
   start_server; loadgen idle --clients 1000 --hold 1
   start_server
@@ -120,4 +122,6 @@ else
   loadgen login --clients 100 --in-flight 100 --password bench-secret --nick-prefix reg --probe
   loadgen login --clients 100 --in-flight 100 --password bench-secret --nick-prefix reg --probe
   start_server paced; loadgen flood --clients 500 --duration 3
+  start_server  # a join storm on a fresh server: its peak memory is the storm's
+  loadgen joinstorm --members 1000
 fi

@@ -23,5 +23,6 @@ int RunFanoutScenario(const RunContext& run);
 int RunPrivateScenario(const RunContext& run);
 int RunIdleScenario(const RunContext& run);
 int RunFloodScenario(const RunContext& run);
+int RunJoinStormScenario(const RunContext& run);
 
 }  // namespace quorix::loadgen

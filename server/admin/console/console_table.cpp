@@ -16,40 +16,41 @@ namespace {
 
 using enum ConsoleMatch;
 
-// Order matters: prefix commands need no space after the word, so KILLALL
-// must come before KILL, and STATUS runs STAT with the argument S.
+// Order matters on the console: prefix commands need no space after the
+// word, so KILLALL must come before KILL, and STATUS runs STAT with the
+// argument S. Telnet takes whole words, where order does not matter.
 constexpr std::array kCommands = {
-    ConsoleCommand{"START", Exact, StartCommand},
-    ConsoleCommand{"STOP", Exact, StopCommand},
-    ConsoleCommand{"ULIST", Exact, ListUsers},
-    ConsoleCommand{"DOWN", Exact, DownCommand},
-    ConsoleCommand{"HELP", Exact, ShowHelp},
-    ConsoleCommand{"CLS", Exact, ClsCommand},
-    ConsoleCommand{"WHOIS", Prefix, WhoisText},
-    ConsoleCommand{"ABOUT", Exact, ShowBanner},
-    ConsoleCommand{"CLIST", Exact, ListChannels},
-    ConsoleCommand{"RESTART", Exact, RestartCommand},
-    ConsoleCommand{"VARS", Exact, VarsCommand},
-    ConsoleCommand{"GETVAR", Prefix, GetVarCommand},
-    ConsoleCommand{"SETVAR", Prefix, SetVarCommand},
-    ConsoleCommand{"STORECONF", Exact, StoreConfCommand},
-    ConsoleCommand{"LOADCONF", Exact, LoadConfCommand},
-    ConsoleCommand{"STAT", Prefix, ShowStatistics},
-    ConsoleCommand{"KILLALL", Exact, KillAllUsers},
-    ConsoleCommand{"KILL", Prefix, KillUserCommand},
-    ConsoleCommand{"OP", Prefix, GiveOperatorCommand},
-    ConsoleCommand{"DEOP", Prefix, TakeOperatorCommand},
-    ConsoleCommand{"KICK", Prefix, KickUserCommand},
-    ConsoleCommand{"TOPIC", Prefix, TopicCommand},
-    ConsoleCommand{"INFO", Prefix, InfoCommand},
-    ConsoleCommand{"VERSERV", Exact, VerservCommand},
-    ConsoleCommand{"DELCHAN", Prefix, DelChanCommand},
-    ConsoleCommand{"SAY", Prefix, SayCommand},
-    ConsoleCommand{"JOIN", Prefix, JoinCommand},
-    ConsoleCommand{"PING", Prefix, PingUserCommand},
-    ConsoleCommand{"OFF", Prefix, SwitchOffUserCommand},
-    ConsoleCommand{"REN", Prefix, RenameUserCommand},
-    ConsoleCommand{"MAN", Prefix, ManCommand},
+    ConsoleCommand{"START", Exact, TelnetUse::Answer, StartCommand},
+    ConsoleCommand{"STOP", Exact, TelnetUse::Answer, StopCommand},
+    ConsoleCommand{"ULIST", Exact, TelnetUse::AnswerLine, ListUsers},
+    ConsoleCommand{"DOWN", Exact, TelnetUse::None, DownCommand},
+    ConsoleCommand{"HELP", Exact, TelnetUse::None, ShowHelp},
+    ConsoleCommand{"CLS", Exact, TelnetUse::None, ClsCommand},
+    ConsoleCommand{"WHOIS", Prefix, TelnetUse::AnswerLine, WhoisText},
+    ConsoleCommand{"ABOUT", Exact, TelnetUse::None, ShowBanner},
+    ConsoleCommand{"CLIST", Exact, TelnetUse::AnswerLine, ListChannels},
+    ConsoleCommand{"RESTART", Exact, TelnetUse::Answer, RestartCommand},
+    ConsoleCommand{"VARS", Exact, TelnetUse::AnswerLine, VarsCommand},
+    ConsoleCommand{"GETVAR", Prefix, TelnetUse::AnswerLine, GetVarCommand},
+    ConsoleCommand{"SETVAR", Prefix, TelnetUse::AnswerLine, SetVarCommand},
+    ConsoleCommand{"STORECONF", Exact, TelnetUse::AnswerLine, StoreConfCommand},
+    ConsoleCommand{"LOADCONF", Exact, TelnetUse::AnswerLine, LoadConfCommand},
+    ConsoleCommand{"STAT", Prefix, TelnetUse::AnswerLine, ShowStatistics},
+    ConsoleCommand{"KILLALL", Exact, TelnetUse::AnswerLine, KillAllUsers},
+    ConsoleCommand{"KILL", Prefix, TelnetUse::AnswerLine, KillUserCommand},
+    ConsoleCommand{"OP", Prefix, TelnetUse::AnswerLine, GiveOperatorCommand},
+    ConsoleCommand{"DEOP", Prefix, TelnetUse::AnswerLine, TakeOperatorCommand},
+    ConsoleCommand{"KICK", Prefix, TelnetUse::AnswerLine, KickUserCommand},
+    ConsoleCommand{"TOPIC", Prefix, TelnetUse::AnswerLine, TopicCommand},
+    ConsoleCommand{"INFO", Prefix, TelnetUse::AnswerLine, InfoCommand},
+    ConsoleCommand{"VERSERV", Exact, TelnetUse::AnswerLine, VerservCommand},
+    ConsoleCommand{"DELCHAN", Prefix, TelnetUse::AnswerLine, DelChanCommand},
+    ConsoleCommand{"SAY", Prefix, TelnetUse::AnswerLine, SayCommand},
+    ConsoleCommand{"JOIN", Prefix, TelnetUse::AnswerLine, JoinCommand},
+    ConsoleCommand{"PING", Prefix, TelnetUse::AnswerLine, PingUserCommand},
+    ConsoleCommand{"OFF", Prefix, TelnetUse::None, SwitchOffUserCommand},
+    ConsoleCommand{"REN", Prefix, TelnetUse::None, RenameUserCommand},
+    ConsoleCommand{"MAN", Prefix, TelnetUse::None, ManCommand},
 };
 
 std::string_view TrimSpaces(std::string_view s) {
@@ -60,7 +61,8 @@ std::string_view TrimSpaces(std::string_view s) {
 
 }  // namespace
 
-std::span<const ConsoleCommand> ConsoleCommands() { return kCommands; }
+std::span<const AdminCommand> AdminCommands() { return kCommands; }
+std::span<const AdminCommand> ConsoleCommands() { return kCommands; }
 
 std::optional<MatchedLine> MatchConsoleLine(std::string_view typed) {
     std::string_view trimmed = TrimSpaces(typed);

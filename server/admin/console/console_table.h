@@ -1,7 +1,10 @@
 #pragma once
-// The console's command table and its line rules: spaces trimmed, the first
-// word upper-cased, then the commands tried in table order, exact commands
-// on the whole line and prefix commands on its beginning.
+// The administration's one command table, for the console and for telnet:
+// each command is declared once with its word, how the console matches it,
+// whether and how telnet runs it, and its operation. And the console's line
+// rules: spaces trimmed, the first word upper-cased, then the commands tried
+// in table order, exact commands on the whole line and prefix commands on
+// its beginning.
 
 #include "server/admin/console/admin_host.h"
 
@@ -13,14 +16,22 @@
 namespace quorix::server {
 
 enum class ConsoleMatch { Exact, Prefix };
+// Telnet: not offered (the console's own commands), or offered with its
+// answer sent as it is, or with CR LF after it.
+enum class TelnetUse { None, Answer, AnswerLine };
 
-struct ConsoleCommand {
+struct AdminCommand {
     std::string_view word;
     ConsoleMatch match;
+    TelnetUse telnet;
     AdminOperation operation;
+    // A command that takes an argument: telnet logs it after the word.
+    bool takesArgument() const { return match == ConsoleMatch::Prefix; }
 };
+using ConsoleCommand = AdminCommand;
 
-std::span<const ConsoleCommand> ConsoleCommands();
+std::span<const AdminCommand> AdminCommands();
+std::span<const AdminCommand> ConsoleCommands();
 
 struct MatchedLine {
     const ConsoleCommand* command = nullptr;

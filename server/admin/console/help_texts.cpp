@@ -1,6 +1,7 @@
 #include "server/admin/console/help_texts.h"
 
 #include "server/core/server_engine.h"
+#include "server/core/version.h"
 
 namespace quorix::server {
 
@@ -41,8 +42,8 @@ std::string ConsoleHelpText() {
 }
 
 std::string BannerText() {
-    return "Welcome to -=Quorix=- Server\r\n"
-           "version 2.1.0.0 from 16.01.2006\r\n"
+    return "Welcome to -=Quorix=- Server\r\n" + VersionLine() +
+           "\r\n"
            "\r\n"
            "for help type \"HELP\" and hit <Enter>\r\n"
            "Good luck!\r\n\r\n";

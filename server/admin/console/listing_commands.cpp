@@ -82,7 +82,7 @@ std::string WhoisBlock(const tuser& u, double now) {
 
 std::string WhoisText(AdminContext& cx, std::string_view nick) {
     const tuser* u = cx.server.state().FindUserByNick(nick);
-    std::string text = u ? WhoisBlock(*u, datetime::Now()) : ErrorText(6) + " " + Quoted(nick);
+    std::string text = u ? WhoisBlock(*u, datetime::Now()) : ErrorText(kErrorUnknownUser) + " " + Quoted(nick);
     cx.server.protocol(text, false);
     return text;
 }

@@ -35,8 +35,8 @@ MobileProviderRecord ParseProviderLine(std::string_view line) {
 
 bool MobileProviderList::LoadMobileProviders(const std::filesystem::path& file) {
     auto content = ReadWholeFile(file);
+    if (!content) return false;  // an import that fails must not empty the list
     providers_.clear();
-    if (!content) return false;
     std::string_view rest = *content;
     while (!rest.empty() && providers_.size() < kMaxProviders) {
         std::size_t eol = rest.find('\n');

@@ -30,7 +30,8 @@ public:
 
     // Replaces the list by the file's lines: code before the first "|", name
     // up to the second, gate the rest; each cut to its width. Lines beyond
-    // the hundredth are left out. A missing file gives an empty list (false).
+    // the hundredth are left out. A file that is missing or cannot be read
+    // leaves the list as it was (false); at program start that is empty.
     bool LoadMobileProviders(const std::filesystem::path& file);
     // Writes the list atomically, CR LF line ends. False when it cannot.
     bool SaveMobileProviders(const std::filesystem::path& file) const;

@@ -1,7 +1,7 @@
 #include "server/admin/sms/provider_numbering.h"
 
 #include "common/text.h"
-#include "server/admin/server_settings.h"
+#include "server/core/server_settings.h"
 
 namespace quorix::server {
 

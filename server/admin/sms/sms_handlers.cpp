@@ -8,12 +8,12 @@
 
 namespace quorix::server {
 
-void RegisterSmsHandlers(Dispatcher& dispatcher) {
-    dispatcher.Register(protocol::CodeByte(protocol::RequestCode::GETMOBPROV), OnGetMobProv);
-    dispatcher.Register(protocol::CodeByte(protocol::RequestCode::SMS), user_sendsms2mobile);
+void InstallSmsGateway(ServerEngine& server) {
+    server.dispatcher().Register(protocol::CodeByte(protocol::RequestCode::GETMOBPROV), OnGetMobProv);
+    server.dispatcher().Register(protocol::CodeByte(protocol::RequestCode::SMS), user_sendsms2mobile);
+    SmsGateway& gateway = SmsGateway::Of(server);
+    QObject::connect(&server, &ServerEngine::serverListsLoaded, &gateway, [&gateway] { gateway.LoadAtStart(); });
 }
-
-void LoadMobileProvidersAtStart(ServerEngine& server) { SmsGateway::Of(server).LoadAtStart(); }
 
 void OnGetMobProv(Request& r) {
     r.server.protocol("User \"" + r.user.nickname + "\" send mobile providers list request");

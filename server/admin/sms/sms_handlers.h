@@ -9,14 +9,14 @@ namespace quorix::server {
 
 class ServerEngine;
 
-void RegisterSmsHandlers(Dispatcher& dispatcher);
+// Registers GETMOBPROV and SMS with the engine and has the provider list
+// read at program start. The administration calls it when it is made, before
+// ServerEngine::Startup.
+void InstallSmsGateway(ServerEngine& server);
 
 // GETMOBPROV: the provider list (codes and names, no gates).
 void OnGetMobProv(Request& r);
 // SMS: the mail to the provider's gate, sent off the event-loop thread.
 void user_sendsms2mobile(Request& r);
-
-// Program start: mobile_providers.dat from the data folder.
-void LoadMobileProvidersAtStart(ServerEngine& server);
 
 }  // namespace quorix::server

@@ -28,9 +28,9 @@ std::string Summary(ServerEngine& server) {
     const bool running = server.serverRunning();
     const std::string rule(44, '-');
     const std::string lines[] = {
-        "               Started - " + (running ? datetime::FormatDateTime(server.serverStartTime) : board.started),
+        "               Started - " + (running ? datetime::FormatDateTime(server.stats.serverStartTime) : board.started),
         "               Up time - " +
-            (running ? datetime::FormatUptime(datetime::Now() - server.serverStartTime) : board.upTime),
+            (running ? datetime::FormatUptime(datetime::Now() - server.stats.serverStartTime) : board.upTime),
         "       Users connected - " + std::to_string(server.state().userCount()),
         "      Channels created - " + std::to_string(server.state().channelCount()),
         rule,
@@ -38,13 +38,13 @@ std::string Summary(ServerEngine& server) {
         "              Messages - " + CurrentAndTotal(stats.entry("MSG")),
         "              Privates - " + CurrentAndTotal(stats.entry("PRIVAT")),
         "    Broadcast messages - " + CurrentAndTotal(stats.entry("BROADCAST")),
-        " Input traffic (bytes) - " + std::to_string(server.bytesReceivedTotal),
-        "Output traffic (bytes) - " + std::to_string(server.bytesSentTotal),
+        " Input traffic (bytes) - " + std::to_string(server.stats.bytesReceivedTotal),
+        "Output traffic (bytes) - " + std::to_string(server.stats.bytesSentTotal),
         rule,
         "      Most active user - " + board.mostActiveUser,
         "   Most active channel - " + board.mostActiveChannel,
         "  Most popular channel - " + board.mostPopularChannel,
-        "   Max users connected - " + std::to_string(server.maxUsers),
+        "   Max users connected - " + std::to_string(server.stats.maxUsers),
     };
     std::string text = "Statistics of Quorix Server:\r\n";
     for (const std::string& line : lines) text += "\r\n" + line;
@@ -95,13 +95,19 @@ std::string ShowStatistics(AdminContext& cx, std::string_view argument) {
     } else if (what == "USR") {
         answer = Users(cx.server);
     } else if (what == "FLUSH") {
-        RefreshStatistics(cx.server);
-        answer = "Statistics flushed and saved to disk";
+        switch (RefreshStatistics(cx.server)) {
+            case FlushResult::Saved: answer = "Statistics flushed and saved to disk"; break;
+            case FlushResult::NotStarted: answer = "Statistics not flushed: the server has not been started"; break;
+            case FlushResult::NotWritten:
+                answer = "Statistics flushed, but not saved: cannot write file \"" +
+                         cx.server.DataFile("commands.stat").string() + "\"";
+                break;
+        }
     } else if (what == "CLEAR") {
         ClearStatistics(cx.server);
         answer = "Statistics cleared";
     } else {
-        answer = ErrorText(19);
+        answer = ErrorText(kErrorUnknownParameter);
     }
     cx.server.protocol(answer, false);
     return answer;

@@ -15,9 +15,10 @@ void ClearMessageFigures(ServerEngine& server) {
 
 }  // namespace
 
-void RefreshStatistics(ServerEngine& server) {
+FlushResult RefreshStatistics(ServerEngine& server) {
+    if (!server.services().requestStatistics.loaded()) return FlushResult::NotStarted;
     ClearMessageFigures(server);
-    server.SaveRequestStatistics();  // flush, then write
+    return server.SaveRequestStatistics() ? FlushResult::Saved : FlushResult::NotWritten;  // flush, then write
 }
 
 void ClearStatistics(ServerEngine& server) {

@@ -5,9 +5,11 @@ namespace quorix::server {
 
 class ServerEngine;
 
+enum class FlushResult { Saved, NotStarted, NotWritten };
 // Current figures into the totals, the four message figures of the
-// dashboard back to "---", commands.stat written.
-void RefreshStatistics(ServerEngine& server);
+// dashboard back to "---", commands.stat written. Before the service ever
+// ran the totals were never read: nothing is flushed (NotStarted).
+FlushResult RefreshStatistics(ServerEngine& server);
 // Every counter 0 and a new start date, the four figures "---",
 // commands.stat written. The users' totals stay.
 void ClearStatistics(ServerEngine& server);

@@ -222,9 +222,9 @@ std::string TelnetAdmin::ExecuteTelnetLine(const std::string& line) {
     }
     if (t.word == "INP") return cx_.host.AskInput(t.argument, kInputPrompt);
     if (const TelnetCommand* c = FindTelnetCommand(t.word)) {
-        Log(logPrefix + std::string(c->word) + (c->logArgument ? " " + t.argument : std::string()));
+        Log(logPrefix + std::string(c->word) + (c->takesArgument() ? " " + t.argument : std::string()));
         std::string answer = c->operation(cx_, t.argument);
-        if (c->appendCrLf) answer += "\r\n";
+        if (c->telnet == TelnetUse::AnswerLine) answer += "\r\n";
         return answer;
     }
     return "Unknown command \"" + line + "\"";
@@ -260,7 +260,7 @@ void TelnetAdmin::TelnetAdminClientDisconnect() {
 
 void TelnetAdmin::TelnetAdminClientError(int error) {
     if (error == ECONNRESET)
-        Log(ErrorText(2));
+        Log(ErrorText(kErrorConnectionReset));
     else
         Log("<Telnet session error: " + std::string(std::strerror(error)) + ">");
     TelnetAdminClientDisconnect();

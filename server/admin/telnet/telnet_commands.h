@@ -1,21 +1,16 @@
 #pragma once
-// The telnet command table: commands shared with the console, matched as
-// whole upper-cased words, each with its log line and answer form. EXIT,
+// Telnet's view of the administration's command table (console_table.h):
+// the commands offered on telnet, matched as whole upper-cased words. EXIT,
 // DOWN, HELP, MESS and INP belong to the session and are handled there.
 
-#include "server/admin/console/admin_host.h"
+#include "server/admin/console/console_table.h"
 
 #include <string>
 #include <string_view>
 
 namespace quorix::server {
 
-struct TelnetCommand {
-    std::string_view word;
-    bool logArgument;   // the log line shows " " + argument after the word
-    bool appendCrLf;    // the answer gets CR LF at its end
-    AdminOperation operation;
-};
+using TelnetCommand = AdminCommand;
 
 const TelnetCommand* FindTelnetCommand(std::string_view word);
 

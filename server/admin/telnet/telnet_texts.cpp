@@ -2,6 +2,7 @@
 
 #include "common/date_time.h"
 #include "server/core/server_engine.h"
+#include "server/core/version.h"
 
 namespace quorix::server {
 
@@ -9,9 +10,9 @@ std::string TelnetGreeting(ServerEngine& server) {
     const std::string rule(55, '=');
     const ServerSettings& s = server.settings();
     return "Welcome to -=Quorix=- Server\r\n"
-           "Version 2.1.0.0 from 16.01.2006\r\n" +
+           "V" + VersionLine().substr(1) + "\r\n" +
            rule + "\r\n" +
-           "Server name - " + s.name + ", started at " + datetime::FormatDateTime(server.serverStartTime) + "\r\n" +
+           "Server name - " + s.name + ", started at " + datetime::FormatDateTime(server.stats.serverStartTime) + "\r\n" +
            "Administrator - " + s.admin + "\r\n" +
            "E-Mail: " + s.email + " WWW: " + s.url + "\r\n" +
            rule + "\r\n" +

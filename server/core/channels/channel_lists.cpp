@@ -4,6 +4,7 @@
 #include "protocol/server_messages.h"
 #include "server/core/channels/cut_to_frame.h"
 #include "server/core/channels/fan_out.h"
+#include "server/core/channels/member_lists.h"
 #include "server/core/server_engine.h"
 
 namespace quorix::server {
@@ -71,9 +72,7 @@ std::string ChannelDetailsText(ServerEngine& server, const tchannel& channel) {
                       [&](bool* cut) { return protocol::BuildChanDetails(message, cut); });
 }
 
-void SendMembers(ServerEngine& server, const tchannel& channel) {
-    SendToMembers(server, channel, MemberListText(server, channel));
-}
+void SendMembers(ServerEngine& server, const tchannel& channel) { server.memberLists().ChannelChanged(channel); }
 
 void ServerEngine::SendChannelListToAll() { SendToAllUsers(*this, ChannelListText(*this)); }
 

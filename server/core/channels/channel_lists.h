@@ -21,7 +21,8 @@ std::string MemberListText(ServerEngine& server, const tchannel& channel);
 // then each member's nickname.
 std::string ChannelDetailsText(ServerEngine& server, const tchannel& channel);
 
-// MEMBERS to every member of the channel.
+// MEMBERS to every member of the channel, built and queued at the end of
+// the event-loop pass (see member_lists.h).
 void SendMembers(ServerEngine& server, const tchannel& channel);
 
 }  // namespace quorix::server

@@ -27,10 +27,6 @@ std::string Logged(ServerEngine& server, std::string answer) {
     return answer;
 }
 
-constexpr int kUnknownUser = 6;
-constexpr int kUnknownChannel = 15;
-constexpr int kMessageExpected = 16;
-constexpr int kAlreadyInChannel = 18;
 constexpr int kNicksPerInfoLine = 6;
 
 }  // namespace
@@ -38,7 +34,7 @@ constexpr int kNicksPerInfoLine = 6;
 std::string server_topic(ServerEngine& server, std::string_view argument) {
     auto [name, topic] = FirstField(argument);
     tchannel* channel = server.state().FindChannel(name);
-    if (!channel) return Logged(server, ErrorText(kUnknownChannel));
+    if (!channel) return Logged(server, ErrorText(kErrorUnknownChannel));
     const std::string prefixed = channel->prefixedName();
     SetChannelTopic(server, *channel, std::string_view(), std::string(topic));
     return Logged(server, "Changed \"" + prefixed + "\" channel topic to: \"" + std::string(topic) + "\"");
@@ -47,9 +43,9 @@ std::string server_topic(ServerEngine& server, std::string_view argument) {
 std::string server_join(ServerEngine& server, std::string_view argument) {
     auto [nick, name] = FirstField(argument);
     tuser* user = server.state().FindUserByNick(nick);
-    if (!user) return Logged(server, ErrorText(kUnknownUser));
+    if (!user) return Logged(server, ErrorText(kErrorUnknownUser));
     if (server.state().ChannelExists(name) && ServerState::UserInChannel(*user, name))
-        return Logged(server, ErrorText(kAlreadyInChannel));
+        return Logged(server, ErrorText(kErrorAlreadyInChannel));
     protocol::JoinRequest request{std::string(name), std::string(), server.state().ChannelKey(name)};
     JoinChannel(server, *user, request);
     return "User \"" + std::string(nick) + "\" joined to \"" + server.state().PrefixedName(name) + "\" channel";
@@ -57,7 +53,7 @@ std::string server_join(ServerEngine& server, std::string_view argument) {
 
 std::string server_info(ServerEngine& server, std::string_view argument) {
     const tchannel* channel = server.state().FindChannel(argument);
-    if (!channel) return Logged(server, ErrorText(kUnknownChannel));
+    if (!channel) return Logged(server, ErrorText(kErrorUnknownChannel));
     std::string text = "Information about \"" + channel->prefixedName() + "\" channel:\r\n" +
                        "Created " + datetime::FormatDateTime(channel->created) + " by \"" +
                        ShownSafely(channel->creator) + "\"\r\n" +
@@ -77,15 +73,15 @@ std::string server_info(ServerEngine& server, std::string_view argument) {
 std::string server_say(ServerEngine& server, std::string_view argument) {
     auto [name, message] = FirstField(argument);
     tchannel* channel = server.state().FindChannel(name);
-    if (!channel) return Logged(server, ErrorText(kUnknownChannel));
-    if (message.empty()) return Logged(server, ErrorText(kMessageExpected));
+    if (!channel) return Logged(server, ErrorText(kErrorUnknownChannel));
+    if (message.empty()) return Logged(server, ErrorText(kErrorMessageExpected));
     DeliverChannelMessage(server, "SERVER", *channel, message);
     return Logged(server, "Message delivered to \"" + channel->prefixedName() + "\" channel");
 }
 
 std::string server_delchannel(ServerEngine& server, std::string_view argument) {
     const tchannel* channel = server.state().FindChannel(argument);
-    if (!channel) return Logged(server, ErrorText(kUnknownChannel));
+    if (!channel) return Logged(server, ErrorText(kErrorUnknownChannel));
     const std::string prefixed = channel->prefixedName();
     // Kicks change the member list and the last one removes the channel.
     std::vector<std::string> nicks;

@@ -109,7 +109,7 @@ void OnBroadcast(Request& r) {
         if (name.empty()) continue;
         tuser* recipient = r.server.state().FindUserByNick(name);
         if (!recipient) continue;
-        if (!frame.empty()) r.server.SendFrame(*recipient, frame, message.size());
+        if (!frame.empty()) r.server.SendFrame(*recipient, frame);
         reached.push_back(name);
     }
     r.user.lastActivity = datetime::Now();

@@ -1,4 +1,7 @@
 #include "server/core/handlers/register_handlers.h"
+
+#include "protocol/codes.h"
+#include "protocol/server_messages.h"
 #include "server/core/server_engine.h"
 
 namespace quorix::server {
@@ -6,7 +9,7 @@ namespace quorix::server {
 namespace {
 
 void OnPing(Request& r) {
-    r.server.SendToUser(r.user, std::string(1, '\x18'));  // PONG
+    r.server.SendToUser(r.user, protocol::BuildPong());
     r.server.protocol("User \"" + r.user.nickname + "\" with IP " + r.user.address + " PING server");
 }
 
@@ -17,8 +20,8 @@ void OnUserPong(Request& r) {
 }  // namespace
 
 void RegisterSessionHandlers(Dispatcher& dispatcher) {
-    dispatcher.Register(16, OnPing);
-    dispatcher.Register(35, OnUserPong);
+    dispatcher.Register(protocol::CodeByte(protocol::RequestCode::PING), OnPing);
+    dispatcher.Register(protocol::CodeByte(protocol::RequestCode::USERPONG), OnUserPong);
 }
 
 }  // namespace quorix::server

@@ -10,6 +10,7 @@
 #include "server/core/channels/cut_to_frame.h"
 #include "server/core/handlers/register_handlers.h"
 #include "server/core/server_engine.h"
+#include "server/core/version.h"
 #include "server/core/userinfo/audience.h"
 #include "server/core/userinfo/file_relay.h"
 #include "server/core/userinfo/nick_change.h"
@@ -112,7 +113,7 @@ void OnSyncDateTime(Request& r) {
     r.server.protocol("User " + Quoted(r.user.nickname) + " send date&time synchonization request");
 }
 
-void OnGetServVer(Request& r) { r.server.SendToUser(r.user, protocol::BuildServerVersion()); }
+void OnGetServVer(Request& r) { r.server.SendToUser(r.user, protocol::BuildServerVersion(ServerVersionText())); }
 
 }  // namespace
 

@@ -7,8 +7,8 @@ namespace quorix::server {
 namespace {
 
 void MakeTopTalker(ServerEngine& server, const tuser& user, int score) {
-    server.topTalker = user.nickname;
-    server.topTalkerScore = score;
+    server.stats.topTalker = user.nickname;
+    server.stats.topTalkerScore = score;
     server.mutableDashboard().mostActiveUser = user.nickname;
     server.NotifyDashboard();
 }
@@ -21,7 +21,7 @@ int TalkScore(const tuser& user) {
 
 void FindGovorun(ServerEngine& server, const tuser& user) {
     const int score = TalkScore(user);
-    if (score > server.topTalkerScore) MakeTopTalker(server, user, score);
+    if (score > server.stats.topTalkerScore) MakeTopTalker(server, user, score);
 }
 
 // Recomputed over everyone still online, after a user left.
@@ -39,8 +39,8 @@ void ServerEngine::RecomputeTopTalker() {
         MakeTopTalker(*this, *top, best);
         return;
     }
-    topTalker = kNoValue;
-    topTalkerScore = 0;
+    stats.topTalker = kNoValue;
+    stats.topTalkerScore = 0;
     dashboard_.mostActiveUser = kNoValue;
     NotifyDashboard();
 }

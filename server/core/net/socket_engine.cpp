@@ -45,6 +45,8 @@ struct SocketEngine::Connection {
     int closeError = 0;  // errno of the failed send behind an Error close
     std::string out;
     std::size_t outStart = 0;
+    uint64_t queuedTotal = 0;  // bytes ever queued, and ever written
+    uint64_t sentTotal = 0;
 
     ConnectionId Id() const { return MakeId(slot, generation); }
     std::size_t Queued() const { return out.size() - outStart; }
@@ -160,6 +162,16 @@ void SocketEngine::UpdateInterest(Connection& c) {
     epoll_ctl(epollFd_, EPOLL_CTL_MOD, c.fd, &ev);
 }
 
+uint64_t SocketEngine::QueueEnd(ConnectionId id) const {
+    Connection* c = Find(id);
+    return c ? c->queuedTotal : 0;
+}
+
+bool SocketEngine::Delivered(ConnectionId id, uint64_t mark) const {
+    Connection* c = Find(id);
+    return !c || c->sentTotal >= mark;
+}
+
 bool SocketEngine::Send(ConnectionId id, std::string_view bytes) { return Send(id, bytes, {}); }
 
 bool SocketEngine::Send(ConnectionId id, std::string_view header, std::string_view body) {
@@ -174,6 +186,7 @@ bool SocketEngine::Send(ConnectionId id, std::string_view header, std::string_vi
     }
     c->out.append(header);
     c->out.append(body);
+    c->queuedTotal += header.size() + body.size();
     if (!c->dirty) {
         c->dirty = true;
         dirty_.push_back(c->slot);
@@ -261,6 +274,7 @@ void SocketEngine::AcceptAll() {
         c.dirty = c.closing = c.wantWrite = c.readPaused = false;
         c.out.clear();
         c.outStart = 0;
+        c.queuedTotal = c.sentTotal = 0;
         ++openCount_;
 
         epoll_event ev{};
@@ -313,6 +327,7 @@ void SocketEngine::WriteOut(Connection& c) {
         ssize_t n = ::send(c.fd, c.out.data() + c.outStart, c.Queued(), MSG_NOSIGNAL);
         if (n > 0) {
             c.outStart += static_cast<std::size_t>(n);
+            c.sentTotal += static_cast<uint64_t>(n);
             continue;
         }
         if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) break;
@@ -344,8 +359,11 @@ void SocketEngine::WriteOut(Connection& c) {
 
 void SocketEngine::Flush() {
     // Closing a connection may make the handler send to others (and close
-    // more), so go round until nothing is left.
-    while (!dirty_.empty() || !closing_.empty()) {
+    // more), and the pass-end work may queue what waited for earlier bytes
+    // to leave, so go round until nothing is left.
+    for (;;) {
+        events_.OnPassEnd();
+        if (dirty_.empty() && closing_.empty()) break;
         // The spare list is borrowed, not shared, so a nested call stays safe.
         std::vector<uint32_t> dirty = std::move(flushing_);
         dirty.swap(dirty_);

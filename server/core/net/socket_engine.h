@@ -38,6 +38,10 @@ public:
     // taken again.
     virtual void OnAcceptFailed(int error) {}
     virtual void OnAcceptResumed() {}
+    // The pass is about to write what it queued (and again after each round
+    // of writes while anything is left): the place for work that is cheaper
+    // done once per pass than once per event.
+    virtual void OnPassEnd() {}
 };
 
 class SocketEngine : public QObject {
@@ -68,6 +72,15 @@ public:
     // the peer's bytes wait in the system's buffers.
     void PauseReading(ConnectionId id, bool paused);
     std::size_t OpenConnections() const { return openCount_; }
+
+    // Bytes ever queued for the connection: the mark of the end of its queue
+    // now. Delivered(id, mark) holds once everything before the mark has left
+    // (or the connection is gone), so a caller can tell whether a message it
+    // queued is still waiting.
+    uint64_t QueueEnd(ConnectionId id) const;
+    bool Delivered(ConnectionId id, uint64_t mark) const;
+    // Runs a pass end (OnPassEnd and the writes) soon, even with nothing queued.
+    void RequestFlush() { ScheduleFlush(); }
 
     // Unsent bytes above this close the connection (a client that stops reading).
     void SetSendLimit(std::size_t bytes) { sendLimit_ = bytes; }

@@ -19,7 +19,7 @@ std::vector<tuser*> ChangeAudience(const ServerState& state, tuser& user) {
 void SendToEach(ServerEngine& server, const std::vector<tuser*>& users, std::string_view message) {
     std::string frame;
     if (!protocol::AppendFrame(frame, message)) return;
-    for (tuser* u : users) server.SendFrame(*u, frame, message.size());
+    for (tuser* u : users) server.SendFrame(*u, frame);
 }
 
 }  // namespace quorix::server

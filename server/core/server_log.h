@@ -10,7 +10,7 @@
 #include <string_view>
 #include <vector>
 
-#include "server/admin/server_settings.h"
+#include "server/core/server_settings.h"
 
 namespace quorix::server {
 

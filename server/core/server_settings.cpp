@@ -1,4 +1,4 @@
-#include "server/admin/server_settings.h"
+#include "server/core/server_settings.h"
 
 #include <algorithm>
 #include <climits>
@@ -7,7 +7,7 @@
 #include "common/ini_file.h"
 #include "common/secrets.h"
 #include "common/text.h"
-#include "server/admin/hot_keys.h"
+#include "common/hot_keys.h"
 
 namespace quorix::server {
 

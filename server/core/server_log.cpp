@@ -1,4 +1,4 @@
-#include "server/admin/server_log.h"
+#include "server/core/server_log.h"
 
 #include <system_error>
 
