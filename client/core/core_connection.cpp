@@ -104,7 +104,8 @@ void ClientCore::OnDisconnected() {
     state_.connectionStatus = kStatusDown;
     SetPhase(Phase::Offline);
     hiddenAfterLogin_ = false;
-    CloseAllConversations();
+    if (state_.user.ReConnect) KeepConversationsForReconnect();
+    else CloseAllConversations();
     state_.channelList.Clear();
     emit state_.channelListChanged();
     connection_.Close();
@@ -121,8 +122,12 @@ void ClientCore::OnSocketError(int code, const QString& text) {
         LogError(number);
         state_.connectionStatus = static_cast<std::uint8_t>(number);
         if (SocketErrorDropsSession(code)) {
-            while (!state_.channels().empty())
-                CloseChannelWindow(std::string(state_.channels().back()->caption()));
+            if (state_.user.ReConnect) {
+                KeepConversationsForReconnect();
+            } else {
+                while (!state_.channels().empty())
+                    CloseChannelWindow(std::string(state_.channels().back()->caption()));
+            }
             state_.channelList.Clear();
             emit state_.channelListChanged();
             connection_.StopSessionTimers();

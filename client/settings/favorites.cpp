@@ -63,6 +63,10 @@ void Favorites::Remove(std::string_view name) {
     if (at > 0) entries_.erase(entries_.begin() + (at - 1));
 }
 
+std::string FavoriteCaption(const FavoriteChannel& channel) {
+    return (channel.key.empty() ? "#" : "&") + channel.name;
+}
+
 std::string FavoriteJoinCommand(const FavoriteChannel& channel) {
     std::string command = "/join " + channel.name;
     if (!channel.key.empty()) command += " $key=" + channel.key;
