@@ -3,6 +3,7 @@
 #include "client/core/client_core.h"
 
 #include "client/core/command_interpreter.h"
+#include "client/settings/file_names.h"
 #include "client/core/parser.h"
 #include "client/settings/install_paths.h"
 #include "common/atomic_file.h"
@@ -122,7 +123,7 @@ void ClientCore::PlaySound(SoundEvent event) {
     const userdata& u = state_.user;
     const SoundSetting& sound = u.sound(event);
     if (!u.PlaySounds || !sound.play || sound.file.empty()) return;
-    std::filesystem::path file(sound.file);
+    std::filesystem::path file = PathFromText(sound.file);  // settings hold 1251
     // A bare file name lies in the program's sounds folder.
     if (file.is_relative()) file = options_.programDir / "sounds" / file;
     sounds_->Play(file.string());
