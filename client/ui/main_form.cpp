@@ -188,7 +188,7 @@ void TMainForm::ApplySideWidth(WindowKind kind, QWidget* widget, const std::stri
     if (auto* channel = qobject_cast<TChannelForm*>(widget))
         channel->SetSideWidth(placement && placement->side.value_or(0) > 0 ? *placement->side : 126);
     if (auto* privateForm = qobject_cast<TPrivateForm*>(widget))
-        privateForm->SetNotesWidth(placement ? placement->side.value_or(0) : 0);
+        privateForm->SetNotesWidth(placement ? placement->notes.value_or(0) : 0);  // " n:"
     (void)kind;
 }
 
@@ -203,7 +203,7 @@ void TMainForm::SavePlacement(WindowKind kind, const std::string& caption, QMdiS
     p.height = g.height();
     if (kind == WindowKind::Server && serverForm_) p.side = serverForm_->sidePanel()->width();
     if (auto* channel = qobject_cast<TChannelForm*>(child->widget())) p.side = channel->sidePanel()->width();
-    if (auto* privateForm = qobject_cast<TPrivateForm*>(child->widget())) p.side = privateForm->notesWidth();
+    if (auto* privateForm = qobject_cast<TPrivateForm*>(child->widget())) p.notes = privateForm->notesWidth();
     WritePlacement(core_.folders().placementFile(), caption, KindOf(kind), p);
 }
 

@@ -4,7 +4,6 @@
 #include "client/tools/dialog_rules.h"
 #include "client/ui/client_dialogs.h"
 
-#include <QDesktopServices>
 #include <QHeaderView>
 #include <QInputDialog>
 #include <QKeyEvent>
@@ -18,6 +17,8 @@
 #include "client/core/client_core.h"
 #include "client/core/server_log.h"
 #include "client/ui/qt_text.h"
+#include "client/ui/tree_columns.h"
+#include "client/tools/desktop_launcher.h"
 #include "protocol/requests.h"
 
 namespace quorix::client {
@@ -84,6 +85,7 @@ TServerForm::TServerForm(ClientCore& core, ClientDialogs& dialogs, QWidget* pare
     log_->setColumnWidth(0, 24);
     log_->setColumnWidth(1, 80);
     log_->setColumnWidth(2, 64);
+    WidenColumnsToHeaders(log_);
     log_->setStyleSheet(kLogStyle);
     log_->setContextMenuPolicy(Qt::CustomContextMenu);
     connect(log_, &QWidget::customContextMenuRequested, this, [this](const QPoint& at) {
@@ -121,9 +123,7 @@ TServerForm::TServerForm(ClientCore& core, ClientDialogs& dialogs, QWidget* pare
         core_.SendCommand(protocol::BuildChanInfo(caption));
     }, true);
     addTool("16", QStyle::SP_FileIcon, [this] {
-        const auto log = core_.folders().clientLog();
-        if (std::filesystem::exists(log))
-            QDesktopServices::openUrl(QUrl::fromLocalFile(QString::fromStdString(log.string())));
+        OpenTalkLog(core_, core_.folders().clientLog());
     }, false);
     toolsLayout->addStretch();
     tools_->setVisible(core.user().ShowServTools);
@@ -135,6 +135,7 @@ TServerForm::TServerForm(ClientCore& core, ClientDialogs& dialogs, QWidget* pare
                                 Qs(t.Text("serverform", "6"))});
     channels_->setColumnWidth(0, 82);
     channels_->setColumnWidth(1, 55);
+    WidenColumnsToHeaders(channels_);
     connect(channels_, &QTreeWidget::itemDoubleClicked, this, &TServerForm::OnChannelActivated);
     sideLayout->addWidget(channels_);
     splitter->addWidget(log_);
