@@ -5,6 +5,7 @@
 #include <QTextImageFormat>
 #include <QUrl>
 
+#include <cstdint>
 #include <cstdio>
 #include <vector>
 

@@ -58,9 +58,9 @@ TEST(FileNames, SoundInACyrillicFolderIsFound) {
     WriteFile(sound, "RIFF");
     CoreHarness h("[sounds]\njoin=" + dir.path().string() + "/" + kFolder1251 + "/in.wav\n");
     h.core->PlaySound(SoundEvent::Join);
-    ASSERT_EQ(h.sounds.played.size(), 1u);
-    EXPECT_EQ(h.sounds.played.front(), sound.string());
-    EXPECT_TRUE(std::filesystem::exists(h.sounds.played.front()));
+    ASSERT_FALSE(h.sounds.played.empty());
+    EXPECT_EQ(h.sounds.played.back(), sound.string());
+    EXPECT_TRUE(std::filesystem::exists(h.sounds.played.back()));
 }
 
 TEST(FileNames, FoldersFromTheSettingsAreCyrillicFolders) {

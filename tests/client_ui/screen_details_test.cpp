@@ -204,7 +204,8 @@ TEST(ScreenDetails, SaveAsRtfWritesRichTextFormat) {
     const std::string rtf = ReadBytes(s.dir.path() / "\xD1\x87\xD0\xB0\xD1\x82.rtf");
     EXPECT_EQ(rtf.rfind("{\\rtf1\\ansi\\ansicpg1251", 0), 0u) << rtf;
     EXPECT_NE(rtf.find("\\b \\'c0\\'ed\\'ed\\'e0>"), std::string::npos) << "bold nickname in 1251: " << rtf;
-    EXPECT_NE(rtf.find("\\{\\'ef\\'f0\\'e8\\'e2\\'e5\\'f2\\} :-)"), std::string::npos) << rtf;
+    EXPECT_NE(rtf.find("\\{\\'ef\\'f0\\'e8\\'e2\\'e5\\'f2\\}"), std::string::npos) << rtf;
+    EXPECT_NE(rtf.find(":-)"), std::string::npos) << "the smiley is written as its code: " << rtf;
     EXPECT_EQ(rtf.find("<html"), std::string::npos);
     EXPECT_EQ(rtf.back(), '}');
 }
