@@ -166,6 +166,7 @@ private:
     QTimer reconnectTimer_;
     QTimer exchangeTimer_;
     int nickExchanges_ = 0;
+    bool stoppedByUser_ = false;  // the user closed the connection ("/stop")
     std::map<std::string, std::string> pendingJoinKeys_;  // caption -> key
     bool mainActive_ = false;
     bool hiddenAfterLogin_ = false;
