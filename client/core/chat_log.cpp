@@ -1,5 +1,6 @@
 #include "client/core/chat_log.h"
 
+#include "client/settings/file_names.h"
 #include "common/atomic_file.h"
 
 namespace quorix::client {
@@ -16,9 +17,13 @@ std::string ChatLogFileName(std::string_view caption) {
     return name + ".log";
 }
 
+std::filesystem::path ChatLogPath(const std::filesystem::path& logsFolder, std::string_view caption) {
+    return logsFolder / PathFromText(ChatLogFileName(caption));
+}
+
 bool AppendChatLog(const std::filesystem::path& logsFolder, std::string_view caption,
                    std::string_view line) {
-    return AppendLine(logsFolder / ChatLogFileName(caption), line);
+    return AppendLine(ChatLogPath(logsFolder, caption), line);
 }
 
 }  // namespace quorix::client

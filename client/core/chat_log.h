@@ -12,6 +12,9 @@ namespace quorix::client {
 // and the 1251 letters 0xC0-0xFF replaced by "_", then ".log".
 std::string ChatLogFileName(std::string_view caption);
 
+// The log file of a caption: its 1251 name as a file name of the system.
+std::filesystem::path ChatLogPath(const std::filesystem::path& logsFolder, std::string_view caption);
+
 // Appends one line; false when the file cannot be written.
 bool AppendChatLog(const std::filesystem::path& logsFolder, std::string_view caption,
                    std::string_view line);

@@ -3,6 +3,7 @@
 #include "client/core/client_core.h"
 
 #include "client/core/command_interpreter.h"
+#include "client/settings/file_names.h"
 #include "client/core/parser.h"
 #include "client/settings/ini_folder.h"
 #include "client/settings/install_paths.h"
@@ -153,7 +154,7 @@ void ClientCore::PlaySound(SoundEvent event) {
 
 void ClientCore::PlaySoundFile(const std::string& name) {
     if (name.empty()) return;
-    std::filesystem::path file(name);
+    std::filesystem::path file = PathFromText(name);  // settings hold 1251
     // A bare file name lies in the program's sounds folder.
     if (file.is_relative()) file = options_.programDir / "sounds" / file;
     sounds_->Play(file.string());

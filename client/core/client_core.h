@@ -9,10 +9,12 @@
 
 #include <filesystem>
 #include <functional>
+#include <map>
 #include <memory>
 #include <string>
 #include <string_view>
 
+#include "client/core/channel_line.h"
 #include "client/core/client_folders.h"
 #include "client/core/client_state.h"
 #include "client/core/command_history.h"
@@ -98,6 +100,16 @@ public:
     void SendPing();            // keep-alive ping (also "/ping")
     void UpdateChannels();      // "Update channels information from server"
     void ResetNickExchanges() { nickExchanges_ = 0; }
+    // Joins sent and not answered yet remember the key they carried, so the
+    // channel window knows it once JOINED arrives.
+    void RememberJoinKey(const std::string& caption, std::string key);
+    void AdoptJoinKey(ChannelConversation& channel);
+    // The connection dropped and will be made again: channel and private
+    // windows stay with their lines; channel users are unknown until the
+    // channels are joined again.
+    void KeepConversationsForReconnect();
+    // After login: JOIN (with its key) for every channel window still open.
+    void RejoinChannels();
 
     // Typed command line of the server window.
     void RunCommandLine(std::string_view line);
@@ -118,7 +130,7 @@ public:
     bool BreakExchange(const std::string& nick, bool tellPeer);
 
     // Drawing.
-    void RenderChannelLine(std::string_view fields);
+    void RenderChannelLine(const ChannelLine& line);
     void RenderPrivateLine(PrivateConversation& conversation, std::string_view sender,
                            std::string_view text, bool incoming);
     void AppendPrivateNotice(PrivateConversation& conversation, std::string_view text,
@@ -174,6 +186,8 @@ private:
     QTimer reconnectTimer_;
     QTimer exchangeTimer_;
     int nickExchanges_ = 0;
+    bool stoppedByUser_ = false;  // the user closed the connection ("/stop")
+    std::map<std::string, std::string> pendingJoinKeys_;  // caption -> key
     bool mainActive_ = false;
     bool hiddenAfterLogin_ = false;
     bool shutDown_ = false;

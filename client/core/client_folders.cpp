@@ -1,12 +1,14 @@
 #include "client/core/client_folders.h"
 
+#include "client/settings/file_names.h"
+
 namespace quorix::client {
 
 namespace {
 std::filesystem::path Resolve(const std::filesystem::path& program, const std::string& value,
                               const char* fallback) {
     if (value.empty()) return program / fallback;
-    std::filesystem::path p(value);
+    const std::filesystem::path p = PathFromText(value);  // settings hold 1251
     return p.is_absolute() ? p : program / p;
 }
 }  // namespace

@@ -112,6 +112,7 @@ void CommandInterpreter::JoinChannel(std::string_view line) {
     if (!core_.SocketOpen()) return;
     core_.UserSaySomething();
     core_.SendCommand(BuildJoin({v.channel, v.topic, v.key}));
+    core_.RememberJoinKey(full, v.key);
     core_.Protocol(FillTemplate(core_.texts().Message(msg::kJoining), full), true, kNoIcon);
 }
 

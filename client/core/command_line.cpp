@@ -4,6 +4,7 @@
 #include <string_view>
 #include <vector>
 
+#include "client/settings/file_names.h"
 #include "client/settings/program_folder.h"
 #include "common/program_options.h"
 #include "common/text.h"
@@ -36,9 +37,9 @@ CommandLine ParseCommandLine(int argc, const char* const* argv) {
         } else if (arg.starts_with("--dir=")) {
             line.programDir = std::string(arg.substr(6));
         } else if (arg == "-host" || arg == "--host") {
-            if (auto v = value(i, arg)) line.host = *v;
+            if (auto v = value(i, arg)) line.host = TextFromArgument(*v);
         } else if (arg == "-nick" || arg == "--nick") {
-            if (auto v = value(i, arg)) line.nick = *v;
+            if (auto v = value(i, arg)) line.nick = TextFromArgument(*v);
         } else if (arg == "-port" || arg == "--port") {
             if (auto v = value(i, arg)) {
                 long long port = 0;

@@ -14,9 +14,9 @@ struct CommandLine {
     std::filesystem::path programDir;  // holds client.ini
     bool upgrade = false;              // "/upgrade": migrate the settings and exit
     std::optional<std::string> pFolder;  // "-P FOLDER" as given
-    std::string host;                  // overrides for this run (not saved)
+    std::string host;                  // overrides for this run (not saved), 1251
     int port = 0;
-    std::string nick;
+    std::string nick;                  // 1251 (the argument was UTF-8)
     bool headless = false;             // no windows: log to stdout, commands from stdin
     bool help = false;                 // --help: print HelpText() and exit
     bool version = false;              // --version: print the version and exit

@@ -70,13 +70,17 @@ void ClientCore::CloseServerWindow() {
 }
 
 void ClientCore::client_connect() {
+    stoppedByUser_ = false;
     if (connection_.IsOpen()) connection_.Close();
     connection_.Open(state_.user.host, state_.user.port);
     state_.connectionStatus = kStatusUp;
     SetPhase(Phase::Connecting);
 }
 
-void ClientCore::CloseConnection() { connection_.Close(); }
+void ClientCore::CloseConnection() {
+    stoppedByUser_ = true;
+    connection_.Close();
+}
 
 bool ClientCore::SendCommand(std::string_view message) { return connection_.SendCommand(message); }
 
@@ -104,7 +108,11 @@ void ClientCore::OnDisconnected() {
     state_.connectionStatus = kStatusDown;
     SetPhase(Phase::Offline);
     hiddenAfterLogin_ = false;
-    CloseAllConversations();
+    // A dropped connection is made again with the same windows; one the user
+    // stopped ends its conversations.
+    if (state_.user.ReConnect && !stoppedByUser_) KeepConversationsForReconnect();
+    else CloseAllConversations();
+    stoppedByUser_ = false;
     state_.channelList.Clear();
     emit state_.channelListChanged();
     connection_.Close();
@@ -121,8 +129,12 @@ void ClientCore::OnSocketError(int code, const QString& text) {
         LogError(number);
         state_.connectionStatus = static_cast<std::uint8_t>(number);
         if (SocketErrorDropsSession(code)) {
-            while (!state_.channels().empty())
-                CloseChannelWindow(std::string(state_.channels().back()->caption()));
+            if (state_.user.ReConnect) {
+                KeepConversationsForReconnect();
+            } else {
+                while (!state_.channels().empty())
+                    CloseChannelWindow(std::string(state_.channels().back()->caption()));
+            }
             state_.channelList.Clear();
             emit state_.channelListChanged();
             connection_.StopSessionTimers();

@@ -10,55 +10,50 @@ namespace quorix::client {
 
 namespace {
 
-// The event text ("*** " + the filled template) of a channel line.
-std::string EventText(const LanguageTable& texts, const ChannelEvent& e,
-                      const ChannelLineFields& f) {
+// The event text ("*** " + the filled template) of a channel event.
+std::string EventText(const LanguageTable& texts, const ChannelEvent& e, const ChannelLine& l) {
     const std::string& pattern = texts.Message(e.message);
     std::string text;
-    if (e.word == kEventTopic || e.word == kEventNick) {
-        text = FillTemplate(pattern, f.third, f.rest);
-    } else if (e.word == kEventOp || e.word == kEventDeop) {
-        text = FillTemplate(pattern, f.rest, f.third);  // who acted, then the user
-    } else if (e.word == kEventKick) {
-        const auto sep = f.rest.find('\x08');
-        const std::string_view kicked = f.rest.substr(0, sep);
-        const std::string_view reason =
-            sep == std::string_view::npos ? std::string_view() : f.rest.substr(sep + 1);
-        text = FillTemplate(pattern, kicked, f.third, reason);
-    } else {
-        text = FillTemplate(pattern, f.third);
+    switch (l.kind) {
+    case ChannelLineKind::Topic: text = FillTemplate(pattern, l.actor, l.text); break;
+    case ChannelLineKind::Nick: text = FillTemplate(pattern, l.target, l.text); break;
+    case ChannelLineKind::Op:
+    case ChannelLineKind::Deop: text = FillTemplate(pattern, l.actor, l.target); break;
+    case ChannelLineKind::Kick: text = FillTemplate(pattern, l.target, l.actor, l.text); break;
+    default: text = FillTemplate(pattern, l.target); break;
     }
     return "*** " + text;
 }
 
 }  // namespace
 
-void ClientCore::RenderChannelLine(std::string_view fields) {
-    const ChannelLineFields f = SplitChannelLine(fields);
-    ChannelConversation* ch = state_.FindChannel(f.channel);
+void ClientCore::RenderChannelLine(const ChannelLine& line) {
+    ChannelConversation* ch = state_.FindChannel(line.channel);
     if (!ch) return;
     const userdata& u = state_.user;
     const std::string stamp = Stamp();
 
-    if (const ChannelEvent* e = FindChannelEvent(f.second)) {
-        const std::string text = EventText(texts_, *e, f);
+    if (const ChannelEvent* e = FindChannelEvent(line.kind)) {
+        const std::string text = EventText(texts_, *e, line);
         const bool shown = u.showmsg && u.*(e->shown);
-        if ((e->word == kEventOp || e->word == kEventDeop) && PlainNick(f.third) == u.nickname) {
-            ch->operatorButtons = e->word == kEventOp;
+        const bool opChange = line.kind == ChannelLineKind::Op || line.kind == ChannelLineKind::Deop;
+        if (opChange && PlainNick(line.target) == u.nickname) {
+            ch->operatorButtons = line.kind == ChannelLineKind::Op;
             emit state_.windowChanged(WindowKind::Channel, ch->caption(), Change::OperatorButtons);
         }
         if (u.logchannels) AppendChatLog(folders_.logs, ch->caption(), stamp + text);
         if (!shown) return;
         PlaySound(e->sound);
-        ChatLine line{RenderEventHtml(stamp, text, e->color), stamp + text};
-        ch->lines().Append(line);
-        emit state_.lineAdded(WindowKind::Channel, ch->caption(), line);
+        ChatLine drawn{RenderEventHtml(stamp, text, e->color), stamp + text};
+        ch->lines().Append(drawn);
+        emit state_.lineAdded(WindowKind::Channel, ch->caption(), drawn);
         return;
     }
 
-    const ChannelUser* sender = ch->FindUser(f.second);
-    const std::uint32_t colour = sender ? sender->color : kNavy;
-    std::string_view text = f.third;
+    const std::string& sender = line.actor;
+    const ChannelUser* member = ch->FindUser(sender);
+    const std::uint32_t colour = member ? member->color : kNavy;
+    std::string_view text = line.text;
     std::string filtered;
     if (u.badwordsfilter > 0) {
         auto result = u.badWords.Filter(text, u.badwordsfilter, u.badwordsreplaceto);
@@ -67,12 +62,12 @@ void ClientCore::RenderChannelLine(std::string_view fields) {
         text = filtered;
     }
     std::string plain = stamp;
-    plain.append(f.second).append("> ").append(text);
+    plain.append(sender).append("> ").append(text);
     if (u.logchannels) AppendChatLog(folders_.logs, ch->caption(), plain);
-    ChatLine line{RenderChatHtml(stamp, f.second, colour, text, !u.disableemotions), std::move(plain)};
-    ch->lines().Append(line);
-    emit state_.lineAdded(WindowKind::Channel, ch->caption(), line);
-    if (f.second != u.nickname) NotifyActivity(ch->caption());
+    ChatLine drawn{RenderChatHtml(stamp, sender, colour, text, !u.disableemotions), std::move(plain)};
+    ch->lines().Append(drawn);
+    emit state_.lineAdded(WindowKind::Channel, ch->caption(), drawn);
+    if (sender != u.nickname) NotifyActivity(ch->caption());
 }
 
 void ClientCore::RenderPrivateLine(PrivateConversation& pc, std::string_view sender,

@@ -2,6 +2,7 @@
 // window's operations on them: opening, closing, unread marks, activity.
 
 #include "client/core/client_core.h"
+#include "client/settings/file_names.h"
 #include "client/core/renderer.h"
 #include "common/atomic_file.h"
 #include "protocol/requests.h"
@@ -55,7 +56,7 @@ PrivateConversation* ClientCore::OpenPrivateWindow(const std::string& nick, int 
     if (PrivateConversation* existing = state_.FindPrivate(nick)) return existing;
     PrivateConversation* pc = state_.AddPrivate(nick, avatar, 1);
     if (!pc) return nullptr;
-    if (auto notes = ReadWholeFile(folders_.temp / NotesFileName(nick))) pc->notes = *notes;
+    if (auto notes = ReadWholeFile(folders_.temp / PathFromText(NotesFileName(nick)))) pc->notes = *notes;
     SendCommand(protocol::BuildWhois(nick));
     emit state_.windowOpened(WindowKind::Private, nick);
     emit state_.windowBarChanged();
@@ -65,7 +66,7 @@ PrivateConversation* ClientCore::OpenPrivateWindow(const std::string& nick, int 
 void ClientCore::ClosePrivateWindow(std::string nick) {
     PrivateConversation* pc = state_.FindPrivate(nick);
     if (!pc) return;
-    WriteFileAtomically(folders_.temp / NotesFileName(nick), pc->notes);
+    WriteFileAtomically(folders_.temp / PathFromText(NotesFileName(nick)), pc->notes);
     pc->exchange().Break();  // open files are closed; nothing is sent
     state_.RemovePrivate(nick);
     emit state_.windowClosed(WindowKind::Private, nick);

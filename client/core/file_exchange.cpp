@@ -3,7 +3,7 @@
 #include <cmath>
 #include <cstdio>
 
-#include "client/settings/program_folder.h"
+#include "client/settings/file_names.h"
 
 namespace quorix::client {
 
@@ -34,16 +34,14 @@ std::string LastNameComponent(std::string_view name) {
 
 FileExchange::AddResult FileExchange::AddFile(const std::filesystem::path& path) {
     if (!idle()) return AddResult::Busy;
-    const std::string folder = FolderText(path.parent_path());
-    const std::string name = path.filename().string();
     for (const ExchangeFile& f : outgoing_)
-        if (f.folder == folder && f.name == name) return AddResult::Duplicate;
+        if (f.source == path) return AddResult::Duplicate;
     std::error_code ec;
     const auto size = std::filesystem::file_size(path, ec);
     if (ec || static_cast<int>(outgoing_.size()) >= kMaxExchangeFiles) return AddResult::Unreadable;
     ExchangeFile f;
-    f.folder = folder;
-    f.name = name;
+    f.source = path;
+    f.name = TextFromPath(path.filename());
     f.size = static_cast<std::int64_t>(size);
     f.status = "not sended";
     outgoing_.push_back(std::move(f));
@@ -97,7 +95,7 @@ FileExchange::ChunkReply FileExchange::OnChunkRequested(std::string_view peer, s
         return reply;
     }
     if (file->state == 0) {
-        file->stream = std::make_unique<std::fstream>(file->folder + file->name,
+        file->stream = std::make_unique<std::fstream>(file->source,
                                                       std::ios::in | std::ios::binary);
         file->state = 1;
         file->status = "sending...";
@@ -166,10 +164,10 @@ FileExchange::ReceiveReply FileExchange::OnChunk(std::string_view peer, std::str
                 reply.error = "File name \"" + file->name + "\" refused: it names no file in the Files folder";
                 file->status = "refused";
             } else {
-                const std::filesystem::path target = filesFolder / last;
+                const std::filesystem::path target = filesFolder / PathFromText(last);
                 file->stream = std::make_unique<std::fstream>(
                     target, std::ios::out | std::ios::binary | std::ios::trunc);
-                if (!*file->stream) reply.error = "Cannot create file " + target.string();
+                if (!*file->stream) reply.error = "Cannot create file " + TextFromPath(target);
                 file->status = "recieving...";
             }
         }

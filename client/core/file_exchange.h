@@ -20,8 +20,8 @@ inline constexpr std::size_t kFileChunkSize = 10000;
 inline constexpr int kMaxExchangeFiles = 100;
 
 struct ExchangeFile {
-    std::string folder;  // sender only: with trailing separator
-    std::string name;
+    std::filesystem::path source;  // sender only: the file as the system names it
+    std::string name;              // 1251, as shown and sent
     std::int64_t size = 0;
     std::int64_t done = 0;
     std::uint8_t state = 0;  // 0 not started, 1 open, 2 done

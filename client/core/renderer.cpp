@@ -1,7 +1,7 @@
 #include "client/core/renderer.h"
 
 #include "client/core/smileys.h"
-#include "protocol/payload.h"
+#include "common/text.h"
 
 namespace quorix::client {
 
@@ -20,19 +20,40 @@ void AppendStamp(std::string& html, std::string_view stamp) {
     html += ' ';
 }
 
-}  // namespace
+// Starts of links in chat text, searched case-insensitively.
+constexpr std::string_view kLinkStarts[] = {"http://", "https://", "ftp://", "mailto:", "www."};
 
-ChannelLineFields SplitChannelLine(std::string_view fields) {
-    protocol::FieldReader reader(fields);
-    ChannelLineFields f;
-    f.channel = reader.Field();
-    f.second = reader.Field();
-    f.third = reader.Field();
-    f.rest = reader.Rest();
-    return f;
+struct LinkSpan {
+    std::size_t position = std::string_view::npos, length = 0;
+};
+
+bool EndsLink(char c) {
+    const auto u = static_cast<unsigned char>(c);
+    return u <= ' ' || c == '<' || c == '>' || c == '"' || c == '\'';
 }
 
-void AppendTextWithSmileys(std::string& html, std::string_view text, bool emoticons) {
+LinkSpan FindLink(std::string_view text, std::size_t from) {
+    for (std::size_t i = from; i < text.size(); ++i) {
+        // A link starts a word.
+        if (i > 0 && !EndsLink(text[i - 1]) && text[i - 1] != '(') continue;
+        const char first = text::ToLower1251(text[i]);
+        for (std::string_view start : kLinkStarts) {
+            if (first != start.front()) continue;
+            if (text.size() - i <= start.size()) continue;
+            if (text::ToLower1251(text.substr(i, start.size())) != start) continue;
+            std::size_t end = i + start.size();
+            while (end < text.size() && !EndsLink(text[end])) ++end;
+            // Closing punctuation belongs to the sentence, not the address.
+            while (end > i + start.size() && std::string_view(".,;:!?)").find(text[end - 1]) != std::string_view::npos)
+                --end;
+            if (end == i + start.size()) continue;
+            return {i, end - i};
+        }
+    }
+    return {};
+}
+
+void AppendSmileyText(std::string& html, std::string_view text, bool emoticons) {
     if (!emoticons) {
         AppendHtmlText(html, text);
         return;
@@ -49,6 +70,26 @@ void AppendTextWithSmileys(std::string& html, std::string_view text, bool emotic
         from = m.position + m.length;
     }
     AppendHtmlText(html, text.substr(from));
+}
+
+}  // namespace
+
+void AppendTextWithSmileys(std::string& html, std::string_view text, bool emoticons) {
+    std::size_t from = 0;
+    for (;;) {
+        const LinkSpan link = FindLink(text, from);
+        if (link.position == std::string_view::npos) break;
+        AppendSmileyText(html, text.substr(from, link.position - from), emoticons);
+        const std::string_view address = text.substr(link.position, link.length);
+        html += "<a href=\"";
+        if (text::ToLower1251(address.substr(0, 4)) == "www.") html += "http://";
+        AppendHtmlText(html, address);
+        html += "\">";
+        AppendHtmlText(html, address);
+        html += "</a>";
+        from = link.position + link.length;
+    }
+    AppendSmileyText(html, text.substr(from), emoticons);
 }
 
 std::string RenderChatHtml(std::string_view stamp, std::string_view nick, std::uint32_t colour,

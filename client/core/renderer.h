@@ -18,12 +18,6 @@ inline constexpr std::uint32_t kGreen = WindowsRgb(0, 128, 0);
 inline constexpr std::uint32_t kRed = WindowsRgb(255, 0, 0);
 inline constexpr std::uint32_t kBlack = 0;
 
-// The fields of a channel line: channel ¦ second ¦ third ¦ rest.
-struct ChannelLineFields {
-    std::string_view channel, second, third, rest;
-};
-ChannelLineFields SplitChannelLine(std::string_view fields);
-
 // stamp + " ", nick + ">" in bold colour, " ", then the text (smileys as
 // pictures unless `emoticons` is false).
 std::string RenderChatHtml(std::string_view stamp, std::string_view nick, std::uint32_t colour,

@@ -10,7 +10,6 @@
 #define QUORIX_HAVE_MULTIMEDIA 1
 #endif
 
-#include "common/text.h"
 
 namespace quorix::client {
 
@@ -27,7 +26,7 @@ void MultimediaSoundPlayer::Play(const std::string& file) {
     if (!hasOutput_ || file.empty()) return;
     auto it = effects_.find(file);
     if (it == effects_.end()) {
-        const QString path = QString::fromStdString(text::Cp1251ToUtf8(file));
+        const QString path = QString::fromStdString(file);
         if (!QFileInfo::exists(path)) return;
         auto* effect = new QSoundEffect(owner_.get());
         effect->setSource(QUrl::fromLocalFile(path));

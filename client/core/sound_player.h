@@ -14,7 +14,8 @@ namespace quorix::client {
 class SoundPlayer {
 public:
     virtual ~SoundPlayer() = default;
-    virtual void Play(const std::string& file) = 0;  // returns at once
+    // `file` is a path as the system names it (UTF-8); returns at once.
+    virtual void Play(const std::string& file) = 0;
 };
 
 class SilentSoundPlayer : public SoundPlayer {

@@ -71,6 +71,10 @@ bool Favorites::Update(int number, const FavoriteChannel& channel) {
     return true;
 }
 
+std::string FavoriteCaption(const FavoriteChannel& channel) {
+    return (channel.key.empty() ? "#" : "&") + channel.name;
+}
+
 std::string FavoriteJoinCommand(const FavoriteChannel& channel) {
     std::string command = "/join " + channel.name;
     if (!channel.key.empty()) command += " $key=" + channel.key;

@@ -39,6 +39,9 @@ private:
     std::vector<FavoriteChannel> entries_;
 };
 
+// The caption of a favourite's window: "&" + name with a key, else "#" + name.
+std::string FavoriteCaption(const FavoriteChannel& channel);
+
 // The typed join command that joins a favourite: "/join name", then
 // " $key=key" and " $topic=topic" when not empty.
 std::string FavoriteJoinCommand(const FavoriteChannel& channel);

@@ -1,6 +1,6 @@
 #pragma once
-// The program folder as text with its trailing separator, the way folder
-// values are kept in client.ini (file names are appended directly).
+// The program folder as 1251 text with its trailing separator, the way
+// folder values are kept in client.ini (file names are appended directly).
 
 #include <filesystem>
 #include <string>

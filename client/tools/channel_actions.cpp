@@ -88,9 +88,13 @@ bool JoinSecretChannel(ClientCore& core, std::string_view caption, std::string_v
 bool ChangeOwnNickname(ClientCore& core, std::string_view nickname) {
     if (nickname.empty() || nickname == core.user().nickname) return false;
     core.UserSaySomething();
-    core.SendCommand(protocol::BuildNick(nickname));
-    LogCommand(core, "/nick " + std::string(nickname));
-    core.user().nickname = std::string(nickname);
+    // While connected the server may refuse the name (taken, registered to
+    // someone else): it becomes ours only with its NICKCHANGED answer.
+    if (core.SocketOpen() && core.SendCommand(protocol::BuildNick(nickname))) {
+        LogCommand(core, "/nick " + std::string(nickname));
+        return true;
+    }
+    core.user().nickname = std::string(nickname);  // nobody to ask: kept for the next login
     core.SaveSettings();
     emit core.state().nicknameChanged();
     return true;

@@ -17,6 +17,7 @@
 #include "client/ui/looks.h"
 #include "client/ui/ui_texts.h"
 #include "client/ui/user_list.h"
+#include "client/tools/desktop_launcher.h"
 
 namespace quorix::client {
 
@@ -128,7 +129,7 @@ void TChannelForm::BuildSidePanel(QSplitter* splitter) {
             if (tool.key >= 3 && tool.key <= 5) operatorItems_ << item;
         } else {
             connect(button, &QPushButton::clicked, this, [this] {
-                OpenTalkLog(core_.folders().logs / ChatLogFileName(caption_));
+                OpenTalkLog(core_, ChatLogPath(core_.folders().logs, caption_));
             });
         }
     }

@@ -3,6 +3,9 @@
 #include <QKeyEvent>
 #include <QTextBlock>
 
+#include <algorithm>
+#include <cmath>
+
 #include "client/core/client_core.h"
 #include "client/tools/dialog_rules.h"
 #include "client/ui/qt_text.h"
@@ -38,9 +41,11 @@ void ChatInput::TakeTyped(const QKeyEvent& key) {
 }
 
 void ChatInput::FitHeight() {
-    const int lines = std::max(1, document()->blockCount());
-    const int height = lines == 1 ? 24 : 16 * lines + 8;
-    setFixedHeight(std::min(height, 16 * 8 + 8));
+    // Whole lines of the font in use, descenders included, plus the
+    // document's margin and the frame: nothing typed is cut off.
+    const int lines = std::clamp(document()->blockCount(), 1, kMaxShownLines);
+    const int margin = static_cast<int>(std::ceil(document()->documentMargin()));
+    setFixedHeight(fontMetrics().lineSpacing() * lines + 2 * margin + 2 * frameWidth());
 }
 
 void ChatInput::keyPressEvent(QKeyEvent* event) {

@@ -1,13 +1,15 @@
 #pragma once
 // The input box of channel and private windows: Enter sends, F12 converts
 // the keyboard layout, the backquote brings the server window up, and the
-// box grows with its lines (16 pixels per line + 4).
+// box grows with its lines (whole lines of its font, up to eight).
 
 #include <QPlainTextEdit>
 
 namespace quorix::client {
 
 class ClientCore;
+
+inline constexpr int kMaxShownLines = 8;
 
 class ChatInput : public QPlainTextEdit {
     Q_OBJECT

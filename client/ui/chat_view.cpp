@@ -10,7 +10,9 @@ namespace quorix::client {
 
 ChatView::ChatView(QWidget* parent) : QTextBrowser(parent) {
     setReadOnly(true);
-    setOpenExternalLinks(true);
+    // A clicked link is handed on (anchorClicked) to be opened on the
+    // desktop; the view itself never navigates away from the conversation.
+    setOpenLinks(false);
     document()->setMaximumBlockCount(static_cast<int>(kMaxChatLines));
 }
 

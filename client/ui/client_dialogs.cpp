@@ -40,9 +40,15 @@ ClientDialogs::ClientDialogs(ClientCore& core, QWidget* owner)
 
 void ClientDialogs::ShowQuickMessageMenu(const QPoint& at, const std::function<void(const QString&)>& insert) {
     QMenu menu;
+    FillQuickMessageMenu(menu, insert);
+    menu.exec(at);
+}
+
+void ClientDialogs::FillQuickMessageMenu(QMenu& menu, const std::function<void(const QString&)>& insert) {
     for (int i = 0; i < kQuickMessageCount; ++i) {
         const QString text = Qs(quick_[i]);
-        QAction* action = menu.addAction(text.isEmpty() ? QStringLiteral(" ") : text);
+        if (text.isEmpty()) continue;
+        QAction* action = menu.addAction(text);
         action->setShortcut(QKeySequence(Qt::ALT | static_cast<Qt::Key>(Qt::Key_1 + i)));
         connect(action, &QAction::triggered, this, [insert, text] { insert(text); });
     }
@@ -50,7 +56,6 @@ void ClientDialogs::ShowQuickMessageMenu(const QPoint& at, const std::function<v
     QAction* edit = menu.addAction(Tx(core_.texts(), "EditQuickMsgForm", "1", "Edit \"quick\" messages"));
     edit->setShortcut(QKeySequence(Qt::ALT | Qt::Key_0));
     connect(edit, &QAction::triggered, this, [this] { EditQuickMessages(); });
-    menu.exec(at);
 }
 
 TMessageForm* ClientDialogs::ShowMessageLater(const QString& caption, const QString& prompt, int picture) {

@@ -46,6 +46,9 @@ public:
     QuickMessages& quickMessages() { return quick_; }
     // The quick-message menu: nine messages (Alt+1..Alt+9) and the editor (Alt+0).
     void ShowQuickMessageMenu(const QPoint& at, const std::function<void(const QString&)>& insert);
+    // The menu's items: one per quick message that has a text (empty slots
+    // are left out, each kept on its own Alt+digit), then the editor.
+    void FillQuickMessageMenu(QMenu& menu, const std::function<void(const QString&)>& insert);
     // "Edit "quick" messages": true when confirmed (then saved).
     bool EditQuickMessages();
 

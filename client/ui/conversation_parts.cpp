@@ -3,7 +3,6 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QCursor>
-#include <QDesktopServices>
 #include <QFile>
 #include <QFileDialog>
 #include <QHBoxLayout>
@@ -19,6 +18,8 @@
 #include "client/ui/client_dialogs.h"
 #include "client/ui/ui_texts.h"
 #include "desktop/key_forwarding.h"
+#include "client/tools/desktop_launcher.h"
+#include "client/tools/rtf_text.h"
 
 namespace quorix::client {
 
@@ -83,9 +84,8 @@ void AttachInputMenu(ChatInput* input, ClientDialogs& dialogs, const LanguageTab
 bool SaveConversation(const ChatView* view, const QString& chosenName, bool plain) {
     QFile file(chosenName + (plain ? ".txt" : ".rtf"));
     if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate)) return false;
-    const QString content = plain ? view->toPlainText() : view->toHtml();
-    file.write(plain ? QByteArray::fromStdString(Cp(content)) : content.toUtf8());
-    return true;
+    const std::string content = plain ? Cp(view->toPlainText()) : RtfFromDocument(*view->document());
+    return file.write(content.data(), static_cast<qint64>(content.size())) == static_cast<qint64>(content.size());
 }
 
 void InsertSmiley(ChatInput* input, ClientDialogs& dialogs) {
@@ -122,6 +122,9 @@ TalkPane BuildTalkPane(QWidget* parent, ClientCore& core, ClientDialogs& dialogs
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(2);
     pane.chat = new ChatView(pane.widget);
+    // Links open in the browser; the user hears of it when none can.
+    QObject::connect(pane.chat, &QTextBrowser::anchorClicked, pane.widget,
+                     [&core](const QUrl& url) { OpenOnDesktop(core, url); });
     pane.chat->installEventFilter(viewFilter);
     layout->addWidget(pane.chat, 1);
     auto* inputRow = new QHBoxLayout;
@@ -142,11 +145,6 @@ TalkPane BuildTalkPane(QWidget* parent, ClientCore& core, ClientDialogs& dialogs
     QObject::connect(phrase, &QToolButton::clicked, pane.widget,
                      [input, &dialogs] { InsertQuickMessage(input, dialogs, QCursor::pos()); });
     return pane;
-}
-
-bool OpenTalkLog(const std::filesystem::path& file) {
-    if (!std::filesystem::exists(file)) return false;
-    return QDesktopServices::openUrl(QUrl::fromLocalFile(QString::fromStdString(file.string())));
 }
 
 }  // namespace quorix::client

@@ -24,7 +24,7 @@ struct MenuTexts {
 
 void AttachChatViewMenu(ChatView* view, const LanguageTable& texts, const MenuTexts& keys);
 void AttachInputMenu(ChatInput* input, ClientDialogs& dialogs, const LanguageTable& texts, const MenuTexts& keys);
-// Plain text to name + ".txt", or rich text to name + ".rtf" (kept as HTML).
+// Plain text (1251) to name + ".txt", or rich text format to name + ".rtf".
 bool SaveConversation(const ChatView* view, const QString& chosenName, bool plain);
 
 // The smiley chooser above the input box; the code goes in at the caret.
@@ -41,8 +41,5 @@ struct TalkPane {
     ChatInput* input = nullptr;
 };
 TalkPane BuildTalkPane(QWidget* parent, ClientCore& core, ClientDialogs& dialogs, QObject* viewFilter);
-
-// Opens an existing talk log with the system's handler; false when it is missing.
-bool OpenTalkLog(const std::filesystem::path& file);
 
 }  // namespace quorix::client

@@ -228,16 +228,16 @@ void TMainForm::ApplySideWidth(WindowKind kind, QWidget* widget, const std::stri
     if (auto* channel = qobject_cast<TChannelForm*>(widget))
         channel->SetSideWidth(placement && placement->side.value_or(0) > 0 ? *placement->side : 126);
     if (auto* privateForm = qobject_cast<TPrivateForm*>(widget))
-        privateForm->SetNotesWidth(placement ? placement->side.value_or(0) : 0);
+        privateForm->SetNotesWidth(placement ? placement->notes.value_or(0) : 0);  // " n:"
     (void)kind;
 }
 
 void TMainForm::SavePlacement(WindowKind kind, const std::string& caption, QMdiSubWindow* child) {
-    std::optional<int> side;
+    std::optional<int> side, notes;
     if (kind == WindowKind::Server && serverForm_) side = serverForm_->sidePanel()->width();
     if (auto* channel = qobject_cast<TChannelForm*>(child->widget())) side = channel->sidePanel()->width();
-    if (auto* privateForm = qobject_cast<TPrivateForm*>(child->widget())) side = privateForm->notesWidth();
-    SavePlacementOf(core_.folders().placementFile(), caption, KindOf(kind), *child, side);
+    if (auto* privateForm = qobject_cast<TPrivateForm*>(child->widget())) notes = privateForm->notesWidth();
+    SavePlacementOf(core_.folders().placementFile(), caption, KindOf(kind), *child, side, notes);
 }
 
 void TMainForm::OnWindowOpened(WindowKind kind, const std::string& caption) {

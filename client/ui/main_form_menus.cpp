@@ -4,7 +4,6 @@
 #include <QAction>
 #include <QActionGroup>
 #include <QDate>
-#include <QDesktopServices>
 #include <QGuiApplication>
 #include <QMdiSubWindow>
 #include <QMenu>
@@ -31,6 +30,8 @@
 #include "client/ui/server_form.h"
 #include "client/ui/tool_windows.h"
 #include "client/ui/ui_texts.h"
+#include "client/ui/window_menu.h"
+#include "client/tools/desktop_launcher.h"
 
 namespace quorix::client {
 
@@ -87,6 +88,8 @@ void TMainForm::BuildMenus() {
     serverTools->setChecked(core_.user().ShowServTools);
     connect(serverTools, &QAction::toggled, this, [this](bool on) {
         core_.user().ShowServTools = on;
+        for (const auto& [key, child] : children_)
+            if (auto* server = qobject_cast<TServerForm*>(child->widget())) server->ShowToolsPanel(on);
         core_.SaveSettings();
     });
     QAction* channelTools = tools->addAction(text("32", "Channel window tools"), QKeySequence(Qt::SHIFT | Qt::Key_F3));
@@ -114,12 +117,13 @@ void TMainForm::BuildMenus() {
 
     QMenu* window = menuBar()->addMenu(text("16", "&Window"));
     window->addAction(text("17", "&Cascade"), mdi_, &QMdiArea::cascadeSubWindows);
-    window->addAction(text("19", "Tile &Horizontally"), mdi_, &QMdiArea::tileSubWindows);
-    window->addAction(text("21", "Tile &Vertically"), mdi_, &QMdiArea::tileSubWindows);
+    window->addAction(text("19", "Tile &Horizontally"), this, [this] { TileChildren(mdi_, TileDirection::Rows); });
+    window->addAction(text("21", "Tile &Vertically"), this, [this] { TileChildren(mdi_, TileDirection::Columns); });
     window->addAction(text("23", "&Minimize All"), this, [this] {
         for (QMdiSubWindow* child : mdi_->subWindowList()) child->showMinimized();
     });
-    window->addAction(text("25", "&Arrange All"), mdi_, &QMdiArea::tileSubWindows);
+    window->addAction(text("25", "&Arrange All"), mdi_, &QMdiArea::tileSubWindows);  // a grid
+    ListOpenWindows(window, mdi_);
 
     QMenu* help = menuBar()->addMenu(text("27", "&Help"));
     help->addAction(text("28", "&Quorix help"), QKeySequence(Qt::Key_F1))->setEnabled(false);
@@ -129,15 +133,15 @@ void TMainForm::BuildMenus() {
     });
     about->setIcon(style()->standardIcon(QStyle::SP_MessageBoxInformation));
     QMenu* letter = help->addMenu(text("53", "&Letter to developers"));
-    letter->addAction(text("39", "&Bug report"), this, [] {
-        QDesktopServices::openUrl(QUrl(Letter("Bug!", "Bug-report-Quorix-Client-v.2.1.0.0-from-16.01.2006-Now:")));
+    letter->addAction(text("39", "&Bug report"), this, [this] {
+        OpenOnDesktop(core_, QUrl(Letter("Bug!", "Bug-report-Quorix-Client-v.2.1.0.0-from-16.01.2006-Now:")));
     });
-    letter->addAction(text("55", "&Information request"), this, [] {
-        QDesktopServices::openUrl(
-            QUrl(Letter("Request", "Information-request-Quorix-Client-v.2.1.0.0-from-16.01.2006-Now:")));
+    letter->addAction(text("55", "&Information request"), this, [this] {
+        OpenOnDesktop(core_,
+                      QUrl(Letter("Request", "Information-request-Quorix-Client-v.2.1.0.0-from-16.01.2006-Now:")));
     });
     help->addAction(text("41", "&Quorix in the Internet"), this,
-                    [] { QDesktopServices::openUrl(QUrl(QString::fromLatin1(kMakerWebSite))); });
+                    [this] { OpenOnDesktop(core_, QUrl(QString::fromLatin1(kMakerWebSite))); });
 
     // Presence: four states and the three listen switches (Ctrl+1..Ctrl+7).
     presenceMenu_ = new QMenu(text("52", "Change user state"), this);
@@ -184,6 +188,9 @@ void TMainForm::BuildMenus() {
     toolBar_->addAction(style()->standardIcon(QStyle::SP_DirHomeIcon), text("58", "Favorite channels"), this,
                         [this] { tools_->OpenFavorites(); });
     QAction* presence = toolBar_->addAction(QIcon(QPixmap::fromImage(StatePicture(1))), text("52", "Change user state"));
+    // The button wears the picture of the state the user is in.
+    connect(&core_.state(), &ClientState::presenceChanged, presence,
+            [this, presence] { presence->setIcon(QIcon(QPixmap::fromImage(StatePicture(core_.user().presence)))); });
     presence->setMenu(presenceMenu_);
     loginActions_ << presence;
     if (auto* button = qobject_cast<QToolButton*>(toolBar_->widgetForAction(presence)))
@@ -193,7 +200,7 @@ void TMainForm::BuildMenus() {
     (void)scripts;
     toolBar_->addAction(organizerAction_);
     toolBar_->addAction(style()->standardIcon(QStyle::SP_DirOpenIcon), text("57", "Show recieved files"), this, [this] {
-        QDesktopServices::openUrl(QUrl::fromLocalFile(QString::fromStdString(core_.folders().files.string())));
+        OpenPathOnDesktop(core_, core_.folders().files);
     });
     QAction* lock = toolBar_->addAction(QIcon(QPixmap::fromImage(DialogPicture(4))), text("60", "Lock Quorix Client"),
                                         this, &TMainForm::Lock);
@@ -246,11 +253,8 @@ void TMainForm::BuildTray() {
     loginActions_ << sms;
     trayOrganizer_ = Tag(menu->addAction(QString(), this, &TMainForm::ShowOrganizer), core_.texts(), "MainForm", "37");
     menu->addSeparator();
-    Tag(menu->addAction(QString(), this, [this] {
-            exiting_ = true;
-            close();
-        }),
-        core_.texts(), "MainForm", "7");
+    // Exit from the tray asks the same question as the menu's Exit.
+    Tag(menu->addAction(QString(), this, &TMainForm::AskExit), core_.texts(), "MainForm", "7");
     connect(menu, &QMenu::aboutToShow, this, [this] {
         if (!core_.user().lockPassword.empty()) hide();
     });

@@ -2,7 +2,7 @@
 
 namespace quorix::client {
 
-WindowPlacement PlacementOf(const QWidget& window, std::optional<int> side) {
+WindowPlacement PlacementOf(const QWidget& window, std::optional<int> side, std::optional<int> notes) {
     WindowPlacement p;
     if (window.isMaximized()) p.state = WindowPlacement::State::Maximized;
     else if (window.isMinimized()) p.state = WindowPlacement::State::Minimized;
@@ -12,12 +12,13 @@ WindowPlacement PlacementOf(const QWidget& window, std::optional<int> side) {
     p.width = g.width();
     p.height = g.height();
     p.side = side;
+    p.notes = notes;
     return p;
 }
 
 bool SavePlacementOf(const std::filesystem::path& settingsTmp, std::string_view caption, PlacementKind kind,
-                     const QWidget& window, std::optional<int> side) {
-    return WritePlacement(settingsTmp, caption, kind, PlacementOf(window, side));
+                     const QWidget& window, std::optional<int> side, std::optional<int> notes) {
+    return WritePlacement(settingsTmp, caption, kind, PlacementOf(window, side, notes));
 }
 
 }  // namespace quorix::client

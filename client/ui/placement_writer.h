@@ -13,9 +13,11 @@
 namespace quorix::client {
 
 // State and geometry of `window` (a frame or an MDI child) and, for a
-// child, the width of its side panel or notes.
-WindowPlacement PlacementOf(const QWidget& window, std::optional<int> side = std::nullopt);
+// child, the width of its side panel (server, channel) or notes (private).
+WindowPlacement PlacementOf(const QWidget& window, std::optional<int> side = std::nullopt,
+                            std::optional<int> notes = std::nullopt);
 bool SavePlacementOf(const std::filesystem::path& settingsTmp, std::string_view caption, PlacementKind kind,
-                     const QWidget& window, std::optional<int> side = std::nullopt);
+                     const QWidget& window, std::optional<int> side = std::nullopt,
+                     std::optional<int> notes = std::nullopt);
 
 }  // namespace quorix::client

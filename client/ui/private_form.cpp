@@ -1,6 +1,5 @@
 #include "client/ui/private_form.h"
 
-#include <QDesktopServices>
 #include <QFileDialog>
 #include <QHBoxLayout>
 #include <QFile>
@@ -20,6 +19,7 @@
 #include "client/ui/looks.h"
 #include "client/ui/file_panel.h"
 #include "client/ui/ui_texts.h"
+#include "client/tools/desktop_launcher.h"
 
 namespace quorix::client {
 
@@ -115,7 +115,7 @@ TPrivateForm::TPrivateForm(ClientCore& core, ClientDialogs& dialogs, std::string
     connect(filesButton_, &QPushButton::clicked, this, [this] { ShowFilePanel(!files_->isVisible()); });
     connect(notesButton, &QPushButton::clicked, this, [this] { ShowNotes(notesWidth() == 0); });
     connect(logButton, &QPushButton::clicked, this,
-            [this] { OpenTalkLog(core_.folders().logs / ChatLogFileName(caption_)); });
+            [this] { OpenTalkLog(core_, ChatLogPath(core_.folders().logs, caption_)); });
 
     if (PrivateConversation* pc = Conversation()) {
         for (const ChatLine& line : pc->lines().lines()) chat_->AppendLine(line);
@@ -192,7 +192,7 @@ bool TPrivateForm::eventFilter(QObject* watched, QEvent* event) {
         if (event->type() == QEvent::Enter) email_->setStyleSheet(QStringLiteral("color: blue;"));
         if (event->type() == QEvent::Leave) email_->setStyleSheet(QStringLiteral("color: black;"));
         if (event->type() == QEvent::MouseButtonRelease && !email_->text().isEmpty())
-            QDesktopServices::openUrl(QUrl("mailto:" + email_->text()));
+            OpenOnDesktop(core_, QUrl("mailto:" + email_->text()));
         return false;
     }
     return QWidget::eventFilter(watched, event);

@@ -4,7 +4,6 @@
 #include "client/tools/dialog_rules.h"
 #include "client/ui/client_dialogs.h"
 
-#include <QDesktopServices>
 #include <QHeaderView>
 #include <QInputDialog>
 #include <QKeyEvent>
@@ -20,6 +19,8 @@
 #include "client/core/server_log.h"
 #include "client/ui/looks.h"
 #include "client/ui/qt_text.h"
+#include "client/ui/tree_columns.h"
+#include "client/tools/desktop_launcher.h"
 #include "protocol/requests.h"
 #include "desktop/key_forwarding.h"
 
@@ -82,6 +83,7 @@ TServerForm::TServerForm(ClientCore& core, ClientDialogs& dialogs, QWidget* pare
     log_->setColumnWidth(1, 80);
     log_->setColumnWidth(2, 64);
     TagElement(log_, kServerWindow);
+    WidenColumnsToHeaders(log_);
     log_->setContextMenuPolicy(Qt::CustomContextMenu);
     connect(log_, &QWidget::customContextMenuRequested, this, [this](const QPoint& at) {
         QMenu menu;
@@ -120,9 +122,7 @@ TServerForm::TServerForm(ClientCore& core, ClientDialogs& dialogs, QWidget* pare
         core_.SendCommand(protocol::BuildChanInfo(caption));
     }, true);
     addTool("16", QStyle::SP_FileIcon, [this] {
-        const auto log = core_.folders().clientLog();
-        if (std::filesystem::exists(log))
-            QDesktopServices::openUrl(QUrl::fromLocalFile(QString::fromStdString(log.string())));
+        OpenTalkLog(core_, core_.folders().clientLog());
     }, false);
     toolsLayout->addStretch();
     tools_->setVisible(core.user().ShowServTools);
@@ -134,6 +134,7 @@ TServerForm::TServerForm(ClientCore& core, ClientDialogs& dialogs, QWidget* pare
     TagElement(channels_, kServerChannels);
     channels_->setColumnWidth(0, 82);
     channels_->setColumnWidth(1, 55);
+    WidenColumnsToHeaders(channels_);
     connect(channels_, &QTreeWidget::itemDoubleClicked, this, &TServerForm::OnChannelActivated);
     sideLayout->addWidget(channels_);
     splitter->addWidget(log_);

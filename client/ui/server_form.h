@@ -36,6 +36,8 @@ public:
     QTreeWidget* channelListView() const { return channels_; }
     CommandLineEdit* input() const { return input_; }
     QWidget* sidePanel() const { return side_; }
+    QWidget* toolsPanel() const { return tools_; }
+    void ShowToolsPanel(bool shown) { tools_->setVisible(shown); }
 
 private:
     void AddRow(const LogRow& row);

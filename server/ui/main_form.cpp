@@ -421,7 +421,14 @@ void TMainForm::RefreshTables() {
     }
 }
 
-void TMainForm::RefreshDashboard() { dashboard_->Refresh(engine_.dashboard()); }
+void TMainForm::RefreshDashboard() {
+    dashboard_->Refresh(engine_.dashboard());
+    // Start has nothing to do while the service runs: its menu, tool bar
+    // and tray entries are disabled until it stops.
+    const bool running = engine_.serverRunning();
+    for (const char* name : {"actStart", "tbStart", "trayStart"})
+        if (QAction* start = findChild<QAction*>(QString::fromLatin1(name))) start->setEnabled(!running);
+}
 
 // --- AdminHost ----------------------------------------------------------------
 

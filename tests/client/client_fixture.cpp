@@ -77,7 +77,7 @@ CoreHarness::CoreHarness(const std::string& ini, int minuteMs, int reconnectMs) 
     options.reconnectMs = reconnectMs;
     options.sounds = &sounds;
     options.now = FixedNow;
-    options.setSystemClock = [this](datetime::DateTime) { return clockSet = true; };
+    options.setSystemClock = [this](datetime::DateTime) { return clockSet = !clockRefused; };
     core = std::make_unique<ClientCore>(options);
     core->Start();
 }

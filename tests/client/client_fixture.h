@@ -53,6 +53,7 @@ struct CoreHarness {
     RecordingSoundPlayer sounds;
     std::unique_ptr<ClientCore> core;
     bool clockSet = false;
+    bool clockRefused = false;  // the system refuses to set the clock
 
     // Writes client.ini from `ini` (may be empty), starts the core.
     explicit CoreHarness(const std::string& ini = {}, int minuteMs = 60000, int reconnectMs = 15000);

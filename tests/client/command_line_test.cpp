@@ -25,6 +25,14 @@ TEST(CommandLine, OwnOptionsAnywhere) {
     EXPECT_FALSE(line.upgrade);
 }
 
+// Arguments are the system's UTF-8; the client keeps and sends 1251.
+TEST(CommandLine, CyrillicNickAndHostBecome1251) {
+    const CommandLine line = Parse({"-nick", "\xD0\x90\xD0\xBD\xD0\xBD\xD0\xB0", "-host", "\xD1\x85\xD0\xBE\xD1\x81\xD1\x82"});
+    EXPECT_TRUE(line.error.empty());
+    EXPECT_EQ(line.nick, "\xC0\xED\xED\xE0");  // Анна
+    EXPECT_EQ(line.host, "\xF5\xEE\xF1\xF2");  // хост
+}
+
 TEST(CommandLine, UpgradeIsExactAndCaseSensitive) {
     test::TempDir dir;
     const std::string d = dir.path().string();

@@ -178,6 +178,59 @@ TEST(Connection, StopWithReconnectOnConnectsAgain) {
     EXPECT_EQ(server.messages()[0][0], '\x02');
 }
 
+std::vector<std::string> JoinsSent(CaptureServer& server) {
+    std::vector<std::string> joins;
+    for (const std::string& m : server.messages())
+        if (!m.empty() && static_cast<std::uint8_t>(m[0]) == CodeByte(RequestCode::JOIN)) joins.push_back(m);
+    return joins;
+}
+
+// After the server drops the client, the reconnect logs in again and joins
+// every channel whose window stayed open (a secret one with its key); the
+// lines drawn before the drop are still there.
+TEST(Connection, ReconnectRejoinsChannelsWithTheirKeysAndKeepsTheirLines) {
+    const std::string secret = "\xD2\xE0\xE9\xED\xE0";  // Тайна
+    const std::string key = "\xEA\xEB\xFE\xF7";           // ключ
+    const std::string anna = "\xC0\xED\xED\xE0";          // Анна
+    CaptureServer server;
+    CoreHarness h(ClientIni(server.port(), anna), 60000, 100);
+    h.core->Connect();
+    ASSERT_TRUE(server.WaitMessages(1));
+    server.Send(BuildLoggedIn());
+    h.core->RunCommandLine("/join " + secret + " $key=" + key);
+    h.core->RunCommandLine("/join lobby");
+    ASSERT_TRUE(WaitFor([&] { return JoinsSent(server).size() == 2; }));
+    server.Send(BuildJoined({"&" + secret, ""}));
+    server.Send(BuildJoined({"#lobby", ""}));
+    server.Send(BuildMembers({"#lobby", {{false, anna, 1, 0, 1}, {false, "bob", 1, 0, 1}}}));
+    server.Send(BuildChanMsg("&" + secret, "bob", "before"));
+    ASSERT_TRUE(WaitFor([&] {
+        const ChannelConversation* ch = h.Channel("&" + secret);
+        return ch && !ch->lines().lines().empty();
+    }));
+    const std::string before = h.Channel("&" + secret)->lines().lines().back().plain;
+
+    server.ClearMessages();
+    server.DropClient();
+    ASSERT_TRUE(WaitFor([&] { return h.LogHas("Disconnected."); }));
+    ASSERT_NE(h.Channel("&" + secret), nullptr) << "the window stays";
+    ASSERT_NE(h.Channel("#lobby"), nullptr);
+    EXPECT_TRUE(h.Channel("#lobby")->users().empty()) << "members are unknown until joined again";
+
+    ASSERT_TRUE(server.WaitMessages(1)) << "the reconnect logs in again";
+    EXPECT_EQ(server.messages()[0][0], '\x02');
+    server.Send(BuildLoggedIn());
+    ASSERT_TRUE(WaitFor([&] { return JoinsSent(server).size() == 2; }));
+    EXPECT_EQ(JoinsSent(server), (std::vector<std::string>{BuildJoin({secret, "", key}), BuildJoin({"lobby", "", ""})}));
+    server.Send(BuildJoined({"&" + secret, ""}));
+    server.Send(BuildChanMsg("&" + secret, "bob", "after"));
+    ASSERT_TRUE(WaitFor([&] { return h.Channel("&" + secret)->lines().lines().size() >= 2; }));
+    const auto& lines = h.Channel("&" + secret)->lines().lines();
+    EXPECT_EQ(lines.front().plain, before);
+    EXPECT_EQ(lines.back().plain, "[14.01.2006 10:20:30] bob> after");
+    EXPECT_EQ(h.Channel("&" + secret)->key, key);
+}
+
 // --- against the real chat server ---
 
 class RealServer : public ::testing::Test {

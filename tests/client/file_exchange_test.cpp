@@ -96,6 +96,25 @@ TEST(FileExchange, ReceivedNamesKeepOnlyTheirLastPart) {
     EXPECT_EQ(ReadFile(dir.path() / "evil.txt"), "evil");
 }
 
+// File names are UTF-8 on disk and 1251 on the wire and in the panels.
+TEST(FileExchange, CyrillicFileNamesAre1251OnTheWireAndUtf8OnDisk) {
+    Relay r;
+    const std::string utf8Name = "\xD0\x9E\xD1\x82\xD1\x87\xD1\x91\xD1\x82.txt";  // Отчёт.txt
+    const std::string wireName = "\xCE\xF2\xF7\xB8\xF2.txt";
+    const std::filesystem::path folder = r.dir.path() / "\xD0\x9F\xD0\xB0\xD0\xBF\xD0\xBA\xD0\xB0";  // Папка
+    WriteFile(folder / utf8Name, "report");
+    ASSERT_EQ(r.sender.AddFile(folder / utf8Name), FileExchange::AddResult::Added);
+    EXPECT_EQ(r.sender.outgoing().front().name, wireName);
+    const auto list = protocol::ParseSrFiles(r.sender.Start("rcv").substr(1));
+    ASSERT_EQ(list.files.size(), 1u);
+    EXPECT_EQ(list.files.front().name, wireName);
+    r.sender.Break();
+    ASSERT_EQ(r.sender.AddFile(folder / utf8Name), FileExchange::AddResult::Added);
+    r.Run();
+    EXPECT_EQ(ReadFile(r.inbox / utf8Name), "report");
+    EXPECT_FALSE(std::filesystem::exists(r.inbox / wireName));
+}
+
 TEST(FileExchange, BreakWhileReceivingKeepsThePartlyWrittenFile) {
     TempDir dir;
     FileExchange rx;

@@ -240,7 +240,7 @@ const std::vector<ParserCase>& Cases() {
         {"SYNCTIME before three", [] { return BuildSyncTime("14.01.2006 2:10:00"); },
          [](ParserHarness& h) {
              EXPECT_FALSE(h.clockSet);
-             EXPECT_EQ(h.LogTexts().back(), "Synchronization with Server date & time completed");
+             EXPECT_EQ(h.LogTexts().back(), "Synchronization with Server date & time not completed");
          }},
         {"MOBPROVLIST", [] { return BuildMobProvList({{"MTS123456789", "Mobile"}, {"B", "Bee"}}); },
          [](ParserHarness& h) {
@@ -290,6 +290,15 @@ const std::vector<ParserCase>& Cases() {
          }},
     };
     return cases;
+}
+
+// A clock the system would not set is reported as not synchronised.
+TEST(Parser, SyncTimeRefusedBySystemIsNotCompleted) {
+    ParserHarness h;
+    h.clockRefused = true;
+    h.core->HandleMessage(protocol::BuildSyncTime("14.01.2006 10:20:30"));
+    EXPECT_FALSE(h.clockSet);
+    EXPECT_EQ(h.LogTexts().back(), "Synchronization with Server date & time not completed");
 }
 
 TEST(Parser, HandlesEveryServerMessage) {

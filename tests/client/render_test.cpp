@@ -74,6 +74,25 @@ TEST(Renderer, ChatLineHtml) {
               " <b><font color=\"#000080\">\xD0\x98&gt;</font></b> a<br>b");
 }
 
+// Addresses in chat text become links the view opens; the text around them
+// keeps its smileys, a sentence's closing mark stays outside.
+TEST(Renderer, LinksInChatText) {
+    const SmileyCase cases[] = {
+        {"see http://example.com/a?b=1&c=2.", "see <a href=\"http://example.com/a?b=1&amp;c=2\">http://example.com/a?b=1&amp;c=2</a>."},
+        {"(www.example.org) :-)", "(<a href=\"http://www.example.org\">www.example.org</a>) " + Img(1)},
+        {"HTTPS://x.ru/8-)", "<a href=\"HTTPS://x.ru/8-\">HTTPS://x.ru/8-</a>)"},
+        {"\xF1\xEC. http://\xEF\xF0.\xF0\xF4/", "\xD1\x81\xD0\xBC. <a href=\"http://\xD0\xBF\xD1\x80.\xD1\x80\xD1\x84/\">http://\xD0\xBF\xD1\x80.\xD1\x80\xD1\x84/</a>"},
+        {"mailto:a@b.c", "<a href=\"mailto:a@b.c\">mailto:a@b.c</a>"},
+        {"nowww.x http:// x", "nowww.x http:// x"},
+        {"a\"http://q\"", "a&quot;<a href=\"http://q\">http://q</a>&quot;"},
+    };
+    for (const SmileyCase& c : cases) {
+        std::string html;
+        AppendTextWithSmileys(html, c.text, true);
+        EXPECT_EQ(html, c.html) << c.text;
+    }
+}
+
 TEST(ChatLog, FileNameKeepsLettersAndSpaces) {
     EXPECT_EQ(ChatLogFileName("#my chan"), "_my chan.log");
     EXPECT_EQ(ChatLogFileName("&a/b:c"), "_a_b_c.log");
@@ -163,6 +182,55 @@ TEST(ChannelLines, EventTextsColoursAndSounds) {
         EXPECT_TRUE(h.sounds.Played(c.sound)) << c.text;
         EXPECT_EQ(h.ChannelLog(), line.plain + "\r\n");
     }
+}
+
+// A user may be called like an event word; what he says is still a chat
+// line in the view and the log, never an event with his words as its fields.
+TEST(ChannelLines, SenderNamedLikeAnEventWordSpeaksChatLines) {
+    const char* const words[] = {"KICK", "TOPIC", "JOINED", "LEAVED", "NICK", "AVATAR",
+                                 "DISCONNECTED", "OP", "DEOP", "COLOR"};
+    for (const char* word : words) {
+        ChannelHarness h;
+        h.core->HandleMessage(protocol::BuildChanMsg("#lobby", word, "me"));
+        EXPECT_EQ(h.LastLine().plain, std::string("[14.01.2006 10:20:30] ") + word + "> me") << word;
+        EXPECT_EQ(h.LastLine().html.find("***"), std::string::npos) << word;
+        EXPECT_EQ(h.ChannelLog(), h.LastLine().plain + "\r\n") << word;
+        EXPECT_FALSE(h.Channel("#lobby")->operatorButtons) << word;
+    }
+}
+
+// Channel and nicknames in Cyrillic (1251 on the wire): the typed line keeps
+// each field whole, the view shows UTF-8, the log keeps 1251.
+TEST(ChannelLines, CyrillicChannelAndNicknamesInEventsAndChat) {
+    const std::string channel = "#\xCA\xE0\xED\xE0\xEB";  // #Канал
+    const std::string anna = "\xC0\xED\xED\xE0";            // Анна
+    CoreHarness h("[user]\nNickname=me\n");
+    h.core->HandleMessage(protocol::BuildJoined({channel, "t"}));
+    h.core->HandleMessage(protocol::BuildMembers({channel, {{false, "me", 1, 0, 1}, {false, anna, 2, 0, 1}}}));
+    h.core->HandleMessage(protocol::BuildChanMsg(channel, anna, "\xEF\xF0\xE8\xE2\xE5\xF2"));
+    h.core->HandleMessage(protocol::BuildKicked({"me", anna, channel, "-"}));
+    h.core->HandleMessage(protocol::BuildChanMsg(channel, "KICK", anna));
+    const auto& lines = h.Channel(channel)->lines().lines();
+    ASSERT_GE(lines.size(), 3u);
+    const std::size_t n = lines.size();
+    EXPECT_EQ(lines[n - 3].plain, "[14.01.2006 10:20:30] " + anna + "> \xEF\xF0\xE8\xE2\xE5\xF2");
+    EXPECT_NE(lines[n - 3].html.find("\xD0\x90\xD0\xBD\xD0\xBD\xD0\xB0&gt;"), std::string::npos);
+    EXPECT_EQ(lines[n - 2].plain, "[14.01.2006 10:20:30] *** \"" + anna +
+                                      "\" kicked from channel by \"me\". Reason - No reason");
+    EXPECT_EQ(lines[n - 1].plain, "[14.01.2006 10:20:30] KICK> " + anna);
+    EXPECT_EQ(ReadFile(ChatLogPath(h.core->folders().logs, channel)),
+              lines[n - 3].plain + "\r\n" + lines[n - 2].plain + "\r\n" + lines[n - 1].plain + "\r\n");
+}
+
+// The server announces joins in a channel; any other server text there is
+// its own chat line, not an event.
+TEST(ChannelLines, ServerTextInAChannelIsAnEventOnlyForJoins) {
+    ChannelHarness h;
+    h.core->HandleMessage(protocol::BuildJoinAnnouncement("#lobby", "KICK"));
+    EXPECT_EQ(h.LastLine().plain, "[14.01.2006 10:20:30] *** User \"KICK\" joined to channel");
+    h.core->HandleMessage(std::string(1, char(protocol::CodeByte(protocol::ServerCode::SERVERTEXT))) +
+                          "#lobby\x08KICK\x08x\x08");
+    EXPECT_EQ(h.LastLine().plain, "[14.01.2006 10:20:30] SERVER> KICK");
 }
 
 TEST(ChannelLines, HiddenEventIsLoggedButNotDrawnOrHeard) {

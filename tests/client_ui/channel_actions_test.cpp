@@ -6,6 +6,9 @@
 #include "client/core/client_core.h"
 #include "client/tools/channel_actions.h"
 #include "client/tools/dialog_rules.h"
+#include "protocol/frame.h"
+#include "protocol/notices.h"
+#include "protocol/server_messages.h"
 #include "protocol/requests.h"
 #include "windows_fixture.h"
 
@@ -70,6 +73,25 @@ TEST(ChannelActions, OperatorButtonsSendOnlyWhatTheirRulesAllow) {
     }
 }
 
+// A new nickname is ours only when the server answers NICKCHANGED; a refusal
+// (taken, registered to someone else) leaves the old one in use and stored.
+TEST(ChannelActions, NewNicknameIsAdoptedOnlyOnTheServersConfirmation) {
+    Harness h;
+    const std::string anna = "\xC0\xED\xED\xE0";  // Анна
+    for (const int refusal : {protocol::kNoticeNickDuplicate, protocol::kNoticeBadPassword}) {
+        EXPECT_TRUE(ChangeOwnNickname(*h.core, anna));
+        EXPECT_EQ(h.capture.Take(), std::vector<std::string>{protocol::BuildNick(anna)});
+        h.core->HandleMessage(protocol::BuildNotice(refusal));
+        EXPECT_EQ(h.core->user().nickname, "me") << refusal;
+        EXPECT_EQ(ReadBytes(h.dir.path() / "client.ini").find(anna), std::string::npos) << refusal;
+    }
+    EXPECT_TRUE(ChangeOwnNickname(*h.core, anna));
+    h.core->HandleMessage(protocol::BuildNickChanged({"me", anna}));
+    EXPECT_EQ(h.core->user().nickname, anna);
+    EXPECT_EQ(h.channel->ownNickCaption, anna);
+    EXPECT_NE(ReadBytes(h.dir.path() / "client.ini").find("Nickname=" + anna), std::string::npos);
+}
+
 TEST(ChannelActions, TopicProfileAndCreatedChannel) {
     Harness h;
     // The button sends for anyone; the topic panel only for an operator.
@@ -88,7 +110,7 @@ TEST(ChannelActions, TopicProfileAndCreatedChannel) {
     EXPECT_FALSE(ChangeOwnNickname(*h.core, ""));
     EXPECT_FALSE(ChangeOwnNickname(*h.core, "me"));
     EXPECT_TRUE(ChangeOwnNickname(*h.core, "me2"));
-    EXPECT_EQ(h.core->user().nickname, "me2");
+    EXPECT_EQ(h.core->user().nickname, "me") << "not ours before the server confirms it";
     EXPECT_TRUE(ChangeOwnAvatar(*h.core, 42));
     EXPECT_FALSE(ChangeOwnAvatar(*h.core, 42));
     EXPECT_FALSE(ChangeOwnAvatar(*h.core, -1));  // Ok with no row chosen

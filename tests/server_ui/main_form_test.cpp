@@ -70,6 +70,20 @@ TEST_F(MainFormTest, StartAndStopWithTheMenuKeysAndTheToolBar) {
     EXPECT_EQ(main().action("tbStart")->toolTip(), "Start service");
 }
 
+// Start has nothing to do while the service runs: the menu item, the tool
+// bar button and the tray item are disabled until Stop.
+TEST_F(MainFormTest, StartIsDisabledWhileTheServiceRuns) {
+    const char* const starts[] = {"actStart", "tbStart", "trayStart"};
+    for (const char* name : starts) EXPECT_TRUE(main().action(name)->isEnabled()) << name;
+    KeyClick(&main(), Qt::Key_F5);
+    ASSERT_TRUE(engine().serverRunning());
+    for (const char* name : starts) EXPECT_FALSE(main().action(name)->isEnabled()) << name;
+    EXPECT_TRUE(main().action("actStop")->isEnabled());
+    KeyClick(&main(), Qt::Key_F8);
+    ASSERT_FALSE(engine().serverRunning());
+    for (const char* name : starts) EXPECT_TRUE(main().action(name)->isEnabled()) << name;
+}
+
 TEST_F(MainFormTest, ConsoleLineRunsCommandsAndKeepsHistory) {
     Type("  start  ");
     EXPECT_TRUE(engine().serverRunning());

@@ -12,7 +12,12 @@ namespace {
 
 using protocol::ServerCode;
 
-std::string ActorOrServer(const std::string& actor) { return actor.empty() ? "SERVER" : actor; }
+// Who is named for an action the server took itself.
+constexpr std::string_view kServerActor = "SERVER";
+
+std::string ActorOrServer(const std::string& actor) {
+    return actor.empty() ? std::string(kServerActor) : actor;
+}
 
 void NotifyUsers(ClientCore& core, const ChannelConversation& ch) {
     emit core.state().windowChanged(WindowKind::Channel, ch.caption(), Change::Users);
@@ -35,7 +40,7 @@ void OnOpGiven(ClientCore& core, std::string_view payload) {
         SetOwnNickCaption(core, *ch, true);
         core.Protocol(FillTemplate(core.texts().Message(msg::kGotOp), m.channel), true, kIconInfo);
     }
-    core.RenderChannelLine(JoinFields({m.channel, kEventOp, m.nickname, ActorOrServer(m.actor)}));
+    core.RenderChannelLine({ChannelLineKind::Op, m.channel, ActorOrServer(m.actor), m.nickname, {}});
     if (ChannelUser* u = ch->FindUser(m.nickname))
         u->displayName = "@" + std::string(PlainNick(m.nickname));
     NotifyUsers(core, *ch);
@@ -54,7 +59,7 @@ void OnOpTaken(ClientCore& core, std::string_view payload) {
         SetOwnNickCaption(core, *ch, false);
         core.Protocol(FillTemplate(core.texts().Message(msg::kLostOp), m.channel), true, kIconInfo);
     }
-    core.RenderChannelLine(JoinFields({m.channel, kEventDeop, m.nickname, ActorOrServer(m.actor)}));
+    core.RenderChannelLine({ChannelLineKind::Deop, m.channel, ActorOrServer(m.actor), m.nickname, {}});
     if (ChannelUser* u = ch->FindUser(m.nickname)) u->displayName = std::string(PlainNick(m.nickname));
     NotifyUsers(core, *ch);
 }
@@ -68,7 +73,7 @@ void OnKicked(ClientCore& core, std::string_view payload) {
     if (PlainNick(m.nickname) != core.user().nickname) {
         if (!ch) return;
         ch->RemoveItemOf(m.nickname);
-        core.RenderChannelLine(JoinFields({m.channel, kEventKick, kicker, m.nickname, reason}));
+        core.RenderChannelLine({ChannelLineKind::Kick, m.channel, kicker, m.nickname, reason});
         NotifyUsers(core, *ch);
         core.UpdateMemberCounts();
         return;
@@ -97,20 +102,28 @@ void OnMembers(ClientCore& core, std::string_view payload) {
     core.UpdateMemberCounts();
 }
 
+// A server text is for the server window, or the server's announcement of a
+// join in a channel. Anything else in a channel is drawn as the server's chat
+// line: only what is known to be an event becomes one.
 void OnServerText(ClientCore& core, std::string_view payload) {
-    protocol::FieldReader reader(payload);
-    const std::string_view first = reader.Field();
-    const std::string_view rest = reader.Rest();
-    if (first.empty()) {
-        core.Protocol(rest, true, kIconInfo);
+    protocol::ServerText m = protocol::ParseServerText(payload);
+    if (m.channel.empty()) {
+        core.Protocol(m.text, true, kIconInfo);
         return;
     }
-    std::string line = JoinFields({first, rest});
-    line.push_back(protocol::kFieldSeparator);
-    core.RenderChannelLine(line);
+    if (m.text == kEventJoined) {
+        core.RenderChannelLine({ChannelLineKind::Joined, m.channel, {}, m.nickname, {}});
+        return;
+    }
+    core.RenderChannelLine({ChannelLineKind::Chat, m.channel, std::string(kServerActor), {}, m.text});
 }
 
-void OnChanMsg(ClientCore& core, std::string_view payload) { core.RenderChannelLine(payload); }
+// A channel message is always a chat line, whatever its sender is called.
+void OnChanMsg(ClientCore& core, std::string_view payload) {
+    protocol::ChanMsg m = protocol::ParseChanMsg(payload);
+    core.RenderChannelLine({ChannelLineKind::Chat, std::move(m.channel), std::move(m.sender), {},
+                            std::move(m.text)});
+}
 
 void OnJoined(ClientCore& core, std::string_view payload) {
     const protocol::Joined m = protocol::ParseJoined(payload);
@@ -118,6 +131,7 @@ void OnJoined(ClientCore& core, std::string_view payload) {
     core.Protocol(FillTemplate(core.texts().Message(msg::kJoinedTo), m.channel), true, kIconInfo);
     ChannelConversation* ch = core.OpenChannelWindow(m.channel, m.topic);
     if (!ch) return;
+    core.AdoptJoinKey(*ch);
     core.PressWindowButton(m.channel);
     core.PlaySound(SoundEvent::Join);
     if (core.hiddenAfterLogin()) ch->unread = true;
@@ -129,7 +143,7 @@ void OnTopicChanged(ClientCore& core, std::string_view payload) {
     if (!ch) return;
     ch->SetTopic(m.topic);
     emit core.state().windowChanged(WindowKind::Channel, ch->caption(), Change::Topic);
-    core.RenderChannelLine(JoinFields({m.channel, kEventTopic, ActorOrServer(m.nickname), m.topic}));
+    core.RenderChannelLine({ChannelLineKind::Topic, m.channel, ActorOrServer(m.nickname), {}, m.topic});
     core.UpdateMemberCounts();
 }
 
@@ -138,7 +152,7 @@ void OnParted(ClientCore& core, std::string_view payload) {
     ChannelConversation* ch = core.state().FindChannel(m.channel);
     if (!ch) return;
     ch->RemoveItemOf(m.nickname);
-    core.RenderChannelLine(JoinFields({m.channel, kEventLeaved, PlainNick(m.nickname)}));
+    core.RenderChannelLine({ChannelLineKind::Leaved, m.channel, {}, std::string(PlainNick(m.nickname)), {}});
     ch->RemoveUser(m.nickname);
     core.state().channelList.AdjustMembers(m.channel, -1);
     NotifyUsers(core, *ch);

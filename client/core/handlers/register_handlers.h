@@ -1,10 +1,6 @@
 #pragma once
 // Each group of server messages registers its handlers in the parser's table.
 
-#include <initializer_list>
-#include <string>
-#include <string_view>
-
 #include "client/core/parser.h"
 #include "protocol/codes.h"
 
@@ -20,8 +16,5 @@ void RegisterBroadcastHandlers(HandlerTable& table);  // short messages
 inline void Register(HandlerTable& table, protocol::ServerCode code, MessageHandler handler) {
     table[protocol::CodeByte(code)] = handler;
 }
-
-// Fields joined by byte 0x08, as RenderChannelLine takes them.
-std::string JoinFields(std::initializer_list<std::string_view> fields);
 
 }  // namespace quorix::client

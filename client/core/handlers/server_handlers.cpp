@@ -33,8 +33,10 @@ void OnLoggedIn(ClientCore& core, std::string_view) {
         emit core.state().hideToTrayRequested();
     }
     if (me.SyncDateTimeAtStart) core.SendCommand(protocol::BuildSyncDateTime());
+    core.RejoinChannels();  // windows kept over a reconnect
     me.favorites.Load(core.folders().favoritesFile(), &core.protector());
-    for (const FavoriteChannel& f : me.favorites.entries()) core.JoinChannel(FavoriteJoinCommand(f));
+    for (const FavoriteChannel& f : me.favorites.entries())
+        if (!core.state().FindChannel(FavoriteCaption(f))) core.JoinChannel(FavoriteJoinCommand(f));
 }
 
 void OnPong(ClientCore& core, std::string_view) {
@@ -59,15 +61,21 @@ void OnDateTime(ClientCore& core, std::string_view payload) {
     core.PressWindowButton(core.state().serverCaption);
 }
 
+// Said when the clock was left as it was (an unreadable time, an hour the
+// shift cannot take, or a system that refused): never "completed" then.
+constexpr std::string_view kSyncNotDone = "Synchronization with Server date & time not completed";
+
 void OnSyncTime(ClientCore& core, std::string_view payload) {
     // The server sends its local time; the clock takes universal time,
     // three hours earlier. An hour below 3 is refused like the system would.
+    bool set = false;
     if (const auto t = ParseServerDateTime(protocol::ParseSyncTime(payload)); t && t->hour >= 3) {
         ServerDateTime utc = *t;
         utc.hour -= 3;
-        core.SetSystemClock(ToDateTime(utc));
+        set = core.SetSystemClock(ToDateTime(utc));
     }
-    core.Protocol(core.texts().Message(msg::kSyncDone), true, kIconInfo);
+    if (set) core.Protocol(core.texts().Message(msg::kSyncDone), true, kIconInfo);
+    else core.Protocol(kSyncNotDone, true, kIconError);
 }
 
 void OnOff(ClientCore& core, std::string_view) {

@@ -29,7 +29,7 @@ void OnAvatarChanged(ClientCore& core, std::string_view payload) {
         ChannelUser* u = ch->FindUser(m.nickname);
         if (!u) continue;
         u->avatar = m.avatar;
-        core.RenderChannelLine(JoinFields({ch->caption(), kEventAvatar, m.nickname}));
+        core.RenderChannelLine({ChannelLineKind::Avatar, ch->caption(), {}, m.nickname, {}});
         NotifyUsers(core, *ch);
     }
 }
@@ -51,7 +51,7 @@ void OnNickChanged(ClientCore& core, std::string_view payload) {
             u->displayName = (op ? "@" : "") + m.newNickname;
             u->nickname = m.newNickname;
             core.RenderChannelLine(
-                JoinFields({ch->caption(), kEventNick, m.oldNickname, m.newNickname}));
+                {ChannelLineKind::Nick, ch->caption(), {}, m.oldNickname, m.newNickname});
         }
         if (!ch->ReplaceItem(m.oldNickname, m.newNickname))
             ch->ReplaceItem("@" + m.oldNickname, "@" + m.newNickname);
@@ -68,7 +68,7 @@ void OnColorChanged(ClientCore& core, std::string_view payload) {
         ChannelUser* u = ch->FindUser(m.nickname);
         if (!u) continue;
         u->color = m.colour;
-        core.RenderChannelLine(JoinFields({ch->caption(), kEventColor, m.nickname}));
+        core.RenderChannelLine({ChannelLineKind::Color, ch->caption(), {}, m.nickname, {}});
         NotifyUsers(core, *ch);
     }
 }
@@ -89,7 +89,7 @@ void OnQuit(ClientCore& core, std::string_view payload) {
     for (const auto& ch : core.state().channels()) {
         const bool listed = ch->FindUser(nick) != nullptr;
         if (!ch->RemoveItemOf(nick) && !listed) continue;
-        core.RenderChannelLine(JoinFields({ch->caption(), kEventDisconnected, nick}));
+        core.RenderChannelLine({ChannelLineKind::Disconnected, ch->caption(), {}, nick, {}});
         core.state().channelList.AdjustMembers(ch->caption(), -1);
         ch->RemoveUser(nick);
         NotifyUsers(core, *ch);

@@ -10,6 +10,7 @@
 #include "client/tools/dialog_rules.h"
 #include "client/ui/dialogs/dialog_base.h"
 #include "client/ui/qt_text.h"
+#include "client/ui/tree_columns.h"
 #include "protocol/requests.h"
 
 namespace quorix::client {
@@ -65,6 +66,7 @@ TFingerResults::TFingerResults(ClientCore& core, QWidget* parent) : QDialog(pare
     list_->setHeaderLabels({"Nickname", "Name", "E-mail", "WWW", "Registered"});
     const int widths[] = {150, 150, 150, 150, 65};
     for (int i = 0; i < 5; ++i) list_->setColumnWidth(i, widths[i]);
+    WidenColumnsToHeaders(list_);
     auto* ok = GradientButton(QStringLiteral("Ok"), ButtonKind::Ok, this);
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(list_);

@@ -1,0 +1,17 @@
+#include "client/settings/file_names.h"
+
+#include "common/text.h"
+
+namespace quorix::client {
+
+std::filesystem::path PathFromText(std::string_view cp1251) {
+    return std::filesystem::path(text::Cp1251ToUtf8(cp1251));
+}
+
+std::string TextFromPath(const std::filesystem::path& path) {
+    return text::Utf8ToCp1251(path.string());
+}
+
+std::string TextFromArgument(std::string_view utf8) { return text::Utf8ToCp1251(utf8); }
+
+}  // namespace quorix::client
