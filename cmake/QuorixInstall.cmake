@@ -31,8 +31,9 @@ install(FILES ${quorix_dist}/quorix-server.1 DESTINATION ${CMAKE_INSTALL_MANDIR}
 install(FILES ${quorix_dist}/server.ini DESTINATION ${quorix_datadir})
 install(FILES ${CMAKE_SOURCE_DIR}/README.md DESTINATION ${CMAKE_INSTALL_DOCDIR})
 
-file(GLOB quorix_language_files CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/language/*.ini)
-install(FILES ${quorix_language_files} DESTINATION ${quorix_datadir}/language)
+# The server's files and the client's (language/client/) keep their folders.
+install(DIRECTORY ${CMAKE_SOURCE_DIR}/language/ DESTINATION ${quorix_datadir}/language
+        FILES_MATCHING PATTERN "*.ini")
 
 # The unit names the installed program, so its paths are filled in at
 # install time from the prefix actually used (cpack installs for /usr).

@@ -31,4 +31,7 @@ build="${BUILD_DIR:-build}"
 # Extra configure arguments (compiler, checking modes) come from the caller.
 cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE="${BUILD_TYPE:-RelWithDebInfo}" \
       "${launcher[@]}" ${CMAKE_EXTRA_ARGS:-} >/dev/null
-cmake --build "$build" -j"$(nproc)"
+# BUILD_TARGETS (space separated) builds only those; everything otherwise.
+targets=()
+for t in ${BUILD_TARGETS:-}; do targets+=(--target "$t"); done
+cmake --build "$build" -j"$(nproc)" "${targets[@]}"

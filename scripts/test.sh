@@ -4,6 +4,9 @@
 # build-sanitize/ (the fuzz targets come with that build), and every fuzz
 # target for a short while on its seed corpus.
 #   QUORIX_SANITIZED=0   skips the sanitized build and the fuzz runs
+#   QUORIX_SANITIZED=all runs the whole suite sanitized (by default: the
+#                        protocol, common and server tests, which read what
+#                        peers and files send, plus the fuzz targets)
 #   FUZZ_SECONDS=N       seconds per fuzz target (default 20)
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -24,12 +27,21 @@ export ASAN_OPTIONS="detect_leaks=1:abort_on_error=1:check_initialization_order=
 export LSAN_OPTIONS="suppressions=$supp/lsan.supp:print_suppressions=0"
 export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1:suppressions=$supp/ubsan.supp"
 
+sanitized_targets="server test_protocol test_common test_server fuzz_frame fuzz_requests fuzz_ini fuzz_text1251 fuzz_console fuzz_client_messages"
+if [ "${QUORIX_SANITIZED:-1}" = all ]; then sanitized_targets=""; fi
+
 stage "sanitized build"
-BUILD_DIR=build-sanitize \
+BUILD_DIR=build-sanitize BUILD_TARGETS="$sanitized_targets" \
   CMAKE_EXTRA_ARGS="-DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ -DQUORIX_FUZZ=ON" \
   scripts/setup.sh
 stage "sanitized tests"
-ctest --test-dir build-sanitize --output-on-failure -j2 --timeout 600
+if [ -n "$sanitized_targets" ]; then
+  # Only the programs built above: ctest labels each test with its program.
+  ctest --test-dir build-sanitize --output-on-failure -j2 --timeout 600 \
+        -L "^($(echo $sanitized_targets | tr ' ' '|'))$"
+else
+  ctest --test-dir build-sanitize --output-on-failure -j2 --timeout 600
+fi
 
 stage "fuzzing"
 artifacts="$PWD/build-sanitize/fuzz-artifacts"

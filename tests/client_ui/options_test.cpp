@@ -11,6 +11,7 @@
 #include <cstdlib>
 
 #include "client/settings/autostart.h"
+#include "common/text.h"
 #include "client/ui/channel_form.h"
 #include "client/ui/chat_view.h"
 #include "client/ui/client_dialogs.h"
@@ -208,7 +209,7 @@ TEST(Options, FoldersAreNativePaths) {
     o.folderEdit(&Folders::logs)->setText(folder);
     o.Changed();
     o.ApplyData();
-    EXPECT_EQ(c.core->user().dirs.logs, folder.toStdString());
+    EXPECT_EQ(c.core->user().dirs.logs, text::Utf8ToCp1251(folder.toStdString()));  // client.ini holds 1251
     EXPECT_EQ(c.core->folders().logs, std::filesystem::path(folder.toStdString()));
     EXPECT_TRUE(std::filesystem::is_directory(folder.toStdString()));
 }

@@ -226,7 +226,11 @@ TEST(ConnectionWizard, CancelLeavesTheClientUnconnected) {
     c.tools().wizard.reject();
     Pump(50);
     EXPECT_EQ(c.core->state().phase, Phase::Offline);
-    EXPECT_FALSE(fs::exists(c.dir.path() / "client.ini"));
+    // The start may have written client.ini (it names the colour scheme it
+    // chose); the wizard's fields are not in it.
+    const fs::path ini = c.dir.path() / "client.ini";
+    EXPECT_EQ(ReadIniString(ini, "user", "Nickname"), "");
+    EXPECT_EQ(ReadIniString(ini, "servers", "1"), "");
 }
 
 TEST(FavoritesWindow, AddEditRemoveAndCancelUndoes) {

@@ -126,9 +126,12 @@ TEST_F(InstalledTree, HoldsEveryPieceInItsPlace) {
                              "share/quorix/language/english.ini", "lib/systemd/system/quorix-server.service"})
         EXPECT_TRUE(fs::is_regular_file(Prefix() / file)) << file;
     // Every shipped language file, whatever languages the sources hold.
-    for (const auto& entry : fs::directory_iterator(QUORIX_SOURCE_DIR "/language"))
-        EXPECT_TRUE(fs::is_regular_file(Prefix() / "share/quorix/language" / entry.path().filename()))
-            << entry.path().filename();
+    const fs::path sources = QUORIX_SOURCE_DIR "/language";
+    for (const auto& entry : fs::recursive_directory_iterator(sources)) {
+        if (!entry.is_regular_file()) continue;
+        const fs::path relative = fs::relative(entry.path(), sources);
+        EXPECT_TRUE(fs::is_regular_file(Prefix() / "share/quorix/language" / relative)) << relative;
+    }
 }
 
 TEST_F(InstalledTree, ProgramsAnswerVersionHelpAndUnknownOptions) {

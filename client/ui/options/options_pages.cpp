@@ -14,11 +14,13 @@
 
 #include "client/core/client_core.h"
 #include "client/settings/bad_words.h"
+#include "client/settings/file_names.h"
 #include "client/tools/pictures.h"
 #include "client/ui/client_dialogs.h"
 #include "client/ui/dialogs/dialog_base.h"
 #include "client/ui/looks.h"
 #include "client/ui/options/options_form.h"
+
 #include "client/ui/qt_text.h"
 #include "common/hot_keys.h"
 
@@ -479,11 +481,11 @@ QWidget* TOptionsForm::BuildSoundsPage() {
         const int row = sounds_->currentRow();
         if (row < 0) return;
         std::string& file = edited_.sounds[SoundIndex(kSoundRows[row].event)].file;
-        const std::filesystem::path current(file);
+        const std::filesystem::path current = PathFromText(file);
         const QString folder = current.has_parent_path() ? QString::fromStdString(current.parent_path().string()) : QString();
         const QString chosen = QFileDialog::getOpenFileName(this, QString(), folder, QStringLiteral("Wave files (*.wav);;Any file (*)"));
         if (chosen.isEmpty()) return;
-        file = chosen.toStdString();  // a native path, as the sound player opens it
+        file = Cp(chosen);  // kept as client.ini holds it; the player converts it back
         Changed();
     });
     layout->addWidget(soundsOff_);
@@ -544,8 +546,9 @@ void TOptionsForm::ShowSettings() {
     const ClientSettings& s = edited_;
     for (const auto& [box, member] : checks_) box->setChecked(s.*member);
     for (const auto& [edit, member] : lines_) edit->setText(Qs(s.*member));
-    // Folders are native paths (UTF-8), not 1251 text.
-    for (const auto& [edit, member] : folders_) edit->setText(QString::fromStdString(s.dirs.*member));
+    // Folders are kept as client.ini holds them (1251) and shown as the
+    // system's names: what is typed is a native path.
+    for (const auto& [edit, member] : folders_) edit->setText(Qs(s.dirs.*member));
     FillServers(s.hostIndex - 1);
     port_->setText(QString::number(s.port));
     ping_->setValue(std::clamp(s.pingtime, kMinPing, kMaxPing));
@@ -584,7 +587,7 @@ void TOptionsForm::ReadControls() {
     ClientSettings& s = edited_;
     for (const auto& [box, member] : checks_) s.*member = box->isChecked();
     for (const auto& [edit, member] : lines_) s.*member = Cp(edit->text());
-    for (const auto& [edit, member] : folders_) s.dirs.*member = edit->text().toStdString();
+    for (const auto& [edit, member] : folders_) s.dirs.*member = Cp(edit->text());
     // The server list from the drop-down: each entry split at its first space.
     s.servers.clear();
     for (int i = 0; i < server_->count() && static_cast<int>(s.servers.size()) < kMaxServers; ++i)

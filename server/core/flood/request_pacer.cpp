@@ -1,5 +1,6 @@
 #include "server/core/flood/request_pacer.h"
 
+#include "protocol/codes.h"
 #include "server/core/abuse_limits.h"
 
 #include <QTimer>
@@ -19,6 +20,16 @@ std::size_t FirstFrameSize(std::string_view bytes) {
                                static_cast<unsigned char>(bytes[2]);
     if (length == 0 || bytes.size() < protocol::kFrameHeaderSize + length) return 0;
     return protocol::kFrameHeaderSize + length;
+}
+
+// A file travels as one chunk request per 10 000 bytes, each asked for by
+// the receiver after the last was written: paced like typed requests, a
+// transfer would crawl at the steady rate. Chunks still count towards the
+// work of a pass and wait while their answers are unread.
+bool IsFileChunk(std::string_view bytes) {
+    if (bytes.size() <= protocol::kFrameHeaderSize) return false;
+    const auto code = static_cast<protocol::RequestCode>(static_cast<std::uint8_t>(bytes[protocol::kFrameHeaderSize]));
+    return code == protocol::RequestCode::SFILE || code == protocol::RequestCode::RFILE;
 }
 
 }  // namespace
@@ -79,7 +90,7 @@ RequestPacer::Admission RequestPacer::Admit(net::ConnectionId id, const protocol
         }
         return Park(id, s, Wait::NextPass);
     }
-    if (rate_ <= 0) return Admission::Take;
+    if (rate_ <= 0 || IsFileChunk(buffer.Pending())) return Admission::Take;
 
     const double elapsed = std::chrono::duration<double>(now - s.refilled).count();
     s.tokens = std::min(limits::kRequestBurst, s.tokens + elapsed * rate_);
