@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "common/atomic_file.h"
+#include "common/text_lines.h"
 
 namespace quorix::client {
 
@@ -10,19 +11,6 @@ namespace {
 
 constexpr char kSeparator = '|';
 
-std::vector<std::string_view> Lines(std::string_view text) {
-    std::vector<std::string_view> lines;
-    std::size_t start = 0;
-    while (start < text.size()) {
-        std::size_t end = text.find('\n', start);
-        if (end == std::string_view::npos) end = text.size();
-        std::string_view line = text.substr(start, end - start);
-        if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
-        lines.push_back(line);
-        start = end + 1;
-    }
-    return lines;
-}
 
 std::string Cut(std::string_view text, std::size_t limit) { return std::string(text.substr(0, limit)); }
 
@@ -40,7 +28,7 @@ std::vector<T> LoadLines(const std::filesystem::path& file, int limit, bool keep
     std::vector<T> list;
     const auto text = ReadWholeFile(file);
     if (!text) return list;
-    for (std::string_view line : Lines(*text)) {
+    for (std::string_view line : text::SplitLines(*text)) {
         if (static_cast<int>(list.size()) >= limit) break;
         if (line.empty() && !keepBlank) continue;
         list.push_back(parse(line));

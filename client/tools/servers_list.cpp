@@ -1,6 +1,7 @@
 // Address rules and list-file handling of the servers list.
 
 #include "client/tools/servers_list.h"
+#include "common/text_lines.h"
 
 #include <algorithm>
 #include <array>
@@ -33,19 +34,6 @@ std::optional<std::array<int, kAddressParts>> AddressNumbers(std::string_view te
     return numbers;
 }
 
-std::vector<std::string_view> Lines(std::string_view text) {
-    std::vector<std::string_view> lines;
-    std::size_t start = 0;
-    while (start < text.size()) {
-        std::size_t end = text.find('\n', start);
-        if (end == std::string_view::npos) end = text.size();
-        std::string_view line = text.substr(start, end - start);
-        if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
-        lines.push_back(line);
-        start = end + 1;
-    }
-    return lines;
-}
 
 }  // namespace
 
@@ -76,7 +64,7 @@ bool AppendServer(std::vector<ServerEntry>& list, ServerEntry entry) {
 
 ImportedServers ImportServersList(std::string_view fileText) {
     ImportedServers result;
-    for (std::string_view line : Lines(fileText)) {
+    for (std::string_view line : text::SplitLines(fileText)) {
         if (line.find_first_not_of(" \t") == std::string_view::npos) continue;
         const std::size_t space = line.find(' ');
         const std::string_view address = line.substr(0, space);
