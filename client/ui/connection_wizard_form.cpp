@@ -12,6 +12,7 @@
 #include "client/ui/dialogs/dialog_base.h"
 #include "client/ui/dialogs/key_filter.h"
 #include "client/ui/ui_texts.h"
+#include "protocol/nickname.h"
 
 namespace quorix::client {
 
@@ -35,6 +36,7 @@ TConnectionWizardForm::TConnectionWizardForm(const LanguageTable& t, std::functi
     name_ = new QLineEdit(this);
     email_ = new QLineEdit(this);
     nick_ = new QLineEdit(this);
+    nick_->setMaxLength(static_cast<int>(protocol::kLongestNickname));
 
     auto* network = new QGroupBox(Heading(Tx(t, "ConnectionWizardForm", "2", "Network")), this);
     auto* networkForm = new QFormLayout(network);

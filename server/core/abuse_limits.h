@@ -5,6 +5,8 @@
 // and how the listener behaves when the process runs out of descriptors.
 // Kept together so they can be read, and tuned, side by side.
 
+#include "protocol/nickname.h"
+
 #include <chrono>
 #include <cstddef>
 
@@ -53,7 +55,7 @@ inline constexpr std::size_t kMostGuessers = 4096;
 
 // The longest nickname taken at login or by NICK, in bytes (the client's
 // nickname boxes hold no more).
-inline constexpr std::size_t kLongestNickname = 32;
+inline constexpr std::size_t kLongestNickname = protocol::kLongestNickname;
 
 // --- accepting connections -----------------------------------------------------------
 

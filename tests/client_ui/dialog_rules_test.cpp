@@ -19,6 +19,7 @@
 #include "client/ui/dialogs/history_combo_form.h"
 #include "client/ui/dialogs/scripts_form.h"
 #include "client/ui/qt_text.h"
+#include "protocol/nickname.h"
 #include "windows_fixture.h"
 
 namespace quorix::client::uitest {
@@ -119,6 +120,18 @@ TEST(Dialogs, ChangeNicknameRefusesAtSignAndEmptyEnter) {
     form.edit()->setText("robert");
     Key(form.edit(), Qt::Key_Return);
     EXPECT_EQ(form.result(), "robert");
+}
+
+TEST(Dialogs, ChangeNicknameStopsAtTheLongestNicknameAServerTakes) {
+    App();
+    LanguageTable texts;
+    TChangeNickForm form(texts);
+    form.Open(std::string(protocol::kLongestNickname, 'a'));
+    form.edit()->end(false);
+    Key(form.edit(), Qt::Key_B, "b");
+    EXPECT_EQ(form.edit()->text().size(), static_cast<qsizetype>(protocol::kLongestNickname));
+    Key(form.edit(), Qt::Key_Return);
+    EXPECT_EQ(form.result(), std::string(protocol::kLongestNickname, 'a'));
 }
 
 TEST(Dialogs, CreateChannelFiltersNameAndHandsBackItsChoice) {

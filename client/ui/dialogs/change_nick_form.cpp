@@ -8,12 +8,14 @@
 #include "client/ui/dialogs/dialog_base.h"
 #include "client/ui/dialogs/key_filter.h"
 #include "client/ui/ui_texts.h"
+#include "protocol/nickname.h"
 
 namespace quorix::client {
 
 TChangeNickForm::TChangeNickForm(const LanguageTable& t, QWidget* parent) : QDialog(parent) {
     Tag(this, t, "ChangeNickForm", "1", TextRole::Title);
     edit_ = new QLineEdit(this);
+    edit_->setMaxLength(static_cast<int>(protocol::kLongestNickname));
     ok_ = Tag(GradientButton(Tx(t, "ChangeNickForm", "2", "&Ok"), ButtonKind::Ok, this), t, "ChangeNickForm", "2");
     auto* cancel = Tag(GradientButton(Tx(t, "ChangeNickForm", "3", "&Cancel"), ButtonKind::Cancel, this), t, "ChangeNickForm", "3");
     auto* layout = new QVBoxLayout(this);

@@ -23,6 +23,7 @@
 
 #include "client/ui/qt_text.h"
 #include "common/hot_keys.h"
+#include "protocol/nickname.h"
 
 namespace quorix::client {
 
@@ -164,7 +165,9 @@ QWidget* TOptionsForm::BuildConnectionPage() {
     log->addWidget(Label(logon, t, "22"), 0, 0);
     log->addWidget(nickname_, 0, 1);
     log->addWidget(Label(logon, t, "25"), 1, 0);
-    log->addWidget(Line(logon, &ClientSettings::alternate), 1, 1);
+    QLineEdit* alternate = Line(logon, &ClientSettings::alternate);
+    for (QLineEdit* box : {nickname_, alternate}) box->setMaxLength(static_cast<int>(protocol::kLongestNickname));
+    log->addWidget(alternate, 1, 1);
     log->addWidget(Label(logon, t, "24"), 2, 0);
     log->addWidget(password_, 2, 1);
     log->addWidget(Label(logon, t, "85"), 3, 0);
