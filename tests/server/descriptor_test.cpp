@@ -12,6 +12,11 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+// Present only in a build with the undefined-behaviour sanitizer's type
+// checks: they read memory through a pipe of their own, which a process
+// without descriptors cannot make, so every virtual call would be reported.
+extern "C" void __ubsan_handle_dynamic_type_cache_miss() __attribute__((weak));
+
 namespace quorix::testing {
 namespace {
 
@@ -64,6 +69,8 @@ bool ClosedByPeer(int fd, int ms) {
 using DescriptorTest = ChatServerTest;
 
 TEST_F(DescriptorTest, WithoutDescriptorsANewClientIsRefusedAndServedAgainLater) {
+    if (&__ubsan_handle_dynamic_type_cache_miss != nullptr)
+        GTEST_SKIP() << "the sanitizer's type checks need descriptors of their own";
     // The socket exists before the descriptors run out; connecting needs none.
     const int fd = ::socket(AF_INET, SOCK_STREAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0);
     ASSERT_GE(fd, 0);
