@@ -4,7 +4,7 @@ namespace quorix::client {
 
 namespace {
 
-// The design-time texts of the controls each key is applied to; where a
+// The built-in texts of the controls each key is applied to; where a
 // key's text differs from a control's first caption, the text here is what
 // the user sees.
 constexpr LanguageDefault kDefaults[] = {
