@@ -10,20 +10,11 @@
 #include "client/ui/options/options_form.h"
 #include "client/ui/windowed_client.h"
 #include "protocol/server_messages.h"
+#include "screenshot_files.h"
 #include "windows_fixture.h"
 
 namespace quorix::client::uitest {
 namespace {
-
-std::filesystem::path ShotFolder(const TempFolder& fallback) {
-    const QByteArray dir = qgetenv("QUORIX_SCREENSHOTS");
-    return dir.isEmpty() ? fallback.path() : std::filesystem::path(dir.toStdString());
-}
-
-bool Save(QWidget* widget, const std::filesystem::path& file) {
-    const QPixmap picture = widget->grab();
-    return !picture.isNull() && picture.save(QString::fromStdString(file.string()), "PNG");
-}
 
 // A client whose channel "#lobby" holds a few members and lines, fed as
 // the server would send them.
@@ -62,7 +53,7 @@ struct OfflineClient {
 
 TEST(Screenshots, OptionsPagesDarkSchemeAndRussianMainWindow) {
     TempFolder fallback;
-    const auto folder = ShotFolder(fallback);
+    const auto folder = ScreenshotFolder(fallback);
     std::filesystem::create_directories(folder);
     {
         OfflineClient c("");
@@ -75,7 +66,7 @@ TEST(Screenshots, OptionsPagesDarkSchemeAndRussianMainWindow) {
         for (const auto& [page, name] : pages) {
             options.SelectPage(page);
             Pump(30);
-            EXPECT_TRUE(Save(&options, folder / name)) << name;
+            EXPECT_TRUE(SaveScreenshot(&options, folder / name)) << name;
         }
         options.hide();
     }
@@ -93,14 +84,14 @@ TEST(Screenshots, OptionsPagesDarkSchemeAndRussianMainWindow) {
         c.FillChannel();
         QMdiSubWindow* child = c.form->FindSubWindow(WindowKind::Channel, "#lobby");
         ASSERT_NE(child, nullptr);
-        EXPECT_TRUE(Save(child, folder / "client_channel_night.png"));
+        EXPECT_TRUE(SaveScreenshot(child, folder / "client_channel_night.png"));
     }
     {
         const std::string languages = std::string(QUORIX_SOURCE_DIR) + "/language/client/";
         OfflineClient c("Language=russian.ini\r\n", "Language=" + languages + "\r\n");
         c.FillChannel();
         EXPECT_EQ(c.core->texts().Text("MainForm", "3"), "&\xCF\xEE\xE4\xEA\xEB\xFE\xF7\xE8\xF2\xFC\xF1\xFF!");
-        EXPECT_TRUE(Save(c.form.get(), folder / "client_main_russian.png"));
+        EXPECT_TRUE(SaveScreenshot(c.form.get(), folder / "client_main_russian.png"));
     }
 }
 

@@ -14,25 +14,16 @@
 #include "client/ui/private_form.h"
 #include "client/ui/user_list.h"
 #include "protocol/server_messages.h"
+#include "screenshot_files.h"
 #include "windows_fixture.h"
 
 namespace quorix::client::uitest {
 namespace {
 
-std::filesystem::path ShotFolder(const TempFolder& fallback) {
-    const QByteArray dir = qgetenv("QUORIX_SCREENSHOTS");
-    return dir.isEmpty() ? fallback.path() : std::filesystem::path(dir.toStdString());
-}
-
-bool Save(QWidget* widget, const std::filesystem::path& file) {
-    const QPixmap picture = widget->grab();
-    return !picture.isNull() && picture.save(QString::fromStdString(file.string()), "PNG");
-}
-
 TEST(Screenshots, ChannelPrivateAndMainWindows) {
     if (!ServerProcess::Available()) GTEST_SKIP() << "server program not built";
     TempFolder fallback;
-    const auto folder = ShotFolder(fallback);
+    const auto folder = ScreenshotFolder(fallback);
     std::filesystem::create_directories(folder);
     ServerProcess server({std::string("100\x08") + "alice\x08\x08\x08\x08" + "lobby\x08"});
     ASSERT_TRUE(server.Start());
@@ -73,7 +64,7 @@ TEST(Screenshots, ChannelPrivateAndMainWindows) {
     channel->resize(720, 420);
     a->SetSideWidth(150);
     Pump(100);
-    EXPECT_TRUE(Save(channel, folder / "client_channel.png"));
+    EXPECT_TRUE(SaveScreenshot(channel, folder / "client_channel.png"));
 
     // A private window while carol's files come in, chunk by chunk.
     carol.core->RunCommandLine("/private alice");
@@ -96,7 +87,7 @@ TEST(Screenshots, ChannelPrivateAndMainWindows) {
     QMdiSubWindow* privateChild = alice.form->FindSubWindow(WindowKind::Private, "carol");
     privateChild->resize(720, 460);
     Pump(100);
-    EXPECT_TRUE(Save(privateChild, folder / "client_private.png"));
+    EXPECT_TRUE(SaveScreenshot(privateChild, folder / "client_private.png"));
 
     // The main window with its window bar: server, channel and private windows.
     alice.core->RunCommandLine("/join team");
@@ -108,7 +99,7 @@ TEST(Screenshots, ChannelPrivateAndMainWindows) {
     ASSERT_TRUE(WaitFor([&] { return alice.form->ButtonHighlighted("#lobby"); }));
     alice.form->blinkTimer().stop();
     Pump(100);
-    EXPECT_TRUE(Save(alice.form.get(), folder / "client_main.png"));
+    EXPECT_TRUE(SaveScreenshot(alice.form.get(), folder / "client_main.png"));
 }
 
 }  // namespace
