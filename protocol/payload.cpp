@@ -21,13 +21,16 @@ PayloadWriter::PayloadWriter(std::uint8_t code, std::size_t payloadReserve) {
     message_.push_back(static_cast<char>(code));
 }
 
-PayloadWriter& PayloadWriter::Colour(std::uint32_t rgb) {
-    const char bytes[3] = {
+std::string ColourBytes(std::uint32_t rgb) {
+    return {
         static_cast<char>((rgb >> 16) & 0xFF),
         static_cast<char>((rgb >> 8) & 0xFF),
         static_cast<char>(rgb & 0xFF),
     };
-    message_.append(bytes, 3);
+}
+
+PayloadWriter& PayloadWriter::Colour(std::uint32_t rgb) {
+    message_.append(ColourBytes(rgb));
     return *this;
 }
 

@@ -16,6 +16,9 @@ inline constexpr char kFieldSeparator = 0x08;
 // Decimal integer of the whole text (optional "-"); false when it is not one.
 bool ParseDecimal(std::string_view text, std::int64_t& out);
 
+// A 24-bit colour as it stands in a payload: 3 raw bytes, high byte first.
+std::string ColourBytes(std::uint32_t rgb);
+
 // Builds one message: the code byte, then the payload appended piece by piece.
 class PayloadWriter {
 public:

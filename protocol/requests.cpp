@@ -4,6 +4,8 @@
 #include "protocol/file_list.h"
 #include "protocol/payload.h"
 
+#include <iterator>
+
 namespace quorix::protocol {
 
 namespace {
@@ -53,10 +55,14 @@ std::string BuildLogin(const LoginRequest& request) {
     return writer.Raw(request.avatar).Colour(request.colour).Take();
 }
 
-LoginRequest ParseLogin(std::string_view payload) {
+LoginRequest ParseLogin(std::string_view payload) { return ReadLogin(payload).fields; }
+
+ReceivedLogin ReadLogin(std::string_view payload) {
     FieldReader reader(payload);
-    LoginRequest request;
+    ReceivedLogin login;
+    LoginRequest& request = login.fields;
     request.version = reader.Field();
+    login.sizeAfterVersion = reader.Remaining();
     request.nickname = reader.Field();
     request.sex = reader.Raw();
     request.altNickname = reader.Field();
@@ -65,8 +71,40 @@ LoginRequest ParseLogin(std::string_view payload) {
     request.web = reader.Field();
     request.password = reader.Field();
     request.avatar = reader.Raw();
-    request.colour = reader.Colour();
-    return request;
+    login.colourBytes = reader.Rest();
+    request.colour = FieldReader(login.colourBytes).Colour();
+    return login;
+}
+
+ReceivedLogin LoginOf(const LoginRequest& request) {
+    ReceivedLogin login;
+    login.fields = request;
+    login.colourBytes = ColourBytes(request.colour);
+    // nickname ¦ sex alternate ¦ real name ¦ e-mail ¦ web ¦ password ¦ avatar colour
+    constexpr std::size_t kSeparators = 6, kRawBytes = 2;
+    login.sizeAfterVersion = request.nickname.size() + request.altNickname.size() + request.realName.size() +
+                             request.email.size() + request.web.size() + request.password.size() + kSeparators +
+                             kRawBytes + login.colourBytes.size();
+    return login;
+}
+
+ClientVersion ParseClientVersion(std::string_view version) {
+    constexpr std::size_t kLongestPart = 9;  // every such number fits 32 bits
+    ClientVersion parsed;
+    std::string_view rest = version;
+    for (std::size_t i = 0; i < std::size(parsed.parts); ++i) {
+        const std::size_t dot = rest.find('.');
+        const std::string_view part = rest.substr(0, dot);
+        rest.remove_prefix(dot == std::string_view::npos ? rest.size() : dot + 1);
+        if (i > 0) parsed.shown += '.';
+        parsed.shown += part;
+        std::int64_t value = 0;
+        const bool digits = !part.empty() && part.size() <= kLongestPart &&
+                            part.find_first_not_of("0123456789") == std::string_view::npos;
+        if (digits && ParseDecimal(part, value)) parsed.parts[i] = static_cast<std::uint32_t>(value);
+        else parsed.numeric = false;
+    }
+    return parsed;
 }
 
 std::string BuildJoin(const JoinRequest& request) {

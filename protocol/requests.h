@@ -6,6 +6,7 @@
 // empty or zero. Requests with an empty payload have only a builder; requests
 // with a single field build from and parse to that field's value.
 
+#include <cstddef>
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -45,6 +46,32 @@ struct LoginRequest {
 };
 std::string BuildLogin(const LoginRequest& request);
 LoginRequest ParseLogin(std::string_view payload);
+
+// LOGIN as the server takes it in. Besides the fields it keeps the colour as
+// every byte behind the avatar, as sent (the user record stores them so; the
+// colour of `fields` is their first three), and the number of bytes behind
+// the version field and its separator, which the traffic count starts from.
+struct ReceivedLogin {
+    LoginRequest fields;
+    std::string colourBytes;
+    std::size_t sizeAfterVersion = 0;
+    bool operator==(const ReceivedLogin&) const = default;
+};
+ReceivedLogin ReadLogin(std::string_view payload);
+// What ReadLogin takes from the payload BuildLogin(request) carries, for a
+// user entry made without a connection; no size limit applies.
+ReceivedLogin LoginOf(const LoginRequest& request);
+
+// The version field of LOGIN: four parts split at ".". A part is a number
+// when it is 1 to 9 decimal digits; anything behind a fourth "." is ignored.
+struct ClientVersion {
+    std::uint32_t parts[4] = {0, 0, 0, 0};  // 0 where a part is not a number
+    bool numeric = true;                    // all four parts are numbers
+    std::string shown;                      // the four parts as sent, joined by "."
+    // Clients of versions 2.1.0.x speak this protocol, whatever x is.
+    bool Compatible() const { return numeric && parts[0] == 2 && parts[1] == 1 && parts[2] == 0; }
+};
+ClientVersion ParseClientVersion(std::string_view version);
 
 // JOIN: channel ¦ topic ¦ key (rest; empty for a public channel)
 struct JoinRequest {
