@@ -3,6 +3,7 @@
 #include "common/atomic_file.h"
 #include "common/date_time.h"
 #include "protocol/frame.h"
+#include "protocol/requests.h"
 #include "protocol/server_messages.h"
 #include "server/core/channels/member_lists.h"
 #include "server/core/error_texts.h"
@@ -15,6 +16,19 @@
 #include <cstring>
 
 namespace quorix::server {
+
+namespace {
+
+// The server's own user: what it shows in user information and lists, and
+// the connection identity it has without a connection.
+constexpr std::string_view kServerRealName = "Voror";
+constexpr std::uint8_t kServerAvatar = 199;      // past the avatars clients offer
+constexpr std::uint32_t kServerColour = 0x303030;  // the bytes "000"
+constexpr std::string_view kServerAddress = "Quorix Server";
+constexpr std::string_view kServerHostName = "Varid";
+constexpr int kServerPort = 2004;
+
+}  // namespace
 
 ServerEngine::ServerEngine(std::filesystem::path programDir, LogSink sink, QObject* parent)
     : QObject(parent),
@@ -97,11 +111,16 @@ std::string ServerEngine::StartService() {
     dashboard_.mostActiveUser = kNoValue;
     dashboard_.usersConnected = kNoValue;
 
-    // The server's own user: LOGIN-shaped fields through the same routine.
-    std::string fields = std::string(kServerNickname) + '\x08' + '\0' + /*alternate*/ "" + '\x08' + "Voror" + '\x08' +
-             settings_.email + '\x08' + settings_.url + '\x08' + /*password*/ "" + '\x08' +
-             static_cast<char>(199) + "000";
-    tuser& self = sessions_->CreateUserEntry(fields, "Quorix Server", "Varid", 2004, net::kNoConnection);
+    // The server's own user: the fields of a login, through the same routine.
+    protocol::LoginRequest login;
+    login.nickname = kServerNickname;
+    login.realName = kServerRealName;
+    login.email = settings_.email;
+    login.web = settings_.url;
+    login.avatar = kServerAvatar;
+    login.colour = kServerColour;
+    tuser& self = sessions_->CreateUserEntry(protocol::LoginOf(login), std::string(kServerAddress),
+                                             std::string(kServerHostName), kServerPort, net::kNoConnection);
     sessions_->FinishUserEntry(self);
 
     CreateAutoChannels();

@@ -2,6 +2,7 @@
 
 #include "common/date_time.h"
 #include "common/secrets.h"
+#include "protocol/codes.h"
 #include "protocol/notices.h"
 #include "protocol/server_messages.h"
 #include "server/core/accounts/chat_services.h"
@@ -13,49 +14,15 @@
 
 #include <QTimer>
 
-#include <cstdlib>
 #include <numeric>
 
 namespace quorix::server {
 
 namespace {
 
-// Cuts a login payload field by field; missing fields come out empty.
-class LoginCursor {
-public:
-    explicit LoginCursor(std::string_view data) : data_(data) {}
-    std::string Field() {
-        auto sep = data_.find('\x08');
-        std::string out(data_.substr(0, sep));
-        data_ = sep == std::string_view::npos ? std::string_view() : data_.substr(sep + 1);
-        return out;
-    }
-    uint8_t Raw() {
-        if (data_.empty()) return 0;
-        auto b = static_cast<uint8_t>(data_[0]);
-        data_.remove_prefix(1);
-        return b;
-    }
-    std::string Rest() {
-        std::string out(data_);
-        data_ = {};
-        return out;
-    }
-    std::string_view Peek() const { return data_; }
-
-private:
-    std::string_view data_;
-};
-
-bool ParseVersionPart(const std::string& text, long& out) {
-    if (text.empty() || text.size() > 9) return false;
-    for (char c : text)
-        if (c < '0' || c > '9') return false;
-    out = std::strtol(text.c_str(), nullptr, 10);
-    return true;
-}
-
-constexpr std::size_t kLoginHeader = 4;  // marker, length, code
+// The traffic count of a new user starts at its login's bytes behind the
+// version field plus this many.
+constexpr int64_t kLoginCountedExtra = 12;
 
 std::size_t HeldBytes(const PendingConnection& p) {
     return std::accumulate(p.held.begin(), p.held.end(), std::size_t{0},
@@ -144,23 +111,26 @@ void Sessions::ResumeHeld(net::ConnectionId id) {
 
 void Sessions::HandleLoginRead(net::ConnectionId id, std::string_view data) {
     PendingConnection& p = pending_[id];
+    protocol::FrameReader& frames = p.loginFrame;
     // A login frame split by the network is completed before it is read.
     // Bytes behind it are the next requests (or, if this login is refused
     // and the connection stays, the next attempt): they wait their turn.
-    p.loginBuffer.append(data);
-    std::string bytes;
-    bytes.swap(p.loginBuffer);
-    if (bytes.empty()) return;
-    if (bytes[0] == '{') {
-        if (bytes.size() < 3) return bytes.swap(p.loginBuffer);
-        std::size_t length = (static_cast<uint8_t>(bytes[1]) << 8) | static_cast<uint8_t>(bytes[2]);
-        if (bytes.size() < length + 3) return bytes.swap(p.loginBuffer);
-        if (bytes.size() > length + 3) {
-            p.held.insert(p.held.begin(), bytes.substr(length + 3));
-            bytes.resize(length + 3);
-        }
+    frames.Append(data);
+    std::string_view frame;
+    switch (frames.Next(frame)) {
+    case protocol::FrameReader::Status::NeedMore:
+        return;
+    case protocol::FrameReader::Status::Unparseable:
+        return RefuseFirstFrame(id);
+    case protocol::FrameReader::Status::Message:
+        break;
     }
-    client_connect(id, bytes);
+    if (static_cast<std::uint8_t>(frame[0]) != protocol::CodeByte(protocol::RequestCode::LOGIN))
+        return RefuseFirstFrame(id);
+    LoginAttempt attempt = protocol::ReadLogin(frame.substr(1));
+    if (frames.Buffered() > 0) p.held.insert(p.held.begin(), std::string(frames.Pending()));
+    frames.Clear();
+    client_connect(id, std::move(attempt));
 }
 
 // --- the login handshake -----------------------------------------------------
@@ -183,37 +153,21 @@ bool Sessions::Refused(net::ConnectionId id, const std::string& nickname) {
     return false;
 }
 
-void Sessions::client_connect(net::ConnectionId id, std::string_view d) {
-    if (d.size() < kLoginHeader || d[0] != '{' || d[3] != 2) {
-        server_.SendNotice(id, protocol::kNoticeBadClientVersion);
-        server_.DropConnection(id);
-        return;
-    }
-    d.remove_prefix(std::min(d.size(), kLoginHeader));
-    LoginCursor cursor(d);
-    std::string version = cursor.Field();
-    std::string_view afterVersion = cursor.Peek();
-    std::string nick(afterVersion.substr(0, afterVersion.find('\x08')));
+// Whatever a connection sends first must be a LOGIN frame.
+void Sessions::RefuseFirstFrame(net::ConnectionId id) {
+    server_.SendNotice(id, protocol::kNoticeBadClientVersion);
+    server_.DropConnection(id);
+}
 
-    long parts[4] = {0, 0, 0, 0};
-    bool numeric = true;
-    std::string shown;
-    {
-        std::string_view rest = version;
-        for (int i = 0; i < 4; ++i) {
-            auto dot = rest.find('.');
-            std::string piece(rest.substr(0, dot));
-            rest = dot == std::string_view::npos ? std::string_view() : rest.substr(dot + 1);
-            if (!ParseVersionPart(piece, parts[i])) numeric = false;
-            shown += (i ? "." : "") + piece;
-        }
-    }
+void Sessions::client_connect(net::ConnectionId id, LoginAttempt attempt) {
+    const std::string& nick = attempt.fields.nickname;
+    const protocol::ClientVersion version = protocol::ParseClientVersion(attempt.fields.version);
     // A nickname too long to take is shown cut; it is refused below.
     const std::string shownNick = nick.size() > limits::kLongestNickname
                                       ? nick.substr(0, limits::kLongestNickname) + "..."
                                       : nick;
-    server_.protocol("Trying registration user \"" + shownNick + "\" with Quorix client version: " + shown);
-    if (!numeric || parts[0] != 2 || parts[1] != 1 || parts[2] != 0) {
+    server_.protocol("Trying registration user \"" + shownNick + "\" with Quorix client version: " + version.shown);
+    if (!version.Compatible()) {
         server_.SendNotice(id, protocol::kNoticeBadClientVersion);
         server_.protocol(ErrorText(kErrorInvalidClientVersion));
         server_.DropConnection(id);
@@ -229,18 +183,6 @@ void Sessions::client_connect(net::ConnectionId id, std::string_view d) {
         return;
     }
     if (Refused(id, nick)) return;
-
-    LoginAttempt attempt;
-    attempt.fields = std::string(afterVersion);
-    attempt.bytesReceived = static_cast<int64_t>(afterVersion.size()) + 12;
-    LoginCursor fields(afterVersion);
-    attempt.nickname = fields.Field();
-    fields.Raw();  // sex
-    fields.Field();  // alternate nickname
-    attempt.realName = fields.Field();
-    attempt.email = fields.Field();
-    attempt.www = fields.Field();
-    attempt.password = fields.Field();
     CheckPassword(id, std::move(attempt));
 }
 
@@ -249,26 +191,26 @@ void Sessions::client_connect(net::ConnectionId id, std::string_view d) {
 // or a registration's hash runs off the loop.
 void Sessions::CheckPassword(net::ConnectionId id, LoginAttempt attempt) {
     RegisteredUsers& registered = server_.services().registeredUsers;
-    const treguser* entry = registered.Find(attempt.nickname);
+    const treguser* entry = registered.Find(attempt.fields.nickname);
     if (!entry) {
-        if (attempt.password.empty()) return AcceptLogin(id, attempt, {});
+        if (attempt.fields.password.empty()) return AcceptLogin(id, attempt, {});
         if (registered.Full()) {
             server_.protocol("Registered users list full (" + std::to_string(kMaxRegisteredUsers) +
-                             " nicknames); \"" + attempt.nickname + "\" logs in without registration");
+                             " nicknames); \"" + attempt.fields.nickname + "\" logs in without registration");
             return AcceptLogin(id, attempt, {});
         }
         return CheckOffLoop(id, std::move(attempt), true, {});
     }
     const std::string& address = pending_[id].address;
-    const auto wait = guesses_.WaitBefore(address, attempt.nickname, GuessLimiter::Clock::now());
+    const auto wait = guesses_.WaitBefore(address, attempt.fields.nickname, GuessLimiter::Clock::now());
     if (wait > GuessLimiter::Clock::duration::zero()) return CheckLater(id, std::move(attempt), wait);
-    if (registered.NeedsSlowCheck(entry->password, attempt.password))
+    if (registered.NeedsSlowCheck(entry->password, attempt.fields.password))
         return CheckOffLoop(id, std::move(attempt), false, entry->password);
-    if (registered.CheckRegisteredUser(attempt.nickname, attempt.password) == PasswordResult::Matches) {
-        guesses_.Succeeded(address, attempt.nickname);
+    if (registered.CheckRegisteredUser(attempt.fields.nickname, attempt.fields.password) == PasswordResult::Matches) {
+        guesses_.Succeeded(address, attempt.fields.nickname);
         AcceptLogin(id, attempt, {});
     } else {
-        RefuseLogin(id, attempt.nickname);
+        RefuseLogin(id, attempt.fields.nickname);
     }
 }
 
@@ -292,8 +234,8 @@ void Sessions::CheckOffLoop(net::ConnectionId id, LoginAttempt attempt, bool reg
                            stored = std::move(stored)]() mutable {
         bool matches = false;
         std::string hash;
-        if (registration) hash = secrets::HashPassword(attempt.password);
-        else matches = secrets::VerifyPassword(stored, attempt.password);
+        if (registration) hash = secrets::HashPassword(attempt.fields.password);
+        else matches = secrets::VerifyPassword(stored, attempt.fields.password);
         poster->Post([this, id, attempt = std::move(attempt), registration, stored = std::move(stored), matches,
                       hash = std::move(hash)] { OnCheckDone(id, attempt, registration, stored, matches, hash); });
     });
@@ -308,21 +250,22 @@ void Sessions::OnCheckDone(net::ConnectionId id, LoginAttempt attempt, bool regi
     it->second.waiting = false;
 
     RegisteredUsers& registered = server_.services().registeredUsers;
-    const treguser* entry = registered.Find(attempt.nickname);
+    const treguser* entry = registered.Find(attempt.fields.nickname);
     const bool listChanged = registration ? entry != nullptr : (!entry || entry->password != stored);
     if (listChanged) {
         // Registered by another login, or the list was reloaded: check anew.
         CheckPassword(id, std::move(attempt));
     } else if (registration) {
-        if (hash.empty()) server_.protocol("Password of \"" + attempt.nickname + "\" could not be hashed; not registered");
+        if (hash.empty())
+            server_.protocol("Password of \"" + attempt.fields.nickname + "\" could not be hashed; not registered");
         AcceptLogin(id, attempt, hash);
     } else {
-        registered.Remember(stored, attempt.password, matches);
+        registered.Remember(stored, attempt.fields.password, matches);
         if (matches) {
-            guesses_.Succeeded(it->second.address, attempt.nickname);
+            guesses_.Succeeded(it->second.address, attempt.fields.nickname);
             AcceptLogin(id, attempt, {});
         } else {
-            RefuseLogin(id, attempt.nickname);
+            RefuseLogin(id, attempt.fields.nickname);
         }
     }
     ResumeHeld(id);
@@ -330,7 +273,7 @@ void Sessions::OnCheckDone(net::ConnectionId id, LoginAttempt attempt, bool regi
 
 void Sessions::AcceptLogin(net::ConnectionId id, const LoginAttempt& attempt, const std::string& newHash) {
     // Other logins may have finished while this one was checked.
-    if (Refused(id, attempt.nickname)) return;
+    if (Refused(id, attempt.fields.nickname)) return;
     auto it = pending_.find(id);
     if (it == pending_.end()) return;
     const PendingConnection conn = std::move(it->second);
@@ -339,13 +282,14 @@ void Sessions::AcceptLogin(net::ConnectionId id, const LoginAttempt& attempt, co
     bool registeredNow = false;
     if (!newHash.empty()) {
         ChatServices& services = server_.services();
+        const protocol::LoginRequest& fields = attempt.fields;
         registeredNow = services.registeredUsers.RegisterUser(
-            treguser{attempt.nickname, attempt.email, attempt.realName, attempt.www, newHash});
+            treguser{fields.nickname, fields.email, fields.realName, fields.web, newHash});
         if (registeredNow) services.SaveRegisteredUsers();
-        else server_.protocol("Registered users list full; \"" + attempt.nickname + "\" not registered");
+        else server_.protocol("Registered users list full; \"" + attempt.fields.nickname + "\" not registered");
     }
-    tuser& u = CreateUserEntry(attempt.fields, conn.address, conn.hostName, conn.port, id);
-    u.bytesReceived = attempt.bytesReceived;
+    tuser& u = CreateUserEntry(attempt, conn.address, conn.hostName, conn.port, id);
+    u.bytesReceived = static_cast<int64_t>(attempt.sizeAfterVersion) + kLoginCountedExtra;
     u.registeredNow = registeredNow ? 1 : 0;
     FinishUserEntry(u);
 
@@ -374,7 +318,7 @@ void Sessions::RefuseLogin(net::ConnectionId id, const std::string& nickname) {
     // new attempt.
 }
 
-tuser& Sessions::CreateUserEntry(std::string_view fields, const std::string& address,
+tuser& Sessions::CreateUserEntry(const protocol::ReceivedLogin& login, const std::string& address,
                                  const std::string& hostName, int port, net::ConnectionId id) {
     ServerState& state = server_.state();
     tuser& u = state.AddUser();
@@ -382,16 +326,16 @@ tuser& Sessions::CreateUserEntry(std::string_view fields, const std::string& add
         server_.stats.maxUsers = state.userCount();
         server_.mutableDashboard().maxUsers = std::to_string(server_.stats.maxUsers);
     }
-    LoginCursor cursor(fields);
-    state.SetNickname(u, cursor.Field());
-    u.sex = cursor.Raw();
-    u.alternateNick = cursor.Field();
-    u.realName = cursor.Field();
-    u.email = cursor.Field();
-    u.www = cursor.Field();
-    u.password = cursor.Field();
-    u.avatar = cursor.Raw();
-    u.colour = cursor.Rest();
+    const protocol::LoginRequest& fields = login.fields;
+    state.SetNickname(u, fields.nickname);
+    u.sex = fields.sex;
+    u.alternateNick = fields.altNickname;
+    u.realName = fields.realName;
+    u.email = fields.email;
+    u.www = fields.web;
+    u.password = fields.password;
+    u.avatar = fields.avatar;
+    u.colour = login.colourBytes;
     u.state = 1;
     u.address = address;
     u.hostName = hostName;

@@ -11,6 +11,8 @@
 // nickname without a password logs in on the loop without either wait
 // (apart from the first connection of an address not looked up yet).
 
+#include "protocol/frame.h"
+#include "protocol/requests.h"
 #include "server/core/flood/guess_limiter.h"
 #include "server/core/net/socket_engine.h"
 #include "server/core/records.h"
@@ -33,7 +35,7 @@ struct PendingConnection {
     std::string address;
     std::string hostName;
     int port = 0;
-    std::string loginBuffer;  // bytes of a login frame that arrived in pieces
+    protocol::FrameReader loginFrame;  // a login frame that arrives in pieces
     // While the host name or a password check is awaited, later reads wait
     // here (one entry per read) and are handled in order afterwards.
     bool waiting = false;
@@ -53,7 +55,7 @@ public:
 
     // The table-entry routine shared by client logins and the server's own
     // user: steps that fill and register a new user. Returns the new entry.
-    tuser& CreateUserEntry(std::string_view loginFields, const std::string& address,
+    tuser& CreateUserEntry(const protocol::ReceivedLogin& login, const std::string& address,
                            const std::string& hostName, int port, net::ConnectionId id);
 
     // Completes an entry once its password check passed.
@@ -71,18 +73,15 @@ public:
     GuessLimiter& guesses() { return guesses_; }
 
 private:
-    // The fields of a login that the password check needs.
-    struct LoginAttempt {
-        std::string fields;  // the login payload after the version field
-        std::string nickname, email, realName, www, password;
-        int64_t bytesReceived = 0;
-    };
+    // A login on its way through the password check.
+    using LoginAttempt = protocol::ReceivedLogin;
 
     void OnHostName(const std::string& address, const std::string& hostName);
     void LogConnected(const PendingConnection& p);
     void HandleLoginRead(net::ConnectionId id, std::string_view data);
     void ResumeHeld(net::ConnectionId id);
-    void client_connect(net::ConnectionId id, std::string_view data);
+    void RefuseFirstFrame(net::ConnectionId id);
+    void client_connect(net::ConnectionId id, LoginAttempt attempt);
     void CheckPassword(net::ConnectionId id, LoginAttempt attempt);
     void CheckOffLoop(net::ConnectionId id, LoginAttempt attempt, bool registration, std::string stored);
     void OnCheckDone(net::ConnectionId id, LoginAttempt attempt, bool registration, const std::string& stored,
