@@ -61,6 +61,23 @@ private:
     std::shared_ptr<Gate> gate_ = std::make_shared<Gate>();
 };
 
+// Codes of the messages that arrive before PONG (code 24), the answer to a
+// PING sent last; empty when PONG does not come.
+std::vector<uint8_t> CodesBeforePong(TestClient& client, int firstWaitMs = 2000) {
+    std::vector<uint8_t> codes;
+    for (std::string m = client.Next(firstWaitMs); !m.empty(); m = client.Next()) {
+        if (CodeOf(m) == 24) return codes;
+        codes.push_back(CodeOf(m));
+    }
+    return {};
+}
+
+// LOGGEDIN (20) came, then the answer to a JOIN (21).
+bool LoggedInThenJoined(const std::vector<uint8_t>& codes) {
+    const auto loggedIn = std::find(codes.begin(), codes.end(), 20);
+    return loggedIn != codes.end() && std::find(loggedIn, codes.end(), 21) != codes.end();
+}
+
 class LoginPathTest : public ChatServerTest {
 protected:
     std::string ExtraIni() const override { return "[server]\r\nemail=admin@example.org\r\nurl=http://example.org\r\n"; }
@@ -159,13 +176,10 @@ TEST_F(LoginPathTest, TheLoginStreamMayBeCutAnywhere) {
         auto client = Connect();
         client->SendRaw(stream.substr(0, cut));
         client->SendRaw(stream.substr(cut));
-        std::vector<uint8_t> codes;
-        for (std::string m = client->Next(); !m.empty() && CodeOf(m) != 24; m = client->Next())
-            codes.push_back(CodeOf(m));
-        const auto at = [&](uint8_t code) { return std::find(codes.begin(), codes.end(), code) - codes.begin(); };
-        ASSERT_LT(at(20), static_cast<long>(codes.size())) << "no LOGGEDIN, cut at " << cut;
-        EXPECT_LT(at(20), at(21)) << "JOIN not answered after the login, cut at " << cut;
-        EXPECT_EQ(User(nick).colour, "\0\0\0"s) << "cut at " << cut;
+        EXPECT_TRUE(LoggedInThenJoined(CodesBeforePong(*client))) << "cut at " << cut;
+        const server::tuser* u = engine().state().FindUserByNick(nick);
+        ASSERT_NE(u, nullptr) << "cut at " << cut;
+        EXPECT_EQ(u->colour, "\0\0\0"s) << "cut at " << cut;
         client.reset();
         ASSERT_TRUE(PumpUntil([&] { return !engine().state().FindUserByNick(nick); })) << cut;
     }
@@ -182,13 +196,7 @@ TEST_F(LoginPathTest, ReadsBehindAWaitingLoginFollowItInOrder) {
     client->SendRaw(join.substr(0, 2));
     client->SendRaw(join.substr(2) + Frame(protocol::BuildPing()));
     busy.Release();
-    std::vector<uint8_t> codes;
-    for (std::string m = client->Next(5000); !m.empty() && CodeOf(m) != 24; m = client->Next())
-        codes.push_back(CodeOf(m));
-    const auto at = [&](uint8_t code) { return std::find(codes.begin(), codes.end(), code) - codes.begin(); };
-    ASSERT_LT(at(20), static_cast<long>(codes.size())) << "no LOGGEDIN";
-    EXPECT_LT(at(20), at(21)) << "JOIN not answered after the login";
-    EXPECT_LT(at(21), static_cast<long>(codes.size())) << "JOIN lost";
+    EXPECT_TRUE(LoggedInThenJoined(CodesBeforePong(*client, 5000)));
 }
 
 TEST_F(LoginPathTest, TooMuchSentBehindAWaitingLoginClosesTheConnection) {
