@@ -2,6 +2,7 @@
 // Frames on the chat connection: "{" (0x7B), a 16-bit big-endian length L,
 // then L bytes of message (code byte + payload). No checksum, no escaping.
 
+#include <array>
 #include <cstddef>
 #include <cstdint>
 #include <string>
@@ -13,6 +14,10 @@ inline constexpr char kFrameMarker = 0x7B;
 inline constexpr std::size_t kFrameHeaderSize = 3;
 inline constexpr std::size_t kMaxMessageSize = 65535;  // code byte + payload
 inline constexpr std::size_t kMaxFrameSize = kMaxMessageSize + kFrameHeaderSize;
+
+// The header of the frame of a message of `length` bytes (1 to
+// kMaxMessageSize), for a sender that queues header and message apart.
+std::array<char, kFrameHeaderSize> FrameHeader(std::size_t length);
 
 // Appends the frame of `message` to `out`. A message that is empty or longer
 // than kMaxMessageSize cannot be framed: nothing is appended, false returned.
@@ -48,5 +53,14 @@ private:
     std::string buffer_;
     std::size_t start_ = 0;
 };
+
+// What stands at the front of `bytes`, by the rules of FrameReader::Next:
+// Message when a whole frame does (its size, header included, goes to
+// `size`), NeedMore when it may still come, Unparseable when it cannot.
+FrameReader::Status FrontFrame(std::string_view bytes, std::size_t& size);
+
+// The size of the whole frame at the front of `bytes`, header included; 0
+// when there is none (not complete yet, or not a frame).
+std::size_t WholeFrameSize(std::string_view bytes);
 
 }  // namespace quorix::protocol

@@ -13,6 +13,7 @@
 
 #include <QTimer>
 
+#include <array>
 #include <cstring>
 
 namespace quorix::server {
@@ -219,10 +220,8 @@ void ServerEngine::SendToConnection(net::ConnectionId id, std::string_view messa
     if (id == net::kNoConnection || message.empty() || message.size() > protocol::kMaxMessageSize) return;
     // The header goes into the connection's queue right before the message:
     // no temporary frame to allocate and copy on this, the busiest path.
-    const char header[protocol::kFrameHeaderSize] = {protocol::kFrameMarker,
-                                                     static_cast<char>(message.size() >> 8),
-                                                     static_cast<char>(message.size() & 0xFF)};
-    Deliver(id, state_.FindUserByConnection(id), std::string_view(header, sizeof header), message);
+    const std::array<char, protocol::kFrameHeaderSize> header = protocol::FrameHeader(message.size());
+    Deliver(id, state_.FindUserByConnection(id), std::string_view(header.data(), header.size()), message);
 }
 
 void ServerEngine::SendFrame(tuser& u, std::string_view frame) { Deliver(u.connection, &u, frame, {}); }

@@ -91,6 +91,53 @@ TEST(FrameReader, UnusableStartStaysUnusable) {
     }
 }
 
+// What stands at the front of a stream, as the login path and the request
+// pacer ask it without a reader.
+TEST(FrontFrame, StatusAndSize) {
+    struct Case { const char* name; std::string bytes; Status status; std::size_t size; };
+    const std::string largest = EncodeFrame(std::string(kMaxMessageSize, 'x'));
+    const Case cases[] = {
+        {"nothing", "", Status::NeedMore, 0},
+        {"marker alone", "{", Status::NeedMore, 0},
+        {"marker and high length byte", "{\x00"s, Status::NeedMore, 0},
+        {"header without the message", "{\x00\x01"s, Status::NeedMore, 0},
+        {"empty PING", "{\x00\x01\x10"s, Status::Message, 4},
+        {"frame followed by more bytes", "{\x00\x02\x03x{\x00"s, Status::Message, 5},
+        {"one byte short", "{\x01\x00"s + std::string(0xFF, 'x'), Status::NeedMore, 0},
+        {"length high byte counts 256", "{\x01\x00"s + std::string(0x100, 'x'), Status::Message, 0x103},
+        {"largest frame", largest, Status::Message, kMaxFrameSize},
+        {"zero length", "{\x00\x00\x10"s, Status::Unparseable, 0},
+        {"zero length, header only", "{\x00\x00"s, Status::Unparseable, 0},
+        {"no marker", "X\x00\x01\x10"s, Status::Unparseable, 0},
+        {"no marker, one byte", "\x02"s, Status::Unparseable, 0},
+    };
+    for (const Case& c : cases) {
+        std::size_t size = 0;
+        EXPECT_EQ(FrontFrame(c.bytes, size), c.status) << c.name;
+        EXPECT_EQ(WholeFrameSize(c.bytes), c.size) << c.name;
+        if (c.status == Status::Message) EXPECT_EQ(size, c.size) << c.name;
+        // The reader decides the same on the same bytes.
+        FrameReader reader;
+        reader.Append(c.bytes);
+        std::string_view message;
+        EXPECT_EQ(reader.Next(message), c.status) << c.name;
+        if (c.status == Status::Message) EXPECT_EQ(message.size() + kFrameHeaderSize, c.size) << c.name;
+    }
+}
+
+TEST(FrameHeader, MarkerAndBigEndianLength) {
+    struct Case { std::size_t length; std::string header; };
+    const Case cases[] = {
+        {1, "{\x00\x01"s}, {0x7B, "{\x00{"s}, {0x100, "{\x01\x00"s}, {0x1234, "{\x12\x34"s},
+        {kMaxMessageSize, "{\xFF\xFF"s},
+    };
+    for (const Case& c : cases) {
+        const auto header = FrameHeader(c.length);
+        EXPECT_EQ(std::string(header.data(), header.size()), c.header) << c.length;
+        EXPECT_EQ(EncodeFrame(std::string(c.length, 'x')).substr(0, kFrameHeaderSize), c.header) << c.length;
+    }
+}
+
 // Messages of every size, including ones larger than a read, fed in reads of
 // random size: all arrive intact and the consumed prefix is dropped in bulk,
 // so the buffer never holds much more than the unread tail plus one read.

@@ -12,16 +12,6 @@ namespace quorix::server {
 
 namespace {
 
-// The size of the frame `bytes` starts with, or 0 when it is not complete
-// (or not a frame: the caller's reader reports that).
-std::size_t FirstFrameSize(std::string_view bytes) {
-    if (bytes.size() < protocol::kFrameHeaderSize || bytes[0] != protocol::kFrameMarker) return 0;
-    const std::size_t length = (static_cast<std::size_t>(static_cast<unsigned char>(bytes[1])) << 8) |
-                               static_cast<unsigned char>(bytes[2]);
-    if (length == 0 || bytes.size() < protocol::kFrameHeaderSize + length) return 0;
-    return protocol::kFrameHeaderSize + length;
-}
-
 // A file travels as one chunk request per 10 000 bytes, each asked for by
 // the receiver after the last was written: paced like typed requests, a
 // transfer would crawl at the steady rate. Chunks still count towards the
@@ -37,7 +27,7 @@ bool IsFileChunk(std::string_view bytes) {
 std::size_t CompleteFrames(std::string_view bytes, std::size_t atMost) {
     std::size_t count = 0;
     while (count < atMost) {
-        const std::size_t size = FirstFrameSize(bytes);
+        const std::size_t size = protocol::WholeFrameSize(bytes);
         if (size == 0) break;
         bytes.remove_prefix(size);
         ++count;
@@ -63,7 +53,7 @@ RequestPacer::Admission RequestPacer::Admit(net::ConnectionId id, const protocol
     }
     // Incomplete or broken input is the caller's to handle; only a request
     // that is there to be handled costs anything.
-    if (FirstFrameSize(buffer.Pending()) == 0) {
+    if (protocol::WholeFrameSize(buffer.Pending()) == 0) {
         if (s.backlogPaused) {
             s.backlogPaused = false;
             sockets_.PauseReading(id, false);
