@@ -115,13 +115,17 @@ TEST(FrontFrame, StatusAndSize) {
         std::size_t size = 0;
         EXPECT_EQ(FrontFrame(c.bytes, size), c.status) << c.name;
         EXPECT_EQ(WholeFrameSize(c.bytes), c.size) << c.name;
-        if (c.status == Status::Message) EXPECT_EQ(size, c.size) << c.name;
+        if (c.status == Status::Message) {
+            EXPECT_EQ(size, c.size) << c.name;
+        }
         // The reader decides the same on the same bytes.
         FrameReader reader;
         reader.Append(c.bytes);
         std::string_view message;
         EXPECT_EQ(reader.Next(message), c.status) << c.name;
-        if (c.status == Status::Message) EXPECT_EQ(message.size() + kFrameHeaderSize, c.size) << c.name;
+        if (c.status == Status::Message) {
+            EXPECT_EQ(message.size() + kFrameHeaderSize, c.size) << c.name;
+        }
     }
 }
 
