@@ -21,6 +21,16 @@ void RoundTrip(std::string_view payload, ParseFn parse, BuildFn build) {
     QUORIX_FUZZ_CHECK(build(second) == message);
 }
 
+// The server's LOGIN reader: what it keeps as sent is the payload's own tail.
+void ReadAsServer(std::string_view payload) {
+    const ReceivedLogin login = ReadLogin(payload);
+    QUORIX_FUZZ_CHECK(login.fields == ParseLogin(payload));
+    QUORIX_FUZZ_CHECK(login.sizeAfterVersion <= payload.size());
+    QUORIX_FUZZ_CHECK(payload.ends_with(login.colourBytes));
+    const ClientVersion version = ParseClientVersion(login.fields.version);
+    QUORIX_FUZZ_CHECK(!version.Compatible() || version.numeric);
+}
+
 void Read(RequestCode code, std::string_view p) {
     switch (code) {
     case RequestCode::SFILE:
@@ -32,7 +42,10 @@ void Read(RequestCode code, std::string_view p) {
             }
         }
         break;
-    case RequestCode::LOGIN: RoundTrip(p, ParseLogin, BuildLogin); break;
+    case RequestCode::LOGIN:
+        RoundTrip(p, ParseLogin, BuildLogin);
+        ReadAsServer(p);
+        break;
     case RequestCode::JOIN: RoundTrip(p, ParseJoin, BuildJoin); break;
     case RequestCode::MSG:
         RoundTrip(p, ParseMsg, [](const ChannelTextRequest& r) { return BuildMsg(r.channel, r.text); });
