@@ -146,12 +146,18 @@ check "menu entries start programs on the PATH" sh -c \
 check "the unit is installed but not enabled" sh -c '[ "$(systemctl is-enabled quorix-server 2>&1)" = disabled ]'
 
 id tester >/dev/null 2>&1 || useradd -m tester
-rm -rf /tmp/client /tmp/server /tmp/peer; mkdir -p /tmp/server
+rm -rf /tmp/client /tmp/client-ru /tmp/server /tmp/peer; mkdir -p /tmp/server
 # The client runs until the timeout ends it (status 124): it started and stayed up.
 su tester -c 'cd && QT_QPA_PLATFORM=offscreen timeout 5 quorix --dir /tmp/client' >/tmp/client.out 2>&1
 status=$?
 [ $status = 124 ] && [ -s /tmp/client/client.ini ] && echo "ok   client runs offscreen (settings written)" ||
     { echo "FAIL client offscreen: status $status"; cat /tmp/client.out; }
+
+# A fresh folder has no language files: the installed Russian table is used.
+mkdir -p /tmp/client-ru && printf '[options]\r\nLanguage=russian.ini\r\n' >/tmp/client-ru/client.ini
+chown -R tester /tmp/client-ru
+su tester -c 'cd && timeout 2 quorix --headless --dir /tmp/client-ru --nick Tester --host 127.0.0.1 --port 9 </dev/null' >/tmp/client-ru.out 2>&1
+check "the client finds the installed language files" grep -q 'Поиск сервера 127.0.0.1' /tmp/client-ru.out
 
 cp /usr/share/quorix/server.ini /tmp/server/ && chown -R tester /tmp/server
 su tester -c 'quorix-server --headless --dir /tmp/server </dev/null >/tmp/server.out 2>&1 & echo $! >/tmp/server.pid'
