@@ -1,11 +1,14 @@
 #pragma once
 // Where the client keeps its files: the program folder (client.ini) and the
 // folders named in [dirs]. A folder that is not set, or set relative, lies
-// in the program folder, so a fresh --dir folder is self-contained.
+// in the program folder, so a fresh --dir folder is self-contained; only
+// the language files, which a fresh folder lacks, then come from the
+// installed ones.
 
 #include <filesystem>
 
 #include "client/settings/client_settings.h"
+#include "common/installed_data.h"
 
 namespace quorix::client {
 
@@ -22,6 +25,9 @@ struct ClientFolders {
 };
 
 // Resolves the folders of `dirs` and creates the ones the core writes to.
-ClientFolders ResolveFolders(const std::filesystem::path& programDir, const Folders& dirs);
+// `installedData` is <prefix>/share/quorix of an installed client (empty
+// for one run from the build tree).
+ClientFolders ResolveFolders(const std::filesystem::path& programDir, const Folders& dirs,
+                             const std::filesystem::path& installedData = InstalledDataFolder());
 
 }  // namespace quorix::client

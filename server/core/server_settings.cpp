@@ -179,8 +179,14 @@ fs::path ServerSettings::LogsFolder(const fs::path& programDir) const {
     return ResolveFolder(programDir, dirs.logs);
 }
 
-fs::path ServerSettings::LanguageFolder(const fs::path& programDir) const {
-    return ResolveFolder(programDir, dirs.language);
+fs::path ServerSettings::LanguageFolder(const fs::path& programDir, const fs::path& installedData) const {
+    const fs::path folder = ResolveFolder(programDir, dirs.language);
+    if (!dirs.language.empty() || installedData.empty()) return folder;
+    std::error_code ec;
+    const fs::path installed = installedData / "language";
+    if (fs::exists(folder / kEnglishLanguageFile, ec) || !fs::exists(installed / kEnglishLanguageFile, ec))
+        return folder;
+    return installed;
 }
 
 std::string InfoFromIni(const std::string& stored) {

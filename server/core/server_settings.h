@@ -2,6 +2,7 @@
 // The server's configuration file server.ini and the settings it holds while
 // the server runs. Other parts read the settings from memory, never the file.
 
+#include "common/installed_data.h"
 #include "server/core/abuse_limits.h"
 
 #include <filesystem>
@@ -9,6 +10,9 @@
 #include <vector>
 
 namespace quorix::server {
+
+// The language file every language folder has: the English texts.
+inline constexpr char kEnglishLanguageFile[] = "english.ini";
 
 // One interface language file of the language folder.
 struct LanguageEntry {
@@ -51,7 +55,7 @@ struct ServerSettings {
     bool hideAfterStart = false;
     bool blockCloseButton = false;
     bool maximizeAfterStart = true;
-    std::string language = "english.ini";
+    std::string language = kEnglishLanguageFile;
     bool showMainToolBar = true;
     // Requests per second one connection may send in the long run; 0 takes
     // them unpaced (load tests). Read only: an operator's own choice in the file.
@@ -72,7 +76,11 @@ struct ServerSettings {
     std::filesystem::path TempFile(const std::filesystem::path& programDir,
                                    const std::string& fileName) const;
     std::filesystem::path LogsFolder(const std::filesystem::path& programDir) const;
-    std::filesystem::path LanguageFolder(const std::filesystem::path& programDir) const;
+    // Where the language files are. Without a folder in [dirs] and without
+    // an english.ini of its own, a program folder uses the installed ones
+    // (`installedData` is <prefix>/share/quorix, empty in the build tree).
+    std::filesystem::path LanguageFolder(const std::filesystem::path& programDir,
+                                         const std::filesystem::path& installedData = InstalledDataFolder()) const;
 };
 
 // The folder a stored prefix names: backslashes read as "/", an empty or

@@ -81,7 +81,7 @@ AdminServices& ServerWindows::admin() { return main_->admin(); }
 
 void ServerWindows::EnsureEnglishLanguageFile() {
     std::filesystem::path folder = engine_.settings().LanguageFolder(engine_.programDir());
-    std::filesystem::path file = folder / "english.ini";
+    std::filesystem::path file = folder / kEnglishLanguageFile;
     std::error_code ec;
     if (std::filesystem::exists(file, ec)) return;
     std::filesystem::create_directories(folder, ec);

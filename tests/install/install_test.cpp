@@ -284,5 +284,19 @@ TEST_F(InstalledTree, ServiceCommandServesAndStopsOnSigterm) {
     EXPECT_NE(ReadAll(log).find("Application closed"), std::string::npos) << ReadAll(log);
 }
 
+TEST_F(InstalledTree, ClientSpeaksAnInstalledLanguageFromAFreshFolder) {
+    // A fresh --dir folder has no language files of its own: the installed
+    // Russian table gives the first line of a connection attempt (to a
+    // loopback port nobody listens on).
+    const fs::path dir = root_->path() / "client-ru";
+    fs::create_directories(dir);
+    std::ofstream(dir / "client.ini", std::ios::binary) << "[options]\r\nLanguage=russian.ini\r\n";
+    const Outcome run = Shell("(env -u DISPLAY -u WAYLAND_DISPLAY timeout 2 '" + Bin("quorix").string() +
+                                  "' --headless --dir '" + dir.string() + "' --nick Tester --host 127.0.0.1 --port " +
+                                  std::to_string(FreePort()) + " </dev/null)",
+                              root_->path());
+    EXPECT_NE(run.out.find("Поиск сервера 127.0.0.1"), std::string::npos) << run.out << run.err;
+}
+
 }  // namespace
 }  // namespace quorix::testing
