@@ -76,6 +76,7 @@ TPrivateForm::TPrivateForm(ClientCore& core, ClientDialogs& dialogs, std::string
     chat_ = talk.chat;
     input_ = talk.input;
     TagElement(chat_, kPrivateText);
+    TagTextElement(chat_, kPrivateInput);
     TagElement(input_, kPrivateInput);
     notesPanel_ = new QWidget(splitter);
     auto* notesLayout = new QVBoxLayout(notesPanel_);
