@@ -14,6 +14,8 @@
 #include <QTableWidget>
 #include <QWidget>
 
+#include "client/settings/language_table.h"
+
 namespace quorix::client {
 
 class Organizer;
@@ -25,7 +27,9 @@ class TPersonForm;
 class TShedulerForm : public QWidget {
     Q_OBJECT
 public:
-    explicit TShedulerForm(Organizer& organizer, QWidget* parent = nullptr);
+    TShedulerForm(Organizer& organizer, const LanguageTable& texts, QWidget* parent = nullptr);
+    // Every text of the window and its dialogs from the language table.
+    void Localize();
     ~TShedulerForm() override;
 
     Organizer& organizer() { return organizer_; }
@@ -68,6 +72,7 @@ private:
     void FillPeople();
 
     Organizer& organizer_;
+    const LanguageTable& texts_;
     QTabWidget* pages_;
     QTableView* tasks_ = nullptr;
     TaskListModel* model_ = nullptr;
