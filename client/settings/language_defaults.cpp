@@ -590,6 +590,16 @@ constexpr LanguageDefault kDefaults[] = {
     {"consolehelp", "43", "/syncdatetime%#"},
     {"consolehelp", "44", "/kick - kick user from selected channel"},
     {"consolehelp", "45", "/kick <user> <channel> <reason>%#"},
+    // The client's own log lines and hints.
+    {"ClientMessages", "1", "No program could open %1"},
+    {"ClientMessages", "2", "No talk protocol yet: %1"},
+    {"ClientMessages", "3", "Synchronization with Server date & time not completed"},
+    {"ClientMessages", "4", "The organizer stays closed: %1 cannot be used (%2). The file is left as it is."},
+    {"ClientMessages", "5", "Organizer: %1"},
+    {"ClientMessages", "6", "Insert smile (Alt+S)"},
+    {"ClientMessages", "7", "Insert phrase (Alt+T)"},
+    {"ClientMessages", "8", "Background:"},
+    {"ClientMessages", "9", "Font color:"},
     // The organizer and its dialogs.
     {"ShedulerForm", "1", "Organizer"},
     {"ShedulerForm", "2", "\xCF\xEB\xE0\xED\xE8\xF0\xEE\xE2\xF9\xE8\xEA"},

@@ -33,7 +33,8 @@ void TMainForm::BuildOrganizer() {
     organizer_->setParent(organizerForm_);
     connect(organizer_, &Organizer::remindersDue, this, &TMainForm::ShowReminder);
     connect(organizer_, &Organizer::failed, this, [this](const QString& reason) {
-        core_.Protocol("Organizer: " + text::Utf8ToCp1251(reason.toStdString()), true, kIconError);
+        core_.Protocol(FillTemplate(core_.texts().Own(client_text::kOrganizerFailed), text::Utf8ToCp1251(reason.toStdString())),
+                       true, kIconError);
     });
     connect(organizerForm_, &TShedulerForm::visibilityChanged, this, &TMainForm::UpdateOrganizerCommands);
     // The window keeps its place like the others: read once, written whenever it closes.
@@ -54,8 +55,8 @@ bool TMainForm::OpenOrganizer() {
     const bool opened = organizer_->Open(core_.folders().temp);
     if (!opened) {
         const std::string file = OrganizerDatabase::FileIn(core_.folders().temp).string();
-        core_.Protocol(text::Utf8ToCp1251("The organizer stays closed: " + file + " cannot be used (" +
-                                          organizer_->error() + "). The file is left as it is."),
+        core_.Protocol(FillTemplate(core_.texts().Own(client_text::kOrganizerClosed), text::Utf8ToCp1251(file),
+                                    text::Utf8ToCp1251(organizer_->error())),
                        true, kIconError);
     }
     UpdateOrganizerCommands();
