@@ -9,6 +9,7 @@
 #include <QAbstractButton>
 #include <QMessageBox>
 #include <QLineEdit>
+#include <QToolBar>
 
 #include "client/core/client_core.h"
 #include "client/tools/organizer.h"
@@ -322,6 +323,21 @@ TEST(OrganizerWindow, TextsFollowTheLanguageTable) {
     for (const Case& c : cases)
         EXPECT_EQ(c.shown(), QString::fromStdString("T " + std::string(c.section) + " " + std::to_string(c.key)))
             << c.section << "/" << c.key;
+
+    // Longer texts still leave room for every task button: none goes into the
+    // tool bar's overflow menu.
+    WriteBytes(client.core->folders().language / "long.ini",
+               "[ShedulerForm]\r\n5=A much longer caption for adding a task\r\n"
+               "6=A much longer caption for deleting a task\r\n7=A much longer caption for clearing the list\r\n");
+    client.core->SwitchLanguage("long.ini");
+    w.show();
+    Pump(50);
+    QToolBar* bar = nullptr;
+    for (QToolBar* b : w.findChildren<QToolBar*>())
+        if (b->actions().contains(w.addAction())) bar = b;
+    ASSERT_NE(bar, nullptr);
+    for (QAction* a : {w.addAction(), w.deleteAction(), w.clearAction()})
+        EXPECT_TRUE(bar->widgetForAction(a) && bar->widgetForAction(a)->isVisible()) << a->text().toStdString();
 }
 
 // The organizer keeps its place between runs, under its built-in caption.
@@ -331,18 +347,18 @@ TEST(OrganizerWindow, PlacementIsSavedOnCloseAndRestored) {
     ASSERT_TRUE(client.form->organizer()->isOpen());
     const std::filesystem::path file = client.core->folders().placementFile();
     client.form->ShowOrganizer();
-    client.window().setGeometry(40, 50, 610, 420);
+    client.window().setGeometry(40, 50, 810, 420);
     client.window().close();
     const auto saved = ReadPlacement(file, kOrganizerCaption);
     ASSERT_TRUE(saved.has_value());
-    EXPECT_EQ(FormatPlacement(PlacementKind::Main, *saved), "x:40 y:50 w:610 h:420");
+    EXPECT_EQ(FormatPlacement(PlacementKind::Main, *saved), "x:40 y:50 w:810 h:420");
 
     // Another start of the windows over the same files.
-    WritePlacement(file, kOrganizerCaption, PlacementKind::Main, ParsePlacement("x:70 y:80 w:640 h:450"));
+    WritePlacement(file, kOrganizerCaption, PlacementKind::Main, ParsePlacement("x:70 y:80 w:840 h:450"));
     client.form.reset();
     client.form = std::make_unique<TMainForm>(*client.core);
     client.DeferredStart();
-    EXPECT_EQ(client.window().geometry(), QRect(70, 80, 640, 450));
+    EXPECT_EQ(client.window().geometry(), QRect(70, 80, 840, 450));
     WritePlacement(file, kOrganizerCaption, PlacementKind::Main, ParsePlacement("maximized"));
     client.form.reset();
     client.form = std::make_unique<TMainForm>(*client.core);

@@ -68,6 +68,9 @@ void TShedulerForm::Localize() {
     add_->setText(text(kAddTaskAction));
     delete_->setText(text(kDeleteTaskAction));
     clear_->setText(text(kClearAction));
+    // Room for every button in this language, and the state filters beside
+    // the bar: nothing goes into an overflow menu.
+    tasksBar_->setMinimumWidth(tasksBar_->sizeHint().width());
     for (int i = 0; i < 3; ++i) filters_[i]->setText(text(kEnabledFilter + i));
     model_->SetColumnTitles({text(kDateColumn), text(kTimeColumn), text(kEventColumn)});
     const QList<QAction*> states = taskMenu_->actions();
@@ -100,9 +103,7 @@ QWidget* TShedulerForm::BuildTasksPage() {
                              [this] { organizer_.DeleteRow(SelectedRow()); });
     clear_ = bar->addAction(style()->standardIcon(QStyle::SP_DialogResetButton), QString(),
                             this, [this] { organizer_.ClearShown(); });
-    // Room for every button, and the state filters beside the bar: nothing
-    // goes into an overflow menu.
-    bar->setMinimumWidth(bar->sizeHint().width());
+    tasksBar_ = bar;
     auto* filterRow = new QHBoxLayout;
     filterRow->addWidget(bar, 1);
     const StateFilter start;

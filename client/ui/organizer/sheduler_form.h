@@ -12,6 +12,7 @@
 #include <QTabWidget>
 #include <QTableView>
 #include <QTableWidget>
+#include <QToolBar>
 #include <QWidget>
 
 #include "client/settings/language_table.h"
@@ -79,6 +80,7 @@ private:
     QAction* add_ = nullptr;
     QAction* delete_ = nullptr;
     QAction* clear_ = nullptr;
+    QToolBar* tasksBar_ = nullptr;
     QCheckBox* filters_[3] = {};
     QMenu* taskMenu_ = nullptr;
     QTableWidget* people_ = nullptr;
