@@ -69,6 +69,10 @@ const std::string& LanguageTable::Help(int key) const {
     return Text("consolehelp", std::to_string(key));
 }
 
+const std::string& LanguageTable::Own(int key) const {
+    return Text("clientmessages", std::to_string(key));
+}
+
 std::string LanguageTable::ErrorText(int number) const {
     return Text("errors", "0") + Text("errors", std::to_string(number));
 }

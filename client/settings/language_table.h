@@ -24,6 +24,7 @@ public:
     const std::string& Text(std::string_view section, std::string_view key) const;
     const std::string& Message(int key) const;  // section "Messages"
     const std::string& Help(int key) const;     // section "consolehelp"
+    const std::string& Own(int key) const;      // section "ClientMessages" (client_text::)
     // "Error #" followed by the numbered text ("Error #0004: User nick already exists").
     std::string ErrorText(int number) const;
 
@@ -69,5 +70,11 @@ inline constexpr int kLookingUp = 1, kConnected = 2, kConnecting = 3, kDisconnec
                      kChannelsList = 48, kChannelsSummary = 49, kVersion = 50, kQuitQuestion = 63,
                      kOffCommand = 68;
 }  // namespace msg
+
+// The client's own log lines and hints (section "ClientMessages").
+namespace client_text {
+inline constexpr int kNothingOpens = 1, kNoTalkLog = 2, kSyncNotDone = 3, kOrganizerClosed = 4, kOrganizerFailed = 5,
+                     kInsertSmileHint = 6, kInsertPhraseHint = 7, kBackgroundLabel = 8, kFontColourLabel = 9;
+}  // namespace client_text
 
 }  // namespace quorix::client

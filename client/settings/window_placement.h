@@ -12,6 +12,8 @@
 namespace quorix::client {
 
 inline constexpr std::string_view kMainWindowCaption = "Quorix client";
+// The organizer keeps its place under its built-in caption, whatever the language shows.
+inline constexpr std::string_view kOrganizerCaption = "Organizer";
 
 enum class PlacementKind { Main, Server, Channel, Private };
 

@@ -9,8 +9,6 @@ namespace quorix::client {
 
 namespace {
 
-constexpr std::string_view kNothingOpens = "No program could open ";
-constexpr std::string_view kNoTalkLog = "No talk protocol yet: ";
 
 bool OpenWithDesktopServices(const QUrl& url) { return QDesktopServices::openUrl(url); }
 
@@ -32,7 +30,7 @@ void SetDesktopOpener(DesktopOpener opener) {
 
 bool OpenOnDesktop(ClientCore& core, const QUrl& url) {
     if (url.isValid() && Opener()(url)) return true;
-    core.Protocol(std::string(kNothingOpens) + Shown(url), true, kIconError);
+    core.Protocol(FillTemplate(core.texts().Own(client_text::kNothingOpens), Shown(url)), true, kIconError);
     return false;
 }
 
@@ -43,7 +41,7 @@ bool OpenPathOnDesktop(ClientCore& core, const std::filesystem::path& path) {
 bool OpenTalkLog(ClientCore& core, const std::filesystem::path& file) {
     std::error_code ec;
     if (!std::filesystem::exists(file, ec)) {
-        core.Protocol(std::string(kNoTalkLog) + TextFromPath(file), true, kIconError);
+        core.Protocol(FillTemplate(core.texts().Own(client_text::kNoTalkLog), TextFromPath(file)), true, kIconError);
         return false;
     }
     return OpenPathOnDesktop(core, file);

@@ -1,7 +1,8 @@
 #pragma once
 // The address book's record: the fields of a person in table order with
-// their captions and kinds, so that the database, the list's column menu
-// and the person editor all walk one table.
+// their kinds, so that the database, the list's column menu and the person
+// editor all walk one table (their captions are language texts of the
+// person editor, one per field in this order).
 
 #include <QDate>
 #include <QString>
@@ -19,7 +20,6 @@ enum class PersonGroup { Person, Home, Work, Family };
 
 struct PersonField {
     std::string_view name;  // column of `peoples`
-    const char* caption;
     PersonFieldKind kind;
     PersonGroup group;
     int size = 0;  // declared length of a text field; the database does not cut

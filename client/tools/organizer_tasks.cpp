@@ -11,13 +11,13 @@ namespace quorix::client {
 namespace {
 
 constexpr RemindChoice kChoices[] = {
-    {1, "15 minutes", 0, 0, 15},
-    {2, "30 minutes", 0, 0, 30},
-    {3, "One hour", 0, 1, 0},
-    {4, "4 hours", 0, 4, 0},
-    {5, "One day", 1, 0, 0},
-    {6, "One week", 7, 0, 0},
-    {7, "Custom", kCustomDefaultDays, 0, 0},
+    {1, 0, 0, 15},
+    {2, 0, 0, 30},
+    {3, 0, 1, 0},
+    {4, 0, 4, 0},
+    {5, 1, 0, 0},
+    {6, 7, 0, 0},
+    {7, kCustomDefaultDays, 0, 0},
 };
 
 constexpr std::int64_t kSecondsPerDay = 86400;

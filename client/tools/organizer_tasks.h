@@ -36,8 +36,7 @@ inline constexpr std::uint32_t kCompletedLabelColour = 0x808000;  // teal
 
 // The remind choices 1..7; 7 is "Custom" with its own number of days.
 struct RemindChoice {
-    int number;
-    const char* caption;
+    int number;  // its caption is a language text of the wizard, in this order
     int days, hours, minutes;
 };
 inline constexpr int kFirstRemindChoice = 1;

@@ -74,12 +74,12 @@ QVariant TaskListModel::data(const QModelIndex& index, int role) const {
 
 QVariant TaskListModel::headerData(int section, Qt::Orientation orientation, int role) const {
     if (orientation != Qt::Horizontal || role != Qt::DisplayRole) return QAbstractTableModel::headerData(section, orientation, role);
-    switch (static_cast<TaskColumn>(section)) {
-        case TaskColumn::Date: return QString::fromUtf8("Дата");
-        case TaskColumn::Time: return QString::fromUtf8("Время");
-        case TaskColumn::ShortDesc: return QString::fromUtf8("Событие");
-    }
-    return {};
+    return section >= 0 && section < titles_.size() ? QVariant(titles_[section]) : QVariant();
+}
+
+void TaskListModel::SetColumnTitles(const QStringList& titles) {
+    titles_ = titles;
+    emit headerDataChanged(Qt::Horizontal, 0, columnCount() - 1);
 }
 
 }  // namespace quorix::client

@@ -27,9 +27,12 @@ public:
     int columnCount(const QModelIndex& parent = {}) const override;
     QVariant data(const QModelIndex& index, int role) const override;
     QVariant headerData(int section, Qt::Orientation orientation, int role) const override;
+    // The column titles (date, time, event), from the window's language.
+    void SetColumnTitles(const QStringList& titles);
 
 private:
     Organizer& organizer_;
+    QStringList titles_;
 };
 
 }  // namespace quorix::client

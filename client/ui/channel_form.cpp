@@ -47,6 +47,7 @@ TChannelForm::TChannelForm(ClientCore& core, ClientDialogs& dialogs, std::string
     chat_ = talk.chat;
     input_ = talk.input;
     TagElement(chat_, kChannelText);
+    TagTextElement(chat_, kChannelInput);
     TagElement(input_, kChannelInput);
     BuildSidePanel(splitter);
     splitter->setStretchFactor(0, 1);

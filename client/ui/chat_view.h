@@ -2,6 +2,11 @@
 // Read-only rich-text view of chat lines. Smiley pictures are served from
 // the client's own drawings; the document keeps at most the same number of
 // lines as the conversation model, trimming the oldest.
+//
+// Lines arrive with the colours the conversation gave them (nick, event);
+// the view draws their plain parts (stamp, message) in its palette's text
+// colour and keeps every given colour readable on its background. A new
+// palette (another colour scheme) restyles the lines already shown.
 
 #include <QTextBrowser>
 
@@ -17,6 +22,11 @@ public:
 
 protected:
     QVariant loadResource(int type, const QUrl& name) override;
+    void changeEvent(QEvent* event) override;
+
+private:
+    // Text colours of the characters from `from` to `to` from the palette.
+    void Restyle(int from, int to);
 };
 
 }  // namespace quorix::client

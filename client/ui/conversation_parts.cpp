@@ -11,11 +11,13 @@
 #include <QUrl>
 #include <QVBoxLayout>
 
+#include "client/core/client_core.h"
 #include "client/core/smiley_pictures.h"
 #include "client/core/smileys.h"
 #include "client/ui/chat_input.h"
 #include "client/ui/chat_view.h"
 #include "client/ui/client_dialogs.h"
+#include "client/ui/looks.h"
 #include "client/ui/ui_texts.h"
 #include "desktop/key_forwarding.h"
 #include "client/tools/desktop_launcher.h"
@@ -99,19 +101,19 @@ void InsertQuickMessage(ChatInput* input, ClientDialogs& dialogs, const QPoint& 
     dialogs.ShowQuickMessageMenu(at, [input](const QString& text) { input->InsertAtCaret(text); });
 }
 
-QToolButton* SmileyButton(QWidget* parent) {
+QToolButton* SmileyButton(QWidget* parent, const LanguageTable& texts) {
     auto* button = new QToolButton(parent);
     button->setIcon(QIcon(QPixmap::fromImage(SmileyPicture(1))));
     button->setAutoRaise(true);
-    button->setToolTip(QStringLiteral("Insert smile (Alt+S)"));
+    Tag(button, texts, "ClientMessages", std::to_string(client_text::kInsertSmileHint), TextRole::ToolTip);
     return button;
 }
 
-QToolButton* QuickMessageButton(QWidget* parent) {
+QToolButton* QuickMessageButton(QWidget* parent, const LanguageTable& texts) {
     auto* button = new QToolButton(parent);
     button->setText(QStringLiteral("\u00bb"));
     button->setAutoRaise(true);
-    button->setToolTip(QStringLiteral("Insert phrase (Alt+T)"));
+    Tag(button, texts, "ClientMessages", std::to_string(client_text::kInsertPhraseHint), TextRole::ToolTip);
     return button;
 }
 
@@ -128,9 +130,9 @@ TalkPane BuildTalkPane(QWidget* parent, ClientCore& core, ClientDialogs& dialogs
     pane.chat->installEventFilter(viewFilter);
     layout->addWidget(pane.chat, 1);
     auto* inputRow = new QHBoxLayout;
-    QToolButton* smile = SmileyButton(pane.widget);
+    QToolButton* smile = SmileyButton(pane.widget, core.texts());
     pane.input = new ChatInput(core, pane.widget);
-    QToolButton* phrase = QuickMessageButton(pane.widget);
+    QToolButton* phrase = QuickMessageButton(pane.widget, core.texts());
     // Typing in the chat view goes on in the input box.
     auto* keys = new KeyForwarder(pane.input, pane.widget, [](QWidget* line, const QKeyEvent& key) {
         static_cast<ChatInput*>(line)->TakeTyped(key);

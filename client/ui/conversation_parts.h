@@ -30,8 +30,8 @@ bool SaveConversation(const ChatView* view, const QString& chosenName, bool plai
 // The smiley chooser above the input box; the code goes in at the caret.
 void InsertSmiley(ChatInput* input, ClientDialogs& dialogs);
 void InsertQuickMessage(ChatInput* input, ClientDialogs& dialogs, const QPoint& at);
-QToolButton* SmileyButton(QWidget* parent);
-QToolButton* QuickMessageButton(QWidget* parent);
+QToolButton* SmileyButton(QWidget* parent, const LanguageTable& texts);
+QToolButton* QuickMessageButton(QWidget* parent, const LanguageTable& texts);
 
 // The talk pane of a conversation window: the chat view above the input row
 // (smiley button, input box, quick-message button), its buttons wired.

@@ -28,6 +28,7 @@ constexpr const char* kRoleProperty = "languageRole";
 constexpr const char* kColumnsProperty = "languageColumns";
 constexpr const char* kItemsProperty = "languageItems";
 constexpr const char* kElementProperty = "schemeElement";
+constexpr const char* kTextElementProperty = "schemeTextElement";
 constexpr const char* kGradientProperty = "gradientButton";
 
 QString TextOf(const LanguageTable& table, const QByteArray& section, const QByteArray& key) {
@@ -124,10 +125,23 @@ void ColorGradient(QWidget* button, const SchemeButton& kind) {
     if (font != button->font()) button->setFont(font);
 }
 
+// Text of `widget` in the font colour of another element.
+void ColorText(QWidget* widget, const SchemeItem& item) {
+    QPalette palette = widget->palette();
+    const QColor text = WindowsColour(item.font.color);
+    for (QPalette::ColorRole role : {QPalette::WindowText, QPalette::Text})
+        palette.setColor(role, text);
+    if (palette != widget->palette()) widget->setPalette(palette);
+}
+
 void ColorOne(QWidget* widget, const tchatcolors& scheme) {
     if (const QVariant element = widget->property(kElementProperty); element.isValid()) {
         const int n = element.toInt();
         if (n >= 1 && n <= kSchemeElements) ColorElement(widget, scheme.item(n));
+    }
+    if (const QVariant element = widget->property(kTextElementProperty); element.isValid()) {
+        const int n = element.toInt();
+        if (n >= 1 && n <= kSchemeElements) ColorText(widget, scheme.item(n));
     }
     if (widget->property(kGradientProperty).toBool())
         ColorGradient(widget, scheme.button(GradientKindOf(widget->objectName().toStdString())));
@@ -166,6 +180,11 @@ void Localize(QObject* root, const LanguageTable& table) {
 
 QWidget* TagElement(QWidget* widget, int element) {
     widget->setProperty(kElementProperty, element);
+    return widget;
+}
+
+QWidget* TagTextElement(QWidget* widget, int element) {
+    widget->setProperty(kTextElementProperty, element);
     return widget;
 }
 

@@ -45,6 +45,9 @@ void Localize(QObject* root, const LanguageTable& table);
 
 // Tags `widget` as showing scheme element `element` (1..24).
 QWidget* TagElement(QWidget* widget, int element);
+// Tags a view whose own element gives only its background (the chat views)
+// as writing in the font colour of `element`, the text of its window.
+QWidget* TagTextElement(QWidget* widget, int element);
 // Tags the controls of a dialog that have no element yet by their kind:
 // the dialog itself "Windows color", labels "Text labels", input fields
 // "Input panels", group boxes and lists "Division header".

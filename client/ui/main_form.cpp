@@ -25,6 +25,7 @@
 #include "client/ui/qt_text.h"
 #include "client/ui/server_form.h"
 #include "client/ui/tool_windows.h"
+#include "client/ui/organizer/sheduler_form.h"
 #include "client/ui/ui_texts.h"
 #include "client/ui/window_bar.h"
 
@@ -336,6 +337,7 @@ void TMainForm::closeEvent(QCloseEvent* event) {
     if (!closing_) {
         closing_ = true;
         SavePlacementOf(core_.folders().placementFile(), kMainWindowCaption, PlacementKind::Main, *this);
+        if (organizerForm_->isVisible()) SaveOrganizerPlacement();
         core_.Shutdown();
         tray_->hide();
     }

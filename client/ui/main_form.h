@@ -113,6 +113,7 @@ private:
     void BuildOrganizer();
     void ShowReminder(const QString& text);
     void UpdateOrganizerCommands();
+    void SaveOrganizerPlacement();
     // Tags the menu, tool-bar and tray texts made from `keyed` (text -> MainForm key).
     void TagMainTexts(const std::map<QString, std::string>& keyed);
     void OnWindowOpened(WindowKind kind, const std::string& caption);

@@ -10,7 +10,9 @@
 #include "client/core/log_row.h"
 #include "client/tools/organizer.h"
 #include "client/ui/main_form.h"
+#include "client/ui/organizer/organizer_texts.h"
 #include "client/ui/organizer/sheduler_form.h"
+#include "client/ui/placement_writer.h"
 #include "common/text.h"
 
 namespace quorix::client {
@@ -18,7 +20,6 @@ namespace quorix::client {
 namespace {
 
 constexpr int kReminderBalloonMs = 10000;
-constexpr const char* kReminderTitle = "Warning!";
 
 }  // namespace
 
@@ -26,15 +27,27 @@ void TMainForm::BuildOrganizer() {
     OrganizerOptions options;
     options.now = [this] { return ToQDateTime(core_.Now()); };
     organizer_ = new Organizer(options);
-    organizerForm_ = new TShedulerForm(*organizer_, this);
+    organizerForm_ = new TShedulerForm(*organizer_, core_.texts(), this);
+    connect(&core_.state(), &ClientState::languageChanged, organizerForm_, &TShedulerForm::Localize);
     // The window's destructor still talks to the organizer: it goes with the window.
     organizer_->setParent(organizerForm_);
     connect(organizer_, &Organizer::remindersDue, this, &TMainForm::ShowReminder);
     connect(organizer_, &Organizer::failed, this, [this](const QString& reason) {
-        core_.Protocol("Organizer: " + text::Utf8ToCp1251(reason.toStdString()), true, kIconError);
+        core_.Protocol(FillTemplate(core_.texts().Own(client_text::kOrganizerFailed), text::Utf8ToCp1251(reason.toStdString())),
+                       true, kIconError);
     });
     connect(organizerForm_, &TShedulerForm::visibilityChanged, this, &TMainForm::UpdateOrganizerCommands);
+    // The window keeps its place like the others: read once, written whenever it closes.
+    if (const auto placement = ReadPlacement(core_.folders().placementFile(), kOrganizerCaption))
+        RestorePlacementOf(*organizerForm_, *placement);
+    connect(organizerForm_, &TShedulerForm::visibilityChanged, this, [this](bool shown) {
+        if (!shown) SaveOrganizerPlacement();
+    });
     UpdateOrganizerCommands();
+}
+
+void TMainForm::SaveOrganizerPlacement() {
+    SavePlacementOf(core_.folders().placementFile(), kOrganizerCaption, PlacementKind::Main, *organizerForm_);
 }
 
 bool TMainForm::OpenOrganizer() {
@@ -42,8 +55,8 @@ bool TMainForm::OpenOrganizer() {
     const bool opened = organizer_->Open(core_.folders().temp);
     if (!opened) {
         const std::string file = OrganizerDatabase::FileIn(core_.folders().temp).string();
-        core_.Protocol(text::Utf8ToCp1251("The organizer stays closed: " + file + " cannot be used (" +
-                                          organizer_->error() + "). The file is left as it is."),
+        core_.Protocol(FillTemplate(core_.texts().Own(client_text::kOrganizerClosed), text::Utf8ToCp1251(file),
+                                    text::Utf8ToCp1251(organizer_->error())),
                        true, kIconError);
     }
     UpdateOrganizerCommands();
@@ -65,15 +78,17 @@ void TMainForm::UpdateOrganizerCommands() {
 
 void TMainForm::ShowReminder(const QString& text) {
     // Never modal: the connection and the event loop go on while it shows.
+    const QString title = organizer_text::Text(core_.texts(), organizer_text::kSheduler, organizer_text::kReminderTitle);
     if (QSystemTrayIcon::isSystemTrayAvailable() && tray_->isVisible()) {
-        tray_->showMessage(QString::fromLatin1(kReminderTitle), text, QSystemTrayIcon::Warning, kReminderBalloonMs);
+        tray_->showMessage(title, text, QSystemTrayIcon::Warning, kReminderBalloonMs);
     } else {
         auto* box = static_cast<QMessageBox*>(reminderWindow_);
         if (!box) {
-            box = new QMessageBox(QMessageBox::Warning, QString::fromLatin1(kReminderTitle), QString(), QMessageBox::Ok, this);
+            box = new QMessageBox(QMessageBox::Warning, title, QString(), QMessageBox::Ok, this);
             box->setWindowModality(Qt::NonModal);
             reminderWindow_ = box;
         }
+        box->setWindowTitle(title);
         box->setText(text);
         box->show();
         box->raise();

@@ -16,6 +16,11 @@ WindowPlacement PlacementOf(const QWidget& window, std::optional<int> side, std:
     return p;
 }
 
+void RestorePlacementOf(QWidget& window, const WindowPlacement& p) {
+    if (p.state == WindowPlacement::State::Maximized) window.setWindowState(window.windowState() | Qt::WindowMaximized);
+    else if (p.state == WindowPlacement::State::Normal) window.setGeometry(p.left, p.top, p.width, p.height);
+}
+
 bool SavePlacementOf(const std::filesystem::path& settingsTmp, std::string_view caption, PlacementKind kind,
                      const QWidget& window, std::optional<int> side, std::optional<int> notes) {
     return WritePlacement(settingsTmp, caption, kind, PlacementOf(window, side, notes));

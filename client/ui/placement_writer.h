@@ -1,6 +1,6 @@
 #pragma once
 // Where a window stands, written under its caption: the one writer for the
-// frame and for every server, channel and private window.
+// frame, the organizer and every server, channel and private window.
 
 #include <QWidget>
 
@@ -16,6 +16,9 @@ namespace quorix::client {
 // child, the width of its side panel (server, channel) or notes (private).
 WindowPlacement PlacementOf(const QWidget& window, std::optional<int> side = std::nullopt,
                             std::optional<int> notes = std::nullopt);
+// Puts a top-level window where `placement` says; a minimized one comes back
+// normal, and a maximized one takes effect when it is shown.
+void RestorePlacementOf(QWidget& window, const WindowPlacement& placement);
 bool SavePlacementOf(const std::filesystem::path& settingsTmp, std::string_view caption, PlacementKind kind,
                      const QWidget& window, std::optional<int> side = std::nullopt,
                      std::optional<int> notes = std::nullopt);

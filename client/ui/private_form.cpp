@@ -76,6 +76,7 @@ TPrivateForm::TPrivateForm(ClientCore& core, ClientDialogs& dialogs, std::string
     chat_ = talk.chat;
     input_ = talk.input;
     TagElement(chat_, kPrivateText);
+    TagTextElement(chat_, kPrivateInput);
     TagElement(input_, kPrivateInput);
     notesPanel_ = new QWidget(splitter);
     auto* notesLayout = new QVBoxLayout(notesPanel_);
@@ -93,21 +94,9 @@ TPrivateForm::TPrivateForm(ClientCore& core, ClientDialogs& dialogs, std::string
     AttachChatViewMenu(chat_, t, kPrivateMenuTexts);
     AttachInputMenu(input_, dialogs_, t, kPrivateMenuTexts);
     notes_->setContextMenuPolicy(Qt::CustomContextMenu);
-    connect(notes_, &QWidget::customContextMenuRequested, this, [this, &t](const QPoint& at) {
+    connect(notes_, &QWidget::customContextMenuRequested, this, [this](const QPoint& at) {
         QMenu menu;
-        menu.addAction(Tx(t, "PrivateForm", "9", "C&lear notes"), notes_, &QPlainTextEdit::clear);
-        menu.addAction(Tx(t, "PrivateForm", "10", "&Copy to Clipboard"), notes_, &QPlainTextEdit::copy);
-        menu.addAction(Tx(t, "PrivateForm", "11", "&Save notes to file..."), this, [this, &t] {
-            // The notes as they are now: the window may close while the
-            // file is being chosen, and they are saved all the same.
-            const std::string notes = Cp(notes_->toPlainText());
-            QString filter;
-            const QString name = QFileDialog::getSaveFileName(window(), Tx(t, "PrivateForm", "13", "Save notes to..."),
-                                                              QString(), "Text file (*.txt);;Any file (*.*)", &filter);
-            if (name.isEmpty()) return;
-            QFile file(filter.startsWith("Text") ? name + ".txt" : name);
-            if (file.open(QIODevice::WriteOnly)) file.write(QByteArray::fromStdString(notes));
-        });
+        FillNotesMenu(menu);
         menu.exec(notes_->mapToGlobal(at));
     });
     connect(input_, &ChatInput::submitted, this,
@@ -169,6 +158,23 @@ void TPrivateForm::Refresh(Change what) {
 void TPrivateForm::ShowFilePanel(bool shown) {
     files_->setVisible(shown);
     if (shown) files_->Refresh();
+}
+
+void TPrivateForm::FillNotesMenu(QMenu& menu) {
+    const LanguageTable& t = core_.texts();
+    menu.addAction(Tx(t, "PrivateForm", "9", "C&lear notes"), notes_, &QPlainTextEdit::clear);
+    menu.addAction(Tx(t, "PrivateForm", "10", "&Copy to Clipboard"), notes_, &QPlainTextEdit::copy);
+    menu.addAction(Tx(t, "PrivateForm", "11", "&Save notes to file..."), this, [this, texts = &t] {
+        // The notes as they are now: the window may close while the
+        // file is being chosen, and they are saved all the same.
+        const std::string notes = Cp(notes_->toPlainText());
+        QString filter;
+        const QString name = QFileDialog::getSaveFileName(window(), Tx(*texts, "PrivateForm", "13", "Save notes to..."),
+                                                          QString(), "Text file (*.txt);;Any file (*.*)", &filter);
+        if (name.isEmpty()) return;
+        QFile file(filter.startsWith("Text") ? name + ".txt" : name);
+        if (file.open(QIODevice::WriteOnly)) file.write(QByteArray::fromStdString(notes));
+    });
 }
 
 int TPrivateForm::notesWidth() const { return notesPanel_->isVisible() ? notesPanel_->width() : 0; }

@@ -4,6 +4,7 @@
 // the file panel.
 
 #include <QElapsedTimer>
+#include <QMenu>
 #include <QLabel>
 #include <QPlainTextEdit>
 #include <QPushButton>
@@ -33,6 +34,8 @@ public:
     ChatView* chat() const { return chat_; }
     ChatInput* input() const { return input_; }
     QPlainTextEdit* notes() const { return notes_; }
+    // The entries of the notes' context menu (clear, copy, save to a file).
+    void FillNotesMenu(QMenu& menu);
     FilePanel* filePanel() const { return files_; }
     QLabel* nameLabel() const { return name_; }
     QLabel* emailLabel() const { return email_; }

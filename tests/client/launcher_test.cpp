@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include "common/atomic_file.h"
+
 #include "client_fixture.h"
 #include "client/core/chat_log.h"
 #include "client/tools/desktop_launcher.h"
@@ -52,6 +54,21 @@ TEST(DesktopLauncher, TheUserIsToldWhenNothingOpensIt) {
     EXPECT_EQ(desktop.asked.size(), before);
     EXPECT_EQ(h.LogTexts().back(),
               "No talk protocol yet: " + (h.core->folders().logs / "_\xCA\xE0\xED\xE0\xEB.log").string());
+}
+
+// The client's own lines come from the language table like every other text.
+TEST(DesktopLauncher, ItsLinesFollowTheLanguage) {
+    FakeDesktop desktop;
+    desktop.opens = false;
+    CoreHarness h("[user]\nNickname=me\n");
+    std::filesystem::create_directories(h.core->folders().language);
+    ASSERT_TRUE(WriteFileAtomically(h.core->folders().language / "test.ini",
+                                    "[ClientMessages]\r\n1=Nothing for %1\r\n2=No log %1 yet\r\n"));
+    h.core->SwitchLanguage("test.ini");
+    EXPECT_FALSE(OpenOnDesktop(*h.core, QUrl("http://example.com/")));
+    EXPECT_EQ(h.LogTexts().back(), "Nothing for http://example.com/");
+    EXPECT_FALSE(OpenTalkLog(*h.core, ChatLogPath(h.core->folders().logs, "#a")));
+    EXPECT_EQ(h.LogTexts().back(), "No log " + (h.core->folders().logs / "_a.log").string() + " yet");
 }
 
 }  // namespace

@@ -7,6 +7,7 @@
 #include <QMdiSubWindow>
 
 #include "client/ui/channel_form.h"
+#include "client/ui/chat_view.h"
 #include "client/ui/options/options_form.h"
 #include "client/ui/windowed_client.h"
 #include "protocol/server_messages.h"
@@ -84,6 +85,10 @@ TEST(Screenshots, OptionsPagesDarkSchemeAndRussianMainWindow) {
         c.FillChannel();
         QMdiSubWindow* child = c.form->FindSubWindow(WindowKind::Channel, "#lobby");
         ASSERT_NE(child, nullptr);
+        // The chat lines are written in the scheme's text colour, not black on the dark view.
+        const ChatView* chat = child->widget()->findChild<ChatView*>();
+        ASSERT_NE(chat, nullptr);
+        EXPECT_NE(chat->toHtml().indexOf(QStringLiteral("color:#e0e0e0;\"> Morning all")), -1) << chat->toHtml().toStdString();
         EXPECT_TRUE(SaveScreenshot(child, folder / "client_channel_night.png"));
     }
     {

@@ -9,11 +9,14 @@
 #include <QAbstractButton>
 #include <QMessageBox>
 #include <QLineEdit>
+#include <QToolBar>
 
 #include "client/core/client_core.h"
 #include "client/tools/organizer.h"
 #include "client/tools/task_list_model.h"
+#include "client/settings/window_placement.h"
 #include "client/ui/main_form.h"
+#include "client/ui/qt_text.h"
 #include "client/ui/organizer/add_task_form.h"
 #include "client/ui/organizer/person_form.h"
 #include "client/ui/organizer/remind_choice_box.h"
@@ -266,6 +269,102 @@ TEST(Screenshots, OrganizerAndTaskWizard) {
     Pump(100);
     EXPECT_TRUE(SaveScreenshot(&wizard, folder / "client_task_wizard.png"));
     wizard.reject();
+}
+
+}  // namespace
+}  // namespace quorix::client::uitest
+
+namespace quorix::client::uitest {
+namespace {
+
+// Every kind of text the organizer shows (titles, tabs, tool-bar entries,
+// filters, column titles, menus, labels, buttons, the state label) comes
+// from the language table and follows a switch of the language at once.
+TEST(OrganizerWindow, TextsFollowTheLanguageTable) {
+    OrganizerClient client;
+    client.DeferredStart();
+    ASSERT_TRUE(client.form->organizer()->isOpen());
+    TShedulerForm& w = client.window();
+    struct Case {
+        const char* section;
+        int key;
+        std::function<QString()> shown;
+    };
+    const Case cases[] = {
+        {"ShedulerForm", 1, [&] { return w.windowTitle(); }},
+        {"ShedulerForm", 3, [&] { return w.pages()->tabText(1); }},
+        {"ShedulerForm", 5, [&] { return w.addAction()->text(); }},
+        {"ShedulerForm", 10, [&] { return w.filterBox(kTaskCompleted)->text(); }},
+        {"ShedulerForm", 12, [&] { return w.taskModel()->headerData(1, Qt::Horizontal, Qt::DisplayRole).toString(); }},
+        {"ShedulerForm", 15, [&] { return w.taskMenu()->actions().at(1)->text(); }},
+        {"ShedulerForm", 17, [&] { return w.peopleList()->horizontalHeaderItem(0)->text(); }},
+        {"ShedulerForm", 23, [&] { return w.allNotesBox()->text(); }},
+        {"AddTaskForm", 1, [&] { return w.wizard()->windowTitle(); }},
+        {"AddTaskForm", 7, [&] { return w.wizard()->backButton()->text(); }},
+        {"AddTaskForm", 12, [&] { return w.wizard()->choices()->Choice(1)->text(); }},
+        {"ShowTaskForm", 1, [&] { return w.editor()->windowTitle(); }},
+        {"ShowTaskForm", 12, [&] { return w.editor()->stateLabel()->text(); }},
+        {"PersonForm", 1, [&] { return w.personEditor()->windowTitle(); }},
+        {"PersonForm", 2, [&] { return w.personEditor()->okButton()->text(); }},
+        // The column of the first hidden field (nickname) and its menu entry.
+        {"PersonForm", 13, [&] { return w.peopleColumnMenu()->actions().at(0)->text(); }},
+    };
+    // Built in: the texts of the table's defaults.
+    for (const Case& c : cases)
+        EXPECT_EQ(c.shown(), Qs(client.core->texts().Text(c.section, std::to_string(c.key)))) << c.section << "/" << c.key;
+    EXPECT_EQ(w.windowTitle(), "Organizer");
+    EXPECT_EQ(w.pages()->tabText(0), QString::fromUtf8("Планировщик"));
+
+    std::string file = "[options]\r\ntitle=Test\r\n";
+    for (const Case& c : cases)
+        file += "[" + std::string(c.section) + "]\r\n" + std::to_string(c.key) + "=T " + c.section + " " + std::to_string(c.key) + "\r\n";
+    WriteBytes(client.core->folders().language / "test.ini", file);
+    client.core->SwitchLanguage("test.ini");
+    for (const Case& c : cases)
+        EXPECT_EQ(c.shown(), QString::fromStdString("T " + std::string(c.section) + " " + std::to_string(c.key)))
+            << c.section << "/" << c.key;
+
+    // Longer texts still leave room for every task button: none goes into the
+    // tool bar's overflow menu.
+    WriteBytes(client.core->folders().language / "long.ini",
+               "[ShedulerForm]\r\n5=A much longer caption for adding a task\r\n"
+               "6=A much longer caption for deleting a task\r\n7=A much longer caption for clearing the list\r\n");
+    client.core->SwitchLanguage("long.ini");
+    w.show();
+    Pump(50);
+    QToolBar* bar = nullptr;
+    for (QToolBar* b : w.findChildren<QToolBar*>())
+        if (b->actions().contains(w.addAction())) bar = b;
+    ASSERT_NE(bar, nullptr);
+    for (QAction* a : {w.addAction(), w.deleteAction(), w.clearAction()})
+        EXPECT_TRUE(bar->widgetForAction(a) && bar->widgetForAction(a)->isVisible()) << a->text().toStdString();
+}
+
+// The organizer keeps its place between runs, under its built-in caption.
+TEST(OrganizerWindow, PlacementIsSavedOnCloseAndRestored) {
+    OrganizerClient client;
+    client.DeferredStart();
+    ASSERT_TRUE(client.form->organizer()->isOpen());
+    const std::filesystem::path file = client.core->folders().placementFile();
+    client.form->ShowOrganizer();
+    client.window().setGeometry(40, 50, 810, 420);
+    client.window().close();
+    const auto saved = ReadPlacement(file, kOrganizerCaption);
+    ASSERT_TRUE(saved.has_value());
+    EXPECT_EQ(FormatPlacement(PlacementKind::Main, *saved), "x:40 y:50 w:810 h:420");
+
+    // Another start of the windows over the same files.
+    WritePlacement(file, kOrganizerCaption, PlacementKind::Main, ParsePlacement("x:70 y:80 w:840 h:450"));
+    client.form.reset();
+    client.form = std::make_unique<TMainForm>(*client.core);
+    client.DeferredStart();
+    EXPECT_EQ(client.window().geometry(), QRect(70, 80, 840, 450));
+    WritePlacement(file, kOrganizerCaption, PlacementKind::Main, ParsePlacement("maximized"));
+    client.form.reset();
+    client.form = std::make_unique<TMainForm>(*client.core);
+    client.DeferredStart();
+    client.form->ShowOrganizer();
+    EXPECT_TRUE(client.window().isMaximized());
 }
 
 }  // namespace

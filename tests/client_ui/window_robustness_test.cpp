@@ -250,38 +250,34 @@ TEST_F(WindowRobustness, ChannelWindowClosedUnderItsDialogs) {
     EXPECT_TRUE(WaitFor([&] { return ChatHas(Channel(*alice, "#after")->chat(), "still here"); }));
 }
 
-// Disabled for now: under the offscreen platform the context menu's loop
-// does not end here and the test hangs; saving notes has no automated check yet.
-TEST_F(WindowRobustness, DISABLED_PrivateWindowClosedWhileSavingNotes) {
+// Saving notes: the notes as they were are written all the same. The notes
+// menu's own entry is triggered without running the menu.
+TEST_F(WindowRobustness, PrivateWindowClosedWhileSavingNotes) {
     AddBob();
     TempFolder target;
-    // Saving notes: the notes as they were are written all the same.
     TPrivateForm* window = OpenPrivate(*alice, "bob");
     window->notes()->setPlainText(kNotes);
-    QTimer menuPicker;
-    QObject::connect(&menuPicker, &QTimer::timeout, [&] {
-        auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
-        if (!menu) return;
-        for (QAction* a : menu->actions())
-            if (a->text().contains("Save notes")) {
-                menu->close();
-                a->trigger();
-                return;
-            }
-    });
-    menuPicker.start(10);
+    QMenu menu;
+    window->FillNotesMenu(menu);
+    QAction* save = nullptr;
+    for (QAction* a : menu.actions())
+        if (a->text().contains("Save notes")) save = a;
+    ASSERT_NE(save, nullptr);
     const std::filesystem::path saved = target.path() / "notes";
     CloseUnderDialog(
-        window, [&] { alice->core->ClosePrivateWindow("bob"); },
-        [&] { emit window->notes()->customContextMenuRequested(QPoint(1, 1)); },
+        window, [&] { alice->core->ClosePrivateWindow("bob"); }, [&] { save->trigger(); },
         [&](QWidget* modal) {
             auto* chooser = qobject_cast<QFileDialog*>(modal);
             if (!chooser) return false;
-            chooser->selectFile(QString::fromStdString(saved.string()));
-            static_cast<QDialog*>(chooser)->accept();  // QFileDialog hides its override
+            // Typed as a user would: selectFile leaves a focused name box as it
+            // is, and an empty name makes the dialog open the folder, not accept.
+            chooser->setDirectory(QString::fromStdString(target.path().string()));
+            auto* name = chooser->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+            if (!name) return false;
+            name->setText(QStringLiteral("notes"));
+            static_cast<QDialog*>(chooser)->accept();  // the dialog's own (protected) accept
             return true;
         });
-    menuPicker.stop();
     EXPECT_EQ(ReadBytes(saved.string() + ".txt"), kNotesCp);
 }
 

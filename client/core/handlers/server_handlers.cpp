@@ -61,9 +61,6 @@ void OnDateTime(ClientCore& core, std::string_view payload) {
     core.PressWindowButton(core.state().serverCaption);
 }
 
-// Said when the clock was left as it was (an unreadable time, an hour the
-// shift cannot take, or a system that refused): never "completed" then.
-constexpr std::string_view kSyncNotDone = "Synchronization with Server date & time not completed";
 
 void OnSyncTime(ClientCore& core, std::string_view payload) {
     // The server sends its local time; the clock takes universal time,
@@ -75,7 +72,9 @@ void OnSyncTime(ClientCore& core, std::string_view payload) {
         set = core.SetSystemClock(ToDateTime(utc));
     }
     if (set) core.Protocol(core.texts().Message(msg::kSyncDone), true, kIconInfo);
-    else core.Protocol(kSyncNotDone, true, kIconError);
+    // The clock was left as it was (an unreadable time, an hour the shift
+    // cannot take, or a system that refused): never "completed" then.
+    else core.Protocol(core.texts().Own(client_text::kSyncNotDone), true, kIconError);
 }
 
 void OnOff(ClientCore& core, std::string_view) {

@@ -54,9 +54,9 @@ SchemeEditor::SchemeEditor(ClientCore& core, ClientDialogs& dialogs, QWidget* pa
     TagElement(entries_, kDivisionHeader);
     body->addWidget(entries_, 1);
     auto* controls = new QGridLayout;
-    backgroundLabel_ = new QLabel(QStringLiteral("Background:"), this);
-    fontLabel_ = new QLabel(QStringLiteral("Font color:"), this);
-    thirdLabel_ = new QLabel(QStringLiteral("Font color:"), this);
+    backgroundLabel_ = new QLabel(this);
+    fontLabel_ = new QLabel(this);
+    thirdLabel_ = new QLabel(this);
     background_ = new QPushButton(this);
     background_->setObjectName(QStringLiteral("BackgroundSwatch"));
     fontColour_ = new QPushButton(this);
@@ -132,6 +132,9 @@ void SchemeEditor::Localize() {
         const int key = row < kButtonRows ? kFirstButtonKey + row : kFirstElementKey + row - kButtonRows;
         entries_->item(row)->setText(Qs(t.Text(kSection, std::to_string(key))));
     }
+    backgroundLabel_->setText(Qs(t.Own(client_text::kBackgroundLabel)));
+    fontLabel_->setText(Qs(t.Own(client_text::kFontColourLabel)));
+    thirdLabel_->setText(Qs(t.Own(client_text::kFontColourLabel)));
 }
 
 int SchemeEditor::element() const {

@@ -7,6 +7,7 @@
 #include <QVBoxLayout>
 
 #include "client/ui/dialogs/dialog_base.h"
+#include "client/ui/organizer/organizer_texts.h"
 #include "client/ui/organizer/remind_choice_box.h"
 
 namespace quorix::client {
@@ -14,7 +15,6 @@ namespace quorix::client {
 namespace {
 
 constexpr int kLastStep = 2;
-constexpr const char* kNewTaskText = "new task";
 
 QWidget* Page(std::initializer_list<QWidget*> widgets, QWidget* parent) {
     auto* page = new QWidget(parent);
@@ -24,41 +24,42 @@ QWidget* Page(std::initializer_list<QWidget*> widgets, QWidget* parent) {
     return page;
 }
 
-QLabel* Buddy(const QString& text, QWidget* buddy, QWidget* parent) {
-    auto* label = new QLabel(text, parent);
+QLabel* Buddy(QWidget* buddy, QWidget* parent) {
+    auto* label = new QLabel(parent);
     label->setBuddy(buddy);
     return label;
 }
 
 }  // namespace
 
-TAddTaskForm::TAddTaskForm(QWidget* parent) : QDialog(parent) {
-    setWindowTitle(QStringLiteral("Add new task wizard"));
+TAddTaskForm::TAddTaskForm(const LanguageTable& texts, QWidget* parent) : QDialog(parent), texts_(texts) {
     pages_ = new QStackedWidget(this);
 
     date_ = new QDateEdit(this);
     date_->setCalendarPopup(true);
     time_ = new QTimeEdit(this);
     time_->setDisplayFormat(QStringLiteral("HH:mm"));
-    pages_->addWidget(Page({Buddy(QStringLiteral("&Date of task"), date_, this), date_,
-                            Buddy(QStringLiteral("&Time of task"), time_, this), time_},
-                           pages_));
+    dateLabel_ = Buddy(date_, this);
+    timeLabel_ = Buddy(time_, this);
+    pages_->addWidget(Page({dateLabel_, date_, timeLabel_, time_}, pages_));
 
     short_ = new QComboBox(this);
     short_->setEditable(true);
     short_->lineEdit()->setMaxLength(kUnboundedLine);
     full_ = new QPlainTextEdit(this);
-    auto* fullLabel = Buddy(QStringLiteral("&Full task description"), full_, this);
-    QWidget* second = Page({Buddy(QStringLiteral("&Short task description"), short_, this), short_, fullLabel, full_}, pages_);
+    fullLabel_ = Buddy(full_, this);
+    shortLabel_ = Buddy(short_, this);
+    QWidget* second = Page({shortLabel_, short_, fullLabel_, full_}, pages_);
     static_cast<QVBoxLayout*>(second->layout())->setStretchFactor(full_, 1);
     pages_->addWidget(second);
 
-    choices_ = new RemindChoiceBox(this);
-    pages_->addWidget(Page({new QLabel(QStringLiteral("Select remind time:"), this), choices_}, pages_));
+    choices_ = new RemindChoiceBox(texts_, this);
+    remindLabel_ = new QLabel(this);
+    pages_->addWidget(Page({remindLabel_, choices_}, pages_));
 
-    back_ = GradientButton(QStringLiteral("<< &Back"), ButtonKind::Other, this);
-    next_ = GradientButton(QStringLiteral("&Next >>"), ButtonKind::Ok, this);
-    cancel_ = GradientButton(QStringLiteral("&Cancel"), ButtonKind::Cancel, this);
+    back_ = GradientButton(QString(), ButtonKind::Other, this);
+    next_ = GradientButton(QString(), ButtonKind::Ok, this);
+    cancel_ = GradientButton(QString(), ButtonKind::Cancel, this);
     connect(back_, &QPushButton::clicked, this, [this] { ShowStep(step() - 1); });
     connect(next_, &QPushButton::clicked, this, [this] {
         if (step() == kLastStep) accept();
@@ -70,13 +71,28 @@ TAddTaskForm::TAddTaskForm(QWidget* parent) : QDialog(parent) {
     layout->addWidget(pages_, 1);
     layout->addLayout(ButtonRow({back_, next_, cancel_}));
     resize(380, 300);
+    Localize();
     Reset(QDateTime::currentDateTime());
+}
+
+void TAddTaskForm::Localize() {
+    using namespace organizer_text;
+    setWindowTitle(Text(texts_, kAddTask, kWizardTitle));
+    dateLabel_->setText(Text(texts_, kAddTask, kDateOfTask));
+    timeLabel_->setText(Text(texts_, kAddTask, kTimeOfTask));
+    shortLabel_->setText(Text(texts_, kAddTask, kShortDescription));
+    fullLabel_->setText(Text(texts_, kAddTask, kFullDescription));
+    remindLabel_->setText(Text(texts_, kAddTask, kSelectRemind));
+    back_->setText(Text(texts_, kAddTask, kBack));
+    cancel_->setText(Text(texts_, kAddTask, kWizardCancel));
+    choices_->Localize();
+    ShowStep(step());
 }
 
 void TAddTaskForm::Reset(const QDateTime& now) {
     date_->setDate(now.date());
     time_->setTime(QTime(now.time().hour(), now.time().minute()));
-    short_->setEditText(QString::fromLatin1(kNewTaskText));
+    short_->setEditText(organizer_text::Text(texts_, organizer_text::kAddTask, organizer_text::kNewTask));
     full_->clear();
     choices_->SetOffset(RemindOffset{});
     ShowStep(0);
@@ -95,7 +111,8 @@ void TAddTaskForm::ShowStep(int step) {
     step = std::clamp(step, 0, kLastStep);
     pages_->setCurrentIndex(step);
     back_->setVisible(step > 0);
-    next_->setText(step == kLastStep ? QStringLiteral("&Ok") : QStringLiteral("&Next >>"));
+    next_->setText(organizer_text::Text(texts_, organizer_text::kAddTask,
+                                        step == kLastStep ? organizer_text::kWizardOk : organizer_text::kNext));
 }
 
 }  // namespace quorix::client

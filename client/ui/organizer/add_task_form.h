@@ -6,11 +6,13 @@
 #include <QComboBox>
 #include <QDateEdit>
 #include <QDialog>
+#include <QLabel>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QStackedWidget>
 #include <QTimeEdit>
 
+#include "client/settings/language_table.h"
 #include "client/tools/organizer_tasks.h"
 
 namespace quorix::client {
@@ -20,7 +22,8 @@ class RemindChoiceBox;
 class TAddTaskForm : public QDialog {
     Q_OBJECT
 public:
-    explicit TAddTaskForm(QWidget* parent = nullptr);
+    explicit TAddTaskForm(const LanguageTable& texts, QWidget* parent = nullptr);
+    void Localize();
 
     // Back to the first step with `now` as date and time (window-modal, returns at once).
     void Open(const QDateTime& now);
@@ -39,6 +42,12 @@ public:
 
 private:
     void ShowStep(int step);
+    const LanguageTable& texts_;
+    QLabel* dateLabel_;
+    QLabel* timeLabel_;
+    QLabel* shortLabel_;
+    QLabel* fullLabel_;
+    QLabel* remindLabel_;
 
     QStackedWidget* pages_;
     QDateEdit* date_;

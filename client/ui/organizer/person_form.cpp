@@ -8,6 +8,7 @@
 #include <QVBoxLayout>
 
 #include "client/ui/dialogs/dialog_base.h"
+#include "client/ui/organizer/organizer_texts.h"
 #include "client/ui/organizer/remind_choice_box.h"
 
 namespace quorix::client {
@@ -16,21 +17,20 @@ namespace {
 
 constexpr int kMemoHeight = 60;
 
-const char* GroupCaption(PersonGroup group) {
+int GroupKey(PersonGroup group) {
     switch (group) {
-        case PersonGroup::Person: return "Person";
-        case PersonGroup::Home: return "Home";
-        case PersonGroup::Work: return "Work";
-        case PersonGroup::Family: return "Family";
+        case PersonGroup::Person: return organizer_text::kPersonGroup;
+        case PersonGroup::Home: return organizer_text::kHomeGroup;
+        case PersonGroup::Work: return organizer_text::kWorkGroup;
+        case PersonGroup::Family: return organizer_text::kFamilyGroup;
     }
-    return "";
+    return organizer_text::kPersonGroup;
 }
 
 }  // namespace
 
-TPersonForm::TPersonForm(QWidget* parent) : QDialog(parent) {
-    setWindowTitle(QStringLiteral("Address book"));
-    auto* tabs = new QTabWidget(this);
+TPersonForm::TPersonForm(const LanguageTable& texts, QWidget* parent) : QDialog(parent), texts_(texts) {
+    auto* tabs = tabs_ = new QTabWidget(this);
     QFormLayout* form = nullptr;
     PersonGroup group{};
     for (const PersonField& field : PersonFields()) {
@@ -38,7 +38,8 @@ TPersonForm::TPersonForm(QWidget* parent) : QDialog(parent) {
             group = field.group;
             auto* page = new QWidget(tabs);
             form = new QFormLayout(page);
-            tabs->addTab(page, QString::fromLatin1(GroupCaption(group)));
+            tabs->addTab(page, QString());
+            groups_.push_back(group);
         }
         QWidget* editor;
         if (field.kind == PersonFieldKind::Memo) {
@@ -48,23 +49,38 @@ TPersonForm::TPersonForm(QWidget* parent) : QDialog(parent) {
         } else {
             auto* line = new QLineEdit(this);
             line->setMaxLength(kUnboundedLine);
-            if (field.kind == PersonFieldKind::Date) line->setPlaceholderText(QStringLiteral("dd.mm.yyyy"));
             editor = line;
         }
         editor->setObjectName(QLatin1String(field.name.data(), field.name.size()));
         editors_.push_back(editor);
-        form->addRow(QString::fromLatin1(field.caption) + QLatin1Char(':'), editor);
+        labels_.push_back(new QLabel(this));
+        form->addRow(labels_.back(), editor);
     }
     problem_ = new QLabel(this);
     problem_->setStyleSheet(QStringLiteral("color: #a00000;"));
-    ok_ = GradientButton(QStringLiteral("&Ok"), ButtonKind::Ok, this);
-    auto* cancel = GradientButton(QStringLiteral("&Cancel"), ButtonKind::Cancel, this);
+    ok_ = GradientButton(QString(), ButtonKind::Ok, this);
+    auto* cancel = cancel_ = GradientButton(QString(), ButtonKind::Cancel, this);
     connect(ok_, &QPushButton::clicked, this, &TPersonForm::TryAccept);
     connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(tabs, 1);
     layout->addWidget(problem_);
     layout->addLayout(ButtonRow({ok_, cancel}));
+    Localize();
+}
+
+void TPersonForm::Localize() {
+    using namespace organizer_text;
+    setWindowTitle(organizer_text::Text(texts_, kPerson, kPersonTitle));
+    for (int i = 0; i < tabs_->count(); ++i) tabs_->setTabText(i, organizer_text::Text(texts_, kPerson, GroupKey(groups_[i])));
+    const auto fields = PersonFields();
+    for (std::size_t i = 0; i < fields.size(); ++i) {
+        labels_[i]->setText(organizer_text::Text(texts_, kPerson, kFirstField + static_cast<int>(i)) + QLatin1Char(':'));
+        if (fields[i].kind == PersonFieldKind::Date)
+            static_cast<QLineEdit*>(editors_[i])->setPlaceholderText(organizer_text::Text(texts_, kPerson, kDatePlaceholder));
+    }
+    ok_->setText(organizer_text::Text(texts_, kPerson, kPersonOk));
+    cancel_->setText(organizer_text::Text(texts_, kPerson, kPersonCancel));
 }
 
 QWidget* TPersonForm::Editor(std::string_view field) const {
@@ -115,7 +131,8 @@ void TPersonForm::TryAccept() {
         if (fields[i].kind != PersonFieldKind::Date) continue;
         bool empty = false;
         if (!ParseBookDate(Text(static_cast<int>(i)), empty) && !empty) {
-            problem_->setText(QStringLiteral("%1 is not a date (dd.mm.yyyy).").arg(QString::fromLatin1(fields[i].caption)));
+            using namespace organizer_text;
+            problem_->setText(organizer_text::Text(texts_, kPerson, kNotADate).replace(QStringLiteral("%1"), organizer_text::Text(texts_, kPerson, kFirstField + static_cast<int>(i))));
             editors_[i]->setFocus();
             return;
         }

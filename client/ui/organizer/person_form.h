@@ -10,6 +10,7 @@
 
 #include <vector>
 
+#include "client/settings/language_table.h"
 #include "client/tools/organizer_people.h"
 
 namespace quorix::client {
@@ -17,7 +18,8 @@ namespace quorix::client {
 class TPersonForm : public QDialog {
     Q_OBJECT
 public:
-    explicit TPersonForm(QWidget* parent = nullptr);
+    explicit TPersonForm(const LanguageTable& texts, QWidget* parent = nullptr);
+    void Localize();
 
     void Load(const Person& person);
     void Open(const Person& person);  // window-modal, returns at once
@@ -29,6 +31,11 @@ public:
 
 private:
     void TryAccept();
+    const LanguageTable& texts_;
+    QTabWidget* tabs_;
+    std::vector<PersonGroup> groups_;  // of each tab
+    std::vector<QLabel*> labels_;      // one per PersonFields()
+    QPushButton* cancel_;
     QString Text(int field) const;
 
     std::int64_t n_ = 0;

@@ -7,6 +7,7 @@
 #include <QSpinBox>
 #include <QWidget>
 
+#include "client/settings/language_table.h"
 #include "client/tools/organizer_tasks.h"
 
 namespace quorix::client {
@@ -18,7 +19,8 @@ inline constexpr int kUnboundedLine = 0x7FFFFFFF;
 class RemindChoiceBox : public QWidget {
     Q_OBJECT
 public:
-    explicit RemindChoiceBox(QWidget* parent = nullptr);
+    explicit RemindChoiceBox(const LanguageTable& texts, QWidget* parent = nullptr);
+    void Localize();
 
     void SetOffset(const RemindOffset& offset);
     RemindOffset Offset() const;
@@ -28,6 +30,7 @@ public:
 
 private:
     void ShowCustom();
+    const LanguageTable& texts_;
 
     QButtonGroup* group_;
     QSpinBox* days_;

@@ -11,6 +11,7 @@
 #include "client/tools/organizer.h"
 #include "client/tools/task_list_model.h"
 #include "client/ui/organizer/add_task_form.h"
+#include "client/ui/organizer/organizer_texts.h"
 #include "client/ui/organizer/person_form.h"
 #include "client/ui/organizer/show_task_form.h"
 
@@ -19,7 +20,6 @@ namespace quorix::client {
 namespace {
 
 constexpr int kShownPeopleColumns = 3;  // family name, given name, patronymic
-const char* const kPeopleTitles[kShownPeopleColumns] = {"Фамилия", "Имя", "Отчество"};
 
 QToolBar* PageToolBar(QWidget* parent) {
     auto* bar = new QToolBar(parent);
@@ -30,18 +30,17 @@ QToolBar* PageToolBar(QWidget* parent) {
 
 }  // namespace
 
-TShedulerForm::TShedulerForm(Organizer& organizer, QWidget* parent)
-    : QWidget(parent, Qt::Window), organizer_(organizer) {
-    setWindowTitle(QStringLiteral("Organizer"));
-    wizard_ = new TAddTaskForm(this);
-    editor_ = new TShowTaskForm(this);
-    personForm_ = new TPersonForm(this);
+TShedulerForm::TShedulerForm(Organizer& organizer, const LanguageTable& texts, QWidget* parent)
+    : QWidget(parent, Qt::Window), organizer_(organizer), texts_(texts) {
+    wizard_ = new TAddTaskForm(texts_, this);
+    editor_ = new TShowTaskForm(texts_, this);
+    personForm_ = new TPersonForm(texts_, this);
 
     pages_ = new QTabWidget(this);
     pages_->setTabPosition(QTabWidget::South);
-    pages_->addTab(BuildTasksPage(), QString::fromUtf8("Планировщик"));
-    pages_->addTab(BuildPeoplePage(), QString::fromUtf8("Адресная книга"));
-    pages_->addTab(BuildNotebookPage(), QString::fromUtf8("Записная книжка"));
+    pages_->addTab(BuildTasksPage(), QString());
+    pages_->addTab(BuildPeoplePage(), QString());
+    pages_->addTab(BuildNotebookPage(), QString());
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(2, 2, 2, 2);
     layout->addWidget(pages_);
@@ -58,6 +57,37 @@ TShedulerForm::TShedulerForm(Organizer& organizer, QWidget* parent)
     });
     connect(&organizer_, &Organizer::peopleChanged, this, &TShedulerForm::FillPeople);
     FillPeople();
+    Localize();
+}
+
+void TShedulerForm::Localize() {
+    using namespace organizer_text;
+    auto text = [this](int key) { return Text(texts_, kSheduler, key); };
+    setWindowTitle(text(kTitle));
+    for (int i = 0; i < pages_->count(); ++i) pages_->setTabText(i, text(kTasksTab + i));
+    add_->setText(text(kAddTaskAction));
+    delete_->setText(text(kDeleteTaskAction));
+    clear_->setText(text(kClearAction));
+    // Room for every button in this language, and the state filters beside
+    // the bar: nothing goes into an overflow menu.
+    tasksBar_->setMinimumWidth(tasksBar_->sizeHint().width());
+    for (int i = 0; i < 3; ++i) filters_[i]->setText(text(kEnabledFilter + i));
+    model_->SetColumnTitles({text(kDateColumn), text(kTimeColumn), text(kEventColumn)});
+    const QList<QAction*> states = taskMenu_->actions();
+    for (int i = 0; i < states.size(); ++i) states[i]->setText(text(kCompleteMenu + i));
+    QStringList titles;
+    for (int i = 0; i < people_->columnCount(); ++i)
+        titles << (i < kShownPeopleColumns ? text(kFamilyColumn + i) : Text(texts_, kPerson, kFirstField + i));
+    people_->setHorizontalHeaderLabels(titles);
+    const QList<QAction*> columns = columnMenu_->actions();
+    for (int i = 0; i < columns.size(); ++i) columns[i]->setText(titles[kShownPeopleColumns + i]);
+    addPerson_->setText(text(kAddPersonAction));
+    editPerson_->setText(text(kEditPersonAction));
+    deletePerson_->setText(text(kDeletePersonAction));
+    allNotes_->setText(text(kAllNotes));
+    wizard_->Localize();
+    editor_->Localize();
+    personForm_->Localize();
 }
 
 TShedulerForm::~TShedulerForm() {
@@ -67,22 +97,19 @@ TShedulerForm::~TShedulerForm() {
 QWidget* TShedulerForm::BuildTasksPage() {
     auto* page = new QWidget(this);
     QToolBar* bar = PageToolBar(page);
-    add_ = bar->addAction(style()->standardIcon(QStyle::SP_FileIcon), QStringLiteral("Add new task"), this,
+    add_ = bar->addAction(style()->standardIcon(QStyle::SP_FileIcon), QString(), this,
                           [this] { wizard_->Open(organizer_.Now()); });
-    delete_ = bar->addAction(style()->standardIcon(QStyle::SP_TrashIcon), QStringLiteral("Delete task"), this,
+    delete_ = bar->addAction(style()->standardIcon(QStyle::SP_TrashIcon), QString(), this,
                              [this] { organizer_.DeleteRow(SelectedRow()); });
-    clear_ = bar->addAction(style()->standardIcon(QStyle::SP_DialogResetButton), QStringLiteral("Clear database"),
+    clear_ = bar->addAction(style()->standardIcon(QStyle::SP_DialogResetButton), QString(),
                             this, [this] { organizer_.ClearShown(); });
-    // Room for every button, and the state filters beside the bar: nothing
-    // goes into an overflow menu.
-    bar->setMinimumWidth(bar->sizeHint().width());
+    tasksBar_ = bar;
     auto* filterRow = new QHBoxLayout;
     filterRow->addWidget(bar, 1);
-    const char* captions[] = {"Enabled tasks", "Disabled tasks", "Completed tasks"};
     const StateFilter start;
     const bool checked[] = {start.enabled, start.disabled, start.completed};
     for (int i = 0; i < 3; ++i) {
-        filters_[i] = new QCheckBox(QString::fromLatin1(captions[i]), page);
+        filters_[i] = new QCheckBox(page);
         filters_[i]->setChecked(checked[i]);
         connect(filters_[i], &QCheckBox::toggled, this, &TShedulerForm::ApplyFilter);
         filterRow->addWidget(filters_[i]);
@@ -105,11 +132,9 @@ QWidget* TShedulerForm::BuildTasksPage() {
     connect(tasks_, &QTableView::doubleClicked, this, [this](const QModelIndex& index) { EditRow(index.row()); });
 
     taskMenu_ = new QMenu(this);
-    const std::pair<const char*, int> states[] = {
-        {"Complete task", kTaskCompleted}, {"Enable task", kTaskEnabled}, {"Disable task", kTaskDisabled}};
-    for (const auto& [caption, state] : states)
-        taskMenu_->addAction(QString::fromLatin1(caption), this,
-                             [this, state = state] { organizer_.SetRowState(SelectedRow(), state); });
+    // In the order of their texts in the language table.
+    for (int state : {kTaskCompleted, kTaskEnabled, kTaskDisabled})
+        taskMenu_->addAction(QString(), this, [this, state] { organizer_.SetRowState(SelectedRow(), state); });
     tasks_->setContextMenuPolicy(Qt::CustomContextMenu);
     connect(tasks_, &QWidget::customContextMenuRequested, this, [this](const QPoint& at) {
         if (SelectedRow() >= 0) taskMenu_->popup(tasks_->viewport()->mapToGlobal(at));
@@ -125,19 +150,15 @@ QWidget* TShedulerForm::BuildTasksPage() {
 QWidget* TShedulerForm::BuildPeoplePage() {
     auto* page = new QWidget(this);
     QToolBar* bar = PageToolBar(page);
-    addPerson_ = bar->addAction(style()->standardIcon(QStyle::SP_FileIcon), QStringLiteral("Add person"), this,
+    addPerson_ = bar->addAction(style()->standardIcon(QStyle::SP_FileIcon), QString(), this,
                                 [this] { personForm_->Open(Person{}); });
-    editPerson_ = bar->addAction(style()->standardIcon(QStyle::SP_FileDialogDetailedView), QStringLiteral("Edit person"),
+    editPerson_ = bar->addAction(style()->standardIcon(QStyle::SP_FileDialogDetailedView), QString(),
                                  this, [this] { EditPersonRow(people_->currentRow()); });
-    deletePerson_ = bar->addAction(style()->standardIcon(QStyle::SP_TrashIcon), QStringLiteral("Delete person"), this,
+    deletePerson_ = bar->addAction(style()->standardIcon(QStyle::SP_TrashIcon), QString(), this,
                                    [this] { organizer_.DeletePersonRow(people_->currentRow()); });
 
     const auto fields = PersonFields();
     people_ = new QTableWidget(0, static_cast<int>(fields.size()), page);
-    QStringList titles;
-    for (std::size_t i = 0; i < fields.size(); ++i)
-        titles << (i < kShownPeopleColumns ? QString::fromUtf8(kPeopleTitles[i]) : QString::fromLatin1(fields[i].caption));
-    people_->setHorizontalHeaderLabels(titles);
     people_->setSelectionBehavior(QAbstractItemView::SelectRows);
     people_->setSelectionMode(QAbstractItemView::SingleSelection);
     people_->setEditTriggers(QAbstractItemView::NoEditTriggers);
@@ -148,7 +169,7 @@ QWidget* TShedulerForm::BuildPeoplePage() {
     columnMenu_ = new QMenu(this);
     for (std::size_t i = kShownPeopleColumns; i < fields.size(); ++i) {
         people_->setColumnHidden(static_cast<int>(i), true);
-        QAction* item = columnMenu_->addAction(QString::fromLatin1(fields[i].caption));
+        QAction* item = columnMenu_->addAction(QString());
         item->setCheckable(true);
         connect(item, &QAction::toggled, this, [this, i](bool on) { people_->setColumnHidden(static_cast<int>(i), !on); });
     }
@@ -168,7 +189,7 @@ QWidget* TShedulerForm::BuildNotebookPage() {
     auto* notes = new QPlainTextEdit(page);
     notesDate_ = new QDateEdit(QDate::currentDate(), page);
     notesDate_->setCalendarPopup(true);
-    allNotes_ = new QCheckBox(QString::fromUtf8("Все записи"), page);
+    allNotes_ = new QCheckBox(page);
     connect(allNotes_, &QCheckBox::toggled, notesDate_, [this](bool all) { notesDate_->setHidden(all); });
     auto* top = new QHBoxLayout;
     top->addWidget(notesDate_);

@@ -12,7 +12,10 @@
 #include <QTabWidget>
 #include <QTableView>
 #include <QTableWidget>
+#include <QToolBar>
 #include <QWidget>
+
+#include "client/settings/language_table.h"
 
 namespace quorix::client {
 
@@ -25,7 +28,9 @@ class TPersonForm;
 class TShedulerForm : public QWidget {
     Q_OBJECT
 public:
-    explicit TShedulerForm(Organizer& organizer, QWidget* parent = nullptr);
+    TShedulerForm(Organizer& organizer, const LanguageTable& texts, QWidget* parent = nullptr);
+    // Every text of the window and its dialogs from the language table.
+    void Localize();
     ~TShedulerForm() override;
 
     Organizer& organizer() { return organizer_; }
@@ -68,12 +73,14 @@ private:
     void FillPeople();
 
     Organizer& organizer_;
+    const LanguageTable& texts_;
     QTabWidget* pages_;
     QTableView* tasks_ = nullptr;
     TaskListModel* model_ = nullptr;
     QAction* add_ = nullptr;
     QAction* delete_ = nullptr;
     QAction* clear_ = nullptr;
+    QToolBar* tasksBar_ = nullptr;
     QCheckBox* filters_[3] = {};
     QMenu* taskMenu_ = nullptr;
     QTableWidget* people_ = nullptr;

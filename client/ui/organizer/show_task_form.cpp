@@ -9,12 +9,12 @@
 
 #include "client/tools/task_list_model.h"
 #include "client/ui/dialogs/dialog_base.h"
+#include "client/ui/organizer/organizer_texts.h"
 #include "client/ui/organizer/remind_choice_box.h"
 
 namespace quorix::client {
 
-TShowTaskForm::TShowTaskForm(QWidget* parent) : QDialog(parent) {
-    setWindowTitle(QStringLiteral("View & Modify task"));
+TShowTaskForm::TShowTaskForm(const LanguageTable& texts, QWidget* parent) : QDialog(parent), texts_(texts) {
     date_ = new QDateEdit(this);
     date_->setCalendarPopup(true);
     time_ = new QTimeEdit(this);
@@ -28,18 +28,16 @@ TShowTaskForm::TShowTaskForm(QWidget* parent) : QDialog(parent) {
     stateLabel_->setMinimumWidth(110);
 
     auto* form = new QFormLayout;
-    form->addRow(QStringLiteral("Date:"), date_);
-    form->addRow(QStringLiteral("Time:"), time_);
-    form->addRow(QStringLiteral("Short description:"), short_);
-    form->addRow(QStringLiteral("Full description:"), full_);
+    QWidget* const fields[] = {date_, time_, short_, full_};
+    for (int i = 0; i < 4; ++i) form->addRow(labels_[i] = new QLabel(this), fields[i]);
 
-    auto* remind = new QGroupBox(QStringLiteral("Remind"), this);
-    choices_ = new RemindChoiceBox(remind);
+    auto* remind = remind_ = new QGroupBox(this);
+    choices_ = new RemindChoiceBox(texts_, remind);
     (new QVBoxLayout(remind))->addWidget(choices_);
 
-    enable_ = GradientButton(QStringLiteral("&Enable task"), ButtonKind::Other, this);
-    disable_ = GradientButton(QStringLiteral("&Disable task"), ButtonKind::Other, this);
-    complete_ = GradientButton(QStringLiteral("Complete &task"), ButtonKind::Other, this);
+    enable_ = GradientButton(QString(), ButtonKind::Other, this);
+    disable_ = GradientButton(QString(), ButtonKind::Other, this);
+    complete_ = GradientButton(QString(), ButtonKind::Other, this);
     connect(enable_, &QPushButton::clicked, this, [this] { ShowState(kTaskEnabled); });
     connect(disable_, &QPushButton::clicked, this, [this] { ShowState(kTaskDisabled); });
     connect(complete_, &QPushButton::clicked, this, [this] { ShowState(kTaskCompleted); });
@@ -54,8 +52,8 @@ TShowTaskForm::TShowTaskForm(QWidget* parent) : QDialog(parent) {
     top->addLayout(form, 1);
     top->addLayout(stateColumn);
 
-    ok_ = GradientButton(QStringLiteral("&Ok"), ButtonKind::Ok, this);
-    auto* cancel = GradientButton(QStringLiteral("&Cancel"), ButtonKind::Cancel, this);
+    ok_ = GradientButton(QString(), ButtonKind::Ok, this);
+    auto* cancel = cancel_ = GradientButton(QString(), ButtonKind::Cancel, this);
     connect(ok_, &QPushButton::clicked, this, &QDialog::accept);
     connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
 
@@ -64,6 +62,21 @@ TShowTaskForm::TShowTaskForm(QWidget* parent) : QDialog(parent) {
     layout->addWidget(remind);
     layout->addLayout(ButtonRow({ok_, cancel}));
     resize(480, 460);
+    Localize();
+}
+
+void TShowTaskForm::Localize() {
+    using namespace organizer_text;
+    setWindowTitle(Text(texts_, kShowTask, kEditorTitle));
+    for (int i = 0; i < 4; ++i) labels_[i]->setText(Text(texts_, kShowTask, kDateLabel + i));
+    remind_->setTitle(Text(texts_, kShowTask, kRemindGroup));
+    enable_->setText(Text(texts_, kShowTask, kEnableButton));
+    disable_->setText(Text(texts_, kShowTask, kDisableButton));
+    complete_->setText(Text(texts_, kShowTask, kCompleteButton));
+    ok_->setText(Text(texts_, kShowTask, kEditorOk));
+    cancel_->setText(Text(texts_, kShowTask, kEditorCancel));
+    choices_->Localize();
+    ShowState(state_);
 }
 
 void TShowTaskForm::Load(const Task& task) {
@@ -90,11 +103,15 @@ Task TShowTaskForm::Result() const {
 
 void TShowTaskForm::ShowState(int state) {
     state_ = state;
-    const char* text = state == kTaskEnabled ? "Enabled" : state == kTaskDisabled ? "Disabled" : state == kTaskCompleted ? "Completed" : "";
+    using namespace organizer_text;
+    const QString text = state == kTaskEnabled     ? Text(texts_, kShowTask, kEnabledState)
+                         : state == kTaskDisabled  ? Text(texts_, kShowTask, kDisabledState)
+                         : state == kTaskCompleted ? Text(texts_, kShowTask, kCompletedState)
+                                                   : QString();
     const std::uint32_t colour = state == kTaskEnabled    ? kEnabledLabelColour
                                  : state == kTaskDisabled ? kDisabledLabelColour
                                                           : kCompletedLabelColour;
-    stateLabel_->setText(QString::fromLatin1(text));
+    stateLabel_->setText(text);
     stateLabel_->setStyleSheet(QStringLiteral("QLabel { background: %1; color: white; font-weight: bold; padding: 4px; }")
                                    .arg(WindowsRgb(colour).name()));
 }

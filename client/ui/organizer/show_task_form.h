@@ -5,12 +5,14 @@
 
 #include <QDateEdit>
 #include <QDialog>
+#include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTimeEdit>
 
+#include "client/settings/language_table.h"
 #include "client/tools/organizer_tasks.h"
 
 namespace quorix::client {
@@ -20,7 +22,8 @@ class RemindChoiceBox;
 class TShowTaskForm : public QDialog {
     Q_OBJECT
 public:
-    explicit TShowTaskForm(QWidget* parent = nullptr);
+    explicit TShowTaskForm(const LanguageTable& texts, QWidget* parent = nullptr);
+    void Localize();
 
     void Load(const Task& task);
     void Open(const Task& task);  // window-modal, returns at once
@@ -41,6 +44,10 @@ public:
 
 private:
     void ShowState(int state);
+    const LanguageTable& texts_;
+    QLabel* labels_[4];  // date, time, short and full description
+    QGroupBox* remind_;
+    QPushButton* cancel_;
 
     std::int64_t n_ = 0;
     int state_ = kTaskEnabled;
