@@ -8,8 +8,8 @@
 #
 # Build type Sanitized (-DCMAKE_BUILD_TYPE=Sanitized, clang): light
 # optimisation and line tables only. The sanitizers' reports keep file and
-# line, and the instrumented build of the whole suite takes a fraction of
-# the time full debug information and -O2 need.
+# line, and the instrumented build of the whole suite spends less time in
+# the optimiser and writes far less debug information than with -O2 -g.
 
 option(QUORIX_SANITIZE "Build everything with ASan and UBSan" OFF)
 option(QUORIX_FUZZ "Build the libFuzzer targets (clang only)" OFF)

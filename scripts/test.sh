@@ -27,9 +27,10 @@ export LSAN_OPTIONS="suppressions=$supp/lsan.supp:print_suppressions=0"
 export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1:suppressions=$supp/ubsan.supp"
 
 stage "sanitized build"
-# Build type Sanitized: -O1 with line tables only (cmake/QuorixChecks.cmake);
-# no benchmarks or load generator, which no test runs. Tests are listed when
-# ctest starts rather than by running every program at build time.
+# Build type Sanitized: -O1 with line tables only (cmake/QuorixChecks.cmake),
+# the test programs -O0 (tests/CMakeLists.txt); no benchmarks or load
+# generator, which no test runs. Tests are listed when ctest starts rather
+# than by running every program at build time.
 BUILD_DIR=build-sanitize BUILD_TYPE=Sanitized \
   CMAKE_EXTRA_ARGS="-DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ -DQUORIX_FUZZ=ON -DQUORIX_SPEED_TOOLS=OFF -DCMAKE_GTEST_DISCOVER_TESTS_DISCOVERY_MODE=PRE_TEST" \
   scripts/setup.sh
