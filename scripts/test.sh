@@ -3,8 +3,8 @@
 # again, built by clang with AddressSanitizer and UndefinedBehaviorSanitizer
 # into build-sanitize/ (windows offscreen, the end-to-end test and the fuzz
 # targets included), and every fuzz target for a short while on its seed
-# corpus. CI runs this (.ci/run); on 2 cores from a cold start it stays well
-# within CI's 45 minutes.
+# corpus. CI runs this (.ci/run); from a cold start on 2 cores it has to stay
+# within 45 minutes.
 #   QUORIX_SANITIZED=0   skips the sanitized build, its tests and the fuzz runs
 #   FUZZ_SECONDS=N       seconds per fuzz target (default 20)
 set -euo pipefail
