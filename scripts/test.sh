@@ -1,12 +1,11 @@
 #!/usr/bin/env bash
-# Builds everything and runs the whole test suite. Then the same suite again,
-# built by clang with AddressSanitizer and UndefinedBehaviorSanitizer into
-# build-sanitize/ (the fuzz targets come with that build), and every fuzz
-# target for a short while on its seed corpus.
-#   QUORIX_SANITIZED=0   skips the sanitized build and the fuzz runs
-#   QUORIX_SANITIZED=all runs the whole suite sanitized (by default: the
-#                        protocol, common and server tests, which read what
-#                        peers and files send, plus the fuzz targets)
+# Builds everything and runs the whole test suite. Then the whole suite
+# again, built by clang with AddressSanitizer and UndefinedBehaviorSanitizer
+# into build-sanitize/ (windows offscreen, the end-to-end test and the fuzz
+# targets included), and every fuzz target for a short while on its seed
+# corpus. CI runs this (.ci/run); from a cold start on 2 cores it has to stay
+# within 45 minutes.
+#   QUORIX_SANITIZED=0   skips the sanitized build, its tests and the fuzz runs
 #   FUZZ_SECONDS=N       seconds per fuzz target (default 20)
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -20,28 +19,23 @@ ctest --test-dir build --output-on-failure -j2 --timeout 300
 
 [ "${QUORIX_SANITIZED:-1}" = 0 ] && exit 0
 
-# Sanitizer settings hold for the build too: test discovery runs the test
-# programs. The suppression files say why each entry is there.
+# Sanitizer settings for everything below (test discovery runs the test
+# programs too). The suppression files say why each entry is there.
 supp="$PWD/tests/sanitizers"
 export ASAN_OPTIONS="detect_leaks=1:abort_on_error=1:check_initialization_order=1"
 export LSAN_OPTIONS="suppressions=$supp/lsan.supp:print_suppressions=0"
 export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1:suppressions=$supp/ubsan.supp"
 
-sanitized_targets="server test_protocol test_common test_server fuzz_frame fuzz_requests fuzz_ini fuzz_text1251 fuzz_console fuzz_client_messages"
-if [ "${QUORIX_SANITIZED:-1}" = all ]; then sanitized_targets=""; fi
-
 stage "sanitized build"
-BUILD_DIR=build-sanitize BUILD_TARGETS="$sanitized_targets" \
-  CMAKE_EXTRA_ARGS="-DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ -DQUORIX_FUZZ=ON" \
+# Build type Sanitized: -O1 with line tables only (cmake/QuorixChecks.cmake),
+# the test programs -O0 (tests/CMakeLists.txt); no benchmarks or load
+# generator, which no test runs. Tests are listed when ctest starts rather
+# than by running every program at build time.
+BUILD_DIR=build-sanitize BUILD_TYPE=Sanitized \
+  CMAKE_EXTRA_ARGS="-DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ -DQUORIX_FUZZ=ON -DQUORIX_SPEED_TOOLS=OFF -DCMAKE_GTEST_DISCOVER_TESTS_DISCOVERY_MODE=PRE_TEST" \
   scripts/setup.sh
 stage "sanitized tests"
-if [ -n "$sanitized_targets" ]; then
-  # Only the programs built above: ctest labels each test with its program.
-  ctest --test-dir build-sanitize --output-on-failure -j2 --timeout 600 \
-        -L "^($(echo $sanitized_targets | tr ' ' '|'))$"
-else
-  ctest --test-dir build-sanitize --output-on-failure -j2 --timeout 600
-fi
+ctest --test-dir build-sanitize --output-on-failure -j2 --timeout 900
 
 stage "fuzzing"
 artifacts="$PWD/build-sanitize/fuzz-artifacts"

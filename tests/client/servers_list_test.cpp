@@ -43,7 +43,7 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST(ServersList, ImportSkipsInvalidLinesAndCountsThem) {
     struct Case {
-        const char* file;
+        std::string file;
         std::vector<ServerEntry> servers;
         int skipped;
     };
@@ -56,7 +56,7 @@ TEST(ServersList, ImportSkipsInvalidLinesAndCountsThem) {
         {"10.0.0.255 Broadcast\r\n1.2.3 Short\r\n", {}, 2},
         {"10.0.0.1 Same\r\n10.0.0.1 Same\r\n", {{"10.0.0.1", "Same"}, {"10.0.0.1", "Same"}}, 0},
         {"", {}, 0},
-        {std::string(100000, 'x').c_str(), {}, 1},
+        {std::string(100000, 'x'), {}, 1},
     };
     for (const Case& c : cases) {
         const ImportedServers got = ImportServersList(c.file);

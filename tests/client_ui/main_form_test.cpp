@@ -21,6 +21,7 @@
 #include "client/ui/user_list.h"
 #include "client/ui/main_form.h"
 #include "client/ui/windowed_client.h"
+#include "windows_fixture.h"
 #include "client/ui/server_form.h"
 #include "common/ini_file.h"
 #include "protocol/server_messages.h"
@@ -28,14 +29,9 @@
 namespace quorix::client {
 namespace {
 
-QApplication& App() {
-    static int argc = 1;
-    static char name[] = "test_client_ui";
-    static char* argv[] = {name, nullptr};
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
-    static QApplication* app = new QApplication(argc, argv);
-    return *app;
-}
+// The program's one application object: a second one would take over
+// Qt's globals from the first.
+QApplication& App() { return uitest::App(); }
 
 bool WaitFor(const std::function<bool()>& done, int timeoutMs = 10000) {
     QElapsedTimer timer;

@@ -162,12 +162,17 @@ void ClearModalActions() { waiting.clear(); }
 
 namespace quorix::testing {
 
-void PickFromNextPopup(const QString& entry) {
-    auto poll = std::make_shared<std::function<void()>>();
-    *poll = [entry, poll] {
+namespace {
+
+// Looks for the pop-up menu every few milliseconds; each try schedules a
+// copy of itself, so nothing owns itself and nothing is left when it ends.
+struct PopupPicker {
+    QString entry;
+
+    void operator()() const {
         auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
         if (!menu) {
-            QTimer::singleShot(5, *poll);
+            QTimer::singleShot(5, *this);
             return;
         }
         for (QAction* action : menu->actions()) {
@@ -179,9 +184,12 @@ void PickFromNextPopup(const QString& entry) {
         }
         ADD_FAILURE() << "no entry " << entry.toStdString() << " in the pop-up menu";
         menu->close();
-    };
-    QTimer::singleShot(5, *poll);
-}
+    }
+};
+
+}  // namespace
+
+void PickFromNextPopup(const QString& entry) { QTimer::singleShot(5, PopupPicker{entry}); }
 
 void ContextMenuAt(QAbstractItemView* view, const QModelIndex& index) {
     QPoint at = view->visualRect(index).center();
