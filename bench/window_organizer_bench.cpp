@@ -11,6 +11,7 @@
 
 #include <filesystem>
 
+#include "client/settings/language_table.h"
 #include "client/tools/organizer.h"
 #include "client/tools/task_list_model.h"
 #include "client/ui/organizer/sheduler_form.h"
@@ -77,10 +78,11 @@ const std::filesystem::path& Folder() {
 void BM_OrganizerLoadAndShow10000Tasks(benchmark::State& state) {
     App();
     const auto& folder = Folder();
+    const LanguageTable texts;
     for (auto _ : state) {
         Organizer organizer;
         if (!organizer.Open(folder)) state.SkipWithError(organizer.error().c_str());
-        TShedulerForm window(organizer);
+        TShedulerForm window(organizer, texts);
         window.show();
         QApplication::processEvents();
         window.taskList()->viewport()->repaint();
