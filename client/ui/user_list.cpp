@@ -4,7 +4,9 @@
 #include <QPainter>
 
 #include "client/core/channel_conversation.h"
+#include "client/core/readable_colour.h"
 #include "client/tools/pictures.h"
+#include "client/ui/looks.h"
 #include "client/ui/qt_text.h"
 
 namespace quorix::client {
@@ -15,11 +17,18 @@ void UserListDelegate::paint(QPainter* p, const QStyleOptionViewItem& option, co
     const QRect r = option.rect;
     const bool selected = option.state & QStyle::State_Selected;
     p->save();
-    p->fillRect(r, selected ? QColor(192, 192, 192) : option.palette.base().color());
+    const QColor background = option.palette.base().color();
+    p->fillRect(r, selected ? QColor(192, 192, 192) : background);
     const int state = index.data(kStateRole).toInt();
     p->drawImage(r.left() + 2, r.top() + 1, StatePicture(state == 0 ? 1 : state));
     p->drawImage(r.left() + 12, r.top() + 1, AvatarPicture(index.data(kAvatarRole).toInt(), AvatarSize::Small));
-    p->setPen(selected ? QColor(0, 0, 255) : index.data(kColourRole).value<QColor>());
+    // A user's own colour is picked for a light list; on a dark scheme it is
+    // lightened just enough to read, like the nicknames in the chat lines.
+    const QColor given = index.data(kColourRole).value<QColor>();
+    p->setPen(selected ? QColor(0, 0, 255)
+                       : WindowsColour(static_cast<std::int32_t>(ReadableOn(
+                             static_cast<std::uint32_t>(ToWindowsColour(given)),
+                             static_cast<std::uint32_t>(ToWindowsColour(background))))));
     QFont font = option.font;
     font.setBold(index.data(Qt::DisplayRole).toString().startsWith(QLatin1Char('@')));
     p->setFont(font);

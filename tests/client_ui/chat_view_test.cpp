@@ -6,10 +6,14 @@
 
 #include <QTextBlock>
 
+#include <algorithm>
+
 #include "client/core/readable_colour.h"
 #include "client/core/renderer.h"
 #include "client/ui/chat_view.h"
 #include "client/ui/looks.h"
+#include "client/tools/pictures.h"
+#include "client/ui/user_list.h"
 #include "windows_fixture.h"
 
 namespace quorix::client::uitest {
@@ -90,6 +94,33 @@ TEST(ChatViewColours, ChangingTheSchemeRestylesTheLinesShown) {
     Colorize(&view, NightScheme());
     view.AppendLine({RenderChatHtml("", "dave", kNavy, "late line", true), ""});
     EXPECT_EQ(ColourOf(view, "late line"), ExpectedOn(NightScheme()).plain);
+}
+
+// The highest contrast against `background` of any pixel in the nickname
+// column of the user list's first row: the pen colour of the text there.
+double NicknameContrast(UserList& list, QColor background) {
+    const QImage image = list.grab().toImage();
+    const auto base = static_cast<std::uint32_t>(ToWindowsColour(background));
+    double best = 1.0;
+    for (int y = 0; y < kUserRowPixels; ++y)
+        for (int x = kSmallAvatarPixels + 17; x < image.width() - 4; ++x)
+            best = std::max(best, ContrastRatio(static_cast<std::uint32_t>(ToWindowsColour(image.pixelColor(x, y))),
+                                                base));
+    return best;
+}
+
+TEST(ChatViewColours, UserListNicknamesStayReadableOnADarkList) {
+    App();
+    const QColor dark(0x18, 0x20, 0x30);
+    UserList list;
+    QPalette palette = list.palette();
+    palette.setColor(QPalette::Base, dark);
+    list.setPalette(palette);
+    list.setFrameShape(QFrame::NoFrame);
+    list.resize(220, 2 * kUserRowPixels);
+    auto* item = new QListWidgetItem(QStringLiteral("WWWWWWWW"), &list);
+    item->setData(kColourRole, QColor(Qt::black));  // a user who picked black
+    EXPECT_GE(NicknameContrast(list, dark), kMinTextContrast - 0.05);
 }
 
 }  // namespace
