@@ -17,6 +17,7 @@
 #include "client/ui/chat_input.h"
 #include "client/ui/chat_view.h"
 #include "client/ui/client_dialogs.h"
+#include "client/ui/file_filter.h"
 #include "client/ui/looks.h"
 #include "client/ui/ui_texts.h"
 #include "desktop/key_forwarding.h"
@@ -47,10 +48,7 @@ void AttachChatViewMenu(ChatView* view, const LanguageTable& t, const MenuTexts&
         menu.addAction(clear, QKeySequence(Qt::CTRL | Qt::Key_Delete), view, &QTextEdit::clear);
         menu.addAction(copy, QKeySequence(Qt::CTRL | Qt::Key_C), view, &QTextEdit::copy);
         menu.addAction(save, QKeySequence(Qt::CTRL | Qt::Key_S), view, [=] {
-            // "Text file (*.txt)|*.txt|Rich ..." -> the dialog's own filter form.
-            const QStringList parts = filter.split('|');
-            QStringList filters;
-            for (int i = 0; i + 1 < parts.size(); i += 2) filters << parts[i];
+            const QStringList filters = DialogFilters(filter);
             QString chosenFilter;
             const QString name = QFileDialog::getSaveFileName(view, title, QString(), filters.join(";;"), &chosenFilter);
             if (!name.isEmpty()) SaveConversation(view, name, chosenFilter == filters.value(0));

@@ -17,6 +17,7 @@
 #include "client/ui/client_dialogs.h"
 #include "client/ui/conversation_parts.h"
 #include "client/ui/looks.h"
+#include "client/ui/file_filter.h"
 #include "client/ui/file_panel.h"
 #include "client/ui/ui_texts.h"
 #include "client/tools/desktop_launcher.h"
@@ -168,11 +169,14 @@ void TPrivateForm::FillNotesMenu(QMenu& menu) {
         // The notes as they are now: the window may close while the
         // file is being chosen, and they are saved all the same.
         const std::string notes = Cp(notes_->toPlainText());
+        const QStringList filters =
+            DialogFilters(Tx(*texts, "PrivateForm", "12", "Text file (*.txt)|*.txt|Any file (*.*)|*.*"));
         QString filter;
         const QString name = QFileDialog::getSaveFileName(window(), Tx(*texts, "PrivateForm", "13", "Save notes to..."),
-                                                          QString(), "Text file (*.txt);;Any file (*.*)", &filter);
+                                                          QString(), filters.join(QStringLiteral(";;")), &filter);
         if (name.isEmpty()) return;
-        QFile file(filter.startsWith("Text") ? name + ".txt" : name);
+        // The first filter is the text one: a bare name becomes a .txt file.
+        QFile file(filter == filters.value(0) ? WithDefaultSuffix(name, QStringLiteral("txt")) : name);
         if (file.open(QIODevice::WriteOnly)) file.write(QByteArray::fromStdString(notes));
     });
 }

@@ -12,6 +12,7 @@
 #include "client/ui/client_dialogs.h"
 #include "client/ui/dialogs/dialog_base.h"
 #include "client/ui/dialogs/key_filter.h"
+#include "client/ui/file_filter.h"
 #include "client/ui/ui_texts.h"
 #include "common/atomic_file.h"
 
@@ -23,14 +24,6 @@ constexpr int kWarningPicture = 2;
 constexpr int kErrorPicture = 3;
 constexpr int kInformationPicture = 0;
 constexpr int kImportErrorNumber = 20;
-
-// The list-file filter of the language table ("A|*.a|B|*.b") as Qt writes it.
-QString QtFilter(const QString& pairs) {
-    const QStringList parts = pairs.split('|');
-    QStringList filters;
-    for (int i = 0; i + 1 < parts.size(); i += 2) filters << parts[i];
-    return filters.join(QStringLiteral(";;"));
-}
 
 std::filesystem::path FilePath(const QString& file) { return std::filesystem::path(file.toStdString()); }
 

@@ -251,34 +251,44 @@ TEST_F(WindowRobustness, ChannelWindowClosedUnderItsDialogs) {
 }
 
 // Saving notes: the notes as they were are written all the same. The notes
-// menu's own entry is triggered without running the menu.
+// menu's own entry is triggered without running the menu. A name typed
+// without a suffix becomes a .txt file; one with its own suffix is kept.
 TEST_F(WindowRobustness, PrivateWindowClosedWhileSavingNotes) {
     AddBob();
-    TempFolder target;
-    TPrivateForm* window = OpenPrivate(*alice, "bob");
-    window->notes()->setPlainText(kNotes);
-    QMenu menu;
-    window->FillNotesMenu(menu);
-    QAction* save = nullptr;
-    for (QAction* a : menu.actions())
-        if (a->text().contains("Save notes")) save = a;
-    ASSERT_NE(save, nullptr);
-    const std::filesystem::path saved = target.path() / "notes";
-    CloseUnderDialog(
-        window, [&] { alice->core->ClosePrivateWindow("bob"); }, [&] { save->trigger(); },
-        [&](QWidget* modal) {
-            auto* chooser = qobject_cast<QFileDialog*>(modal);
-            if (!chooser) return false;
-            // Typed as a user would: selectFile leaves a focused name box as it
-            // is, and an empty name makes the dialog open the folder, not accept.
-            chooser->setDirectory(QString::fromStdString(target.path().string()));
-            auto* name = chooser->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
-            if (!name) return false;
-            name->setText(QStringLiteral("notes"));
-            static_cast<QDialog*>(chooser)->accept();  // the dialog's own (protected) accept
-            return true;
-        });
-    EXPECT_EQ(ReadBytes(saved.string() + ".txt"), kNotesCp);
+    const struct {
+        const char* typed;
+        const char* written;
+    } cases[] = {{"notes", "notes.txt"}, {"notes.txt", "notes.txt"}, {"notes.log", "notes.log"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.typed);
+        TempFolder target;
+        TPrivateForm* window = OpenPrivate(*alice, "bob");
+        window->notes()->setPlainText(kNotes);
+        QMenu menu;
+        window->FillNotesMenu(menu);
+        QAction* save = nullptr;
+        for (QAction* a : menu.actions())
+            if (a->text().contains("Save notes")) save = a;
+        ASSERT_NE(save, nullptr);
+        CloseUnderDialog(
+            window, [&] { alice->core->ClosePrivateWindow("bob"); }, [&] { save->trigger(); },
+            [&](QWidget* modal) {
+                auto* chooser = qobject_cast<QFileDialog*>(modal);
+                if (!chooser) return false;
+                // Typed as a user would: selectFile leaves a focused name box as it
+                // is, and an empty name makes the dialog open the folder, not accept.
+                chooser->setDirectory(QString::fromStdString(target.path().string()));
+                auto* name = chooser->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+                if (!name) return false;
+                name->setText(QString::fromUtf8(c.typed));
+                static_cast<QDialog*>(chooser)->accept();  // the dialog's own (protected) accept
+                return true;
+            });
+        EXPECT_EQ(ReadBytes(target.path() / c.written), kNotesCp);
+        EXPECT_EQ(std::distance(std::filesystem::directory_iterator(target.path()),
+                                std::filesystem::directory_iterator()),
+                  1);
+    }
 }
 
 // Adding a file already on the list: the warning outlives the window.
