@@ -11,6 +11,7 @@
 #include "client/settings/language_table.h"
 #include "common/atomic_file.h"
 #include "common/ini_file.h"
+#include "common/temp_files.h"
 #include "common/temp_folder.h"
 
 namespace quorix::client {
@@ -96,15 +97,7 @@ TEST(ClientLanguage, RussianFileTranslatesEveryKey) {
     EXPECT_NE(t.Text("MainForm", "3"), "&Connect!");
 }
 
-class LanguageFiles : public ::testing::Test {
-protected:
-    std::filesystem::path Write(const std::string& name, const std::string& content) {
-        const std::filesystem::path file = dir_ / name;
-        EXPECT_TRUE(WriteFileAtomically(file, content));
-        return file;
-    }
-    testing::TempFolder dir_;
-};
+class LanguageFiles : public testing::TempFiles {};
 
 TEST_F(LanguageFiles, OneKeyChangesOneText) {
     LanguageTable t;

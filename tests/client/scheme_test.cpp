@@ -7,6 +7,7 @@
 #include "client/settings/color_scheme.h"
 #include "common/atomic_file.h"
 #include "common/ini_file.h"
+#include "common/temp_files.h"
 #include "common/temp_folder.h"
 
 namespace quorix::client {
@@ -39,15 +40,7 @@ TEST(ColorScheme, StyleWordsAndButtonKinds) {
     EXPECT_EQ(GradientKindOf(""), GradientKind::Other);
 }
 
-class SchemeFiles : public ::testing::Test {
-protected:
-    std::filesystem::path Write(const std::string& name, const std::string& content) {
-        const std::filesystem::path file = dir_ / name;
-        EXPECT_TRUE(WriteFileAtomically(file, content));
-        return file;
-    }
-    testing::TempFolder dir_;
-};
+class SchemeFiles : public testing::TempFiles {};
 
 TEST_F(SchemeFiles, RoundTripKeepsEveryValue) {
     tchatcolors s = BuiltInScheme();
