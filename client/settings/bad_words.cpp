@@ -11,9 +11,10 @@ bool IsBadWordSeparator(unsigned char c) {
            (c >= '[' && c <= '`') || (c >= '{' && c <= '~');
 }
 
-void BadWordList::Load(const std::filesystem::path& file) {
+bool BadWordList::Load(const std::filesystem::path& file) {
     std::vector<std::string> words;
-    if (std::optional<std::string> content = ReadWholeFile(file)) {
+    const std::optional<std::string> content = ReadWholeFile(file);
+    if (content) {
         std::string_view rest = *content;
         while (!rest.empty()) {
             const auto eol = rest.find('\n');
@@ -25,6 +26,15 @@ void BadWordList::Load(const std::filesystem::path& file) {
         }
     }
     SetWords(std::move(words));
+    return content.has_value();
+}
+
+std::optional<std::string> BadWordToAdd(const std::vector<std::string>& words, std::string_view typed) {
+    if (typed.empty() || words.size() >= static_cast<std::size_t>(kMaxBadWords)) return std::nullopt;
+    const std::string upper = text::ToUpper1251(typed);
+    for (const std::string& w : words)
+        if (text::ToUpper1251(w) == upper) return std::nullopt;
+    return text::ToLower1251(typed);
 }
 
 bool BadWordList::Save(const std::filesystem::path& file) const {

@@ -3,6 +3,7 @@
 // the filter applied to incoming channel phrases and own private phrases.
 
 #include <filesystem>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -15,8 +16,9 @@ enum class BadWordMode { Off = 0, ReplaceByText = 1, ReplaceByStar = 2, Remove =
 
 class BadWordList {
 public:
-    // Empty lines are dropped; a missing file gives an empty list.
-    void Load(const std::filesystem::path& file);
+    // Empty lines are dropped; a missing file gives an empty list. False
+    // when the file could not be read (the list is then empty).
+    bool Load(const std::filesystem::path& file);
     bool Save(const std::filesystem::path& file) const;
     void SetWords(std::vector<std::string> words);
     const std::vector<std::string>& words() const { return words_; }
@@ -36,5 +38,9 @@ private:
 };
 
 bool IsBadWordSeparator(unsigned char c);
+
+// Adding a typed word to `words`: the word lower-cased, or nullopt when it
+// is empty, the list holds it in any case, or the list is full.
+std::optional<std::string> BadWordToAdd(const std::vector<std::string>& words, std::string_view typed);
 
 }  // namespace quorix::client

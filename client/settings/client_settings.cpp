@@ -208,4 +208,38 @@ bool SaveSettings(const std::filesystem::path& file, const ClientSettings& s,
     return ini.Save(file);
 }
 
+namespace {
+
+template <typename T>
+void TakeChanged(const T& before, const T& after, T& into) {
+    if (!(before == after)) into = after;
+}
+
+}  // namespace
+
+void CopyChangedSettings(const ClientSettings& before, const ClientSettings& after, ClientSettings& into) {
+    // The servers list and the chosen entry go together: a row number means
+    // nothing without its list.
+    if (before.servers != after.servers || before.hostIndex != after.hostIndex) {
+        into.servers = after.servers;
+        into.hostIndex = after.hostIndex;
+        into.host = CurrentServerAddress(into);
+    }
+    TakeChanged(before.port, after.port, into.port);
+    TakeChanged(before.pingtime, after.pingtime, into.pingtime);
+    for (const TextKey& t : kTexts) TakeChanged(before.*t.field, after.*t.field, into.*t.field);
+    TakeChanged(before.password, after.password, into.password);
+    TakeChanged(before.sex, after.sex, into.sex);
+    TakeChanged(before.avatar, after.avatar, into.avatar);
+    TakeChanged(before.color, after.color, into.color);
+    for (const BoolKey& b : kOptionFlags) TakeChanged(before.*b.field, after.*b.field, into.*b.field);
+    for (const IntKey& n : kOptionNumbers) TakeChanged(before.*n.field, after.*n.field, into.*n.field);
+    TakeChanged(before.LoadHistoryEvents, after.LoadHistoryEvents, into.LoadHistoryEvents);
+    for (int i = 0; i < kSoundEventCount; ++i) {
+        TakeChanged(before.sounds[i].file, after.sounds[i].file, into.sounds[i].file);
+        TakeChanged(before.sounds[i].play, after.sounds[i].play, into.sounds[i].play);
+    }
+    for (const FolderKey& f : kFolders) TakeChanged(before.dirs.*f.field, after.dirs.*f.field, into.dirs.*f.field);
+}
+
 }  // namespace quorix::client

@@ -94,4 +94,10 @@ ClientSettings LoadSettings(const std::filesystem::path& file,
 bool SaveSettings(const std::filesystem::path& file, const ClientSettings& settings,
                   secrets::Protector* protector = nullptr);
 
+// Every setting whose value differs between `before` and `after` takes its
+// value from `after` in `into`; the others keep what `into` holds. A dialog
+// that edited a copy stores only what was changed in it, so a value the
+// program changed meanwhile (a nickname swapped at login) stays.
+void CopyChangedSettings(const ClientSettings& before, const ClientSettings& after, ClientSettings& into);
+
 }  // namespace quorix::client

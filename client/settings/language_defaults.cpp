@@ -600,6 +600,9 @@ constexpr LanguageDefault kDefaults[] = {
     {"ClientMessages", "7", "Insert phrase (Alt+T)"},
     {"ClientMessages", "8", "Background:"},
     {"ClientMessages", "9", "Font color:"},
+    {"ClientMessages", "10", "%1 could not be written."},
+    {"ClientMessages", "11", "%1 could not be read."},
+    {"ClientMessages", "12", "The search for servers could not use UDP port %1."},
     // The organizer and its dialogs.
     {"ShedulerForm", "1", "Organizer"},
     {"ShedulerForm", "2", "\xCF\xEB\xE0\xED\xE8\xF0\xEE\xE2\xF9\xE8\xEA"},
@@ -625,6 +628,8 @@ constexpr LanguageDefault kDefaults[] = {
     {"ShedulerForm", "22", "Delete person"},
     {"ShedulerForm", "23", "\xC2\xF1\xE5 \xE7\xE0\xEF\xE8\xF1\xE8"},
     {"ShedulerForm", "24", "Warning!"},
+    {"ShedulerForm", "25", "Do you really want to delete this task?"},
+    {"ShedulerForm", "26", "Do you really want to delete all tasks shown in the list?"},
     {"AddTaskForm", "1", "Add new task wizard"},
     {"AddTaskForm", "2", "&Date of task"},
     {"AddTaskForm", "3", "&Time of task"},

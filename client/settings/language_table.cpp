@@ -50,9 +50,15 @@ void LanguageTable::Load(const std::filesystem::path& file) {
     if (std::string_view(bytes).starts_with(kUtf8Mark)) bytes.erase(0, kUtf8Mark.size());
     const IniDocument ini = IniDocument::Parse(bytes);
     for (const LanguageDefault& d : LanguageDefaults()) {
+        // A key that is present gives its text even when empty: a language
+        // may leave a text out on purpose.
+        if (!ini.Has(d.section, d.key)) {
+            texts_[Slot(d.section, d.key)] = std::string(d.text);
+            continue;
+        }
         std::string value = ini.ReadString(d.section, d.key);
         if (utf8) value = text::Utf8ToCp1251(value);
-        texts_[Slot(d.section, d.key)] = value.empty() ? std::string(d.text) : std::move(value);
+        texts_[Slot(d.section, d.key)] = std::move(value);
     }
 }
 

@@ -15,8 +15,8 @@ public:
     LanguageTable();  // built-in defaults
 
     // LoadLanguage: every entry from the language file, the built-in default
-    // where the file, its section or the key is missing or the value empty
-    // (a caption never goes blank). Section names match without regard to
+    // where the file, its section or the key is missing (a key with an empty
+    // value gives an empty text). Section names match without regard to
     // case. A file written as UTF-8 is taken as such and kept as 1251.
     void Load(const std::filesystem::path& file);
 
@@ -74,7 +74,8 @@ inline constexpr int kLookingUp = 1, kConnected = 2, kConnecting = 3, kDisconnec
 // The client's own log lines and hints (section "ClientMessages").
 namespace client_text {
 inline constexpr int kNothingOpens = 1, kNoTalkLog = 2, kSyncNotDone = 3, kOrganizerClosed = 4, kOrganizerFailed = 5,
-                     kInsertSmileHint = 6, kInsertPhraseHint = 7, kBackgroundLabel = 8, kFontColourLabel = 9;
+                     kInsertSmileHint = 6, kInsertPhraseHint = 7, kBackgroundLabel = 8, kFontColourLabel = 9,
+                     kNotWritten = 10, kNotRead = 11, kSearchPortBusy = 12;
 }  // namespace client_text
 
 }  // namespace quorix::client

@@ -27,60 +27,60 @@ bool SameFolders(const Folders& a, const Folders& b) {
 
 }  // namespace
 
-OptionsShown RememberShown(const ClientSettings& s) { return {s.nickname, s.color, s.avatar, s.sex}; }
+OptionsShown RememberShown(const ClientSettings& s) { return {s, s.avatar}; }
 
 ApplyResult ApplyOptions(ClientCore& core, const ClientSettings& edited, const std::vector<std::string>& badWords,
                          OptionsShown& shown, const std::filesystem::path& program) {
     ApplyResult result;
     userdata& u = core.user();
     const bool connected = core.connection().IsConnected();
-    const int oldHotKey = u.hotkey;
-    const Folders oldFolders = u.dirs;
-    const std::string scheme = u.colorscheme;
+    const ClientSettings inForce = u;
+    ClientSettings wanted = inForce;
+    CopyChangedSettings(shown.settings, edited, wanted);
+    wanted.colorscheme = inForce.colorscheme;
+    wanted.Language = inForce.Language;
 
     // 1-2: port, keep-alive time (the running keep-alive takes it), servers.
-    u.port = edited.port;
-    u.pingtime = edited.pingtime;
+    u.port = wanted.port;
+    u.pingtime = wanted.pingtime;
     core.connection().SetKeepAliveMinutes(u.pingtime);
-    u.servers = edited.servers;
-    u.hostIndex = edited.hostIndex;
+    u.servers = wanted.servers;
+    u.hostIndex = wanted.hostIndex;
     u.host = CurrentServerAddress(u);
 
     // 3-6: profile; the server hears each change once, while connected.
-    u.name = edited.name;
-    u.email = edited.email;
-    u.www = edited.www;
-    u.nickname = edited.nickname;
-    if (u.nickname != shown.nickname) {
+    u.name = wanted.name;
+    u.email = wanted.email;
+    u.www = wanted.www;
+    u.nickname = wanted.nickname;
+    if (u.nickname != inForce.nickname) {
         if (connected) SendChange(core, protocol::BuildNick(u.nickname), "/nick " + u.nickname);
         emit core.state().nicknameChanged();
     }
-    u.alternate = edited.alternate;
-    u.password = edited.password;
-    u.color = edited.color;
-    if (u.color != shown.color) {
+    u.alternate = wanted.alternate;
+    u.password = wanted.password;
+    u.color = wanted.color;
+    if (u.color != inForce.color) {
         if (connected) SendChange(core, protocol::BuildColor(u.color & 0xFFFFFFu), "/color " + std::to_string(u.color));
         RefreshChannels(core);  // the input lines take the new colour either way
     }
-    u.avatar = edited.avatar;
+    u.avatar = wanted.avatar;
     if (u.avatar != shown.avatar && connected)
         SendChange(core, protocol::BuildAvatar(static_cast<std::uint8_t>(u.avatar)), "/avatar " + std::to_string(u.avatar));
-    u.sex = edited.sex;
-    if (u.sex != shown.sex && connected) {
+    u.sex = wanted.sex;
+    if (u.sex != inForce.sex && connected) {
         SendChange(core, protocol::BuildChangeSex(u.sex), "/sex " + std::to_string(u.sex));
         RefreshChannels(core);
     }
-    shown = RememberShown(u);
 
     // 7: the autostart entry, on every apply.
-    SetRunAtStart(edited.RunAtStartWin, program);
+    SetRunAtStart(wanted.RunAtStartWin, program);
 
-    // 8-12: everything else as the dialog holds it; the scheme in force stays.
-    static_cast<ClientSettings&>(u) = edited;
-    u.host = CurrentServerAddress(u);
-    u.colorscheme = scheme;
-    result.hotKeyChanged = u.hotkey != oldHotKey;
-    if (!SameFolders(oldFolders, u.dirs)) {
+    // 8-12: everything else as stored above.
+    static_cast<ClientSettings&>(u) = wanted;
+    shown = RememberShown(u);
+    result.hotKeyChanged = u.hotkey != inForce.hotkey;
+    if (!SameFolders(inForce.dirs, u.dirs)) {
         core.ResolveFolders();
         result.foldersChanged = true;
     }

@@ -15,12 +15,13 @@ namespace quorix::client {
 
 class ClientCore;
 
-// What the dialog showed when it opened; a change from it is sent.
+// What the dialog showed when it opened: Apply stores only the settings
+// changed from these, so what the program changed meanwhile (a nickname
+// swapped at login) stays. `avatar` is the avatar the server last heard
+// of: the ">" button makes its choice current at once, the apply sends it.
 struct OptionsShown {
-    std::string nickname;
-    std::uint32_t color = 0;
+    ClientSettings settings;
     int avatar = 0;
-    std::uint8_t sex = 0;
 };
 OptionsShown RememberShown(const ClientSettings& settings);
 
@@ -31,10 +32,13 @@ struct ApplyResult {
     bool badWordsSaved = false;
 };
 
-// ApplyData. `edited` holds every setting as the dialog shows it; the
-// colour scheme's file name and the language are the ones in force.
-// `shown` is updated to the values now stored, so a second apply sends
-// nothing new. `program` is the executable the autostart entry starts.
+// ApplyData. `edited` holds every setting as the dialog shows it; those
+// changed from `shown` are stored, the others keep the values in force, and
+// the colour scheme's file name and the language are the ones in force. The
+// server hears of a nickname, colour or sex that differs from the one in
+// force, and of an avatar that differs from `shown.avatar`. `shown` is
+// updated to the values now stored, so a second apply sends nothing new.
+// `program` is the executable the autostart entry starts.
 ApplyResult ApplyOptions(ClientCore& core, const ClientSettings& edited, const std::vector<std::string>& badWords,
                          OptionsShown& shown, const std::filesystem::path& program);
 

@@ -15,6 +15,14 @@ bool Organizer::Open(const std::filesystem::path& tempFolder) {
     if (!db_.Open(OrganizerDatabase::FileIn(tempFolder))) return false;
     Reload();
     ReloadPeople();
+    notes_ = db_.Notebook().value_or(QString());
+    return true;
+}
+
+bool Organizer::SaveNotes(const QString& text) {
+    if (text == notes_) return true;
+    if (!Done(db_.SaveNotebook(text))) return false;
+    notes_ = text;
     return true;
 }
 

@@ -58,6 +58,10 @@ public:
     bool UpdatePerson(const Person& person);
     bool DeletePersonRow(int row);
 
+    // The notebook page's text, as stored.
+    const QString& notes() const { return notes_; }
+    bool SaveNotes(const QString& text);
+
     // Reminders: the check pauses while a task is edited (nested pauses count).
     void PauseReminders();
     void ResumeReminders();
@@ -84,6 +88,7 @@ private:
     TaskOrder order_;
     std::vector<Task> tasks_;
     std::vector<Person> people_;
+    QString notes_;
     QTimer timer_;
     int pauses_ = 0;
 };

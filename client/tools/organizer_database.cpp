@@ -47,6 +47,10 @@ const char* const kCreateTasks[] = {
 // Index names are shared by all tables of a file, so the address book's
 // unique key cannot take the tasks' name.
 constexpr const char* kPeopleKeyIndex = "CREATE UNIQUE INDEX IndexName_peoples ON peoples (n)";
+// The notebook page's text, one row (n = 1); files made before it had the
+// page stored get the table when they are opened.
+constexpr const char* kCreateNotebook = "CREATE TABLE IF NOT EXISTS notebook (n INTEGER PRIMARY KEY, text TEXT NOT NULL)";
+constexpr int kNotebookRow = 1;
 
 QString CreatePeopleStatement() {
     QString sql = QStringLiteral("CREATE TABLE peoples (n INTEGER PRIMARY KEY AUTOINCREMENT");
@@ -175,6 +179,7 @@ QString CheckOrCreate(QSqlDatabase& db) {
         for (const char* statement : kCreateTasks)
             if (!q.exec(QLatin1String(statement))) return SqlError(q);
         if (!q.exec(CreatePeopleStatement()) || !q.exec(QLatin1String(kPeopleKeyIndex))) return SqlError(q);
+        if (!q.exec(QLatin1String(kCreateNotebook))) return SqlError(q);
         if (!q.exec(QStringLiteral("PRAGMA application_id = %1").arg(kOrganizerApplicationId))) return SqlError(q);
         if (!q.exec(QStringLiteral("PRAGMA user_version = %1").arg(kOrganizerSchemaVersion))) return SqlError(q);
         return QString();
@@ -194,6 +199,7 @@ QString CheckOrCreate(QSqlDatabase& db) {
     }
     // Rewriting the version is the smallest write: a read-only file fails here.
     if (!q.exec(QStringLiteral("PRAGMA user_version = %1").arg(kOrganizerSchemaVersion))) return SqlError(q);
+    if (!q.exec(QLatin1String(kCreateNotebook))) return SqlError(q);
     return QString();
 }
 
@@ -233,6 +239,27 @@ void OrganizerDatabase::Close() {
         db.close();
     }
     QSqlDatabase::removeDatabase(connection_);
+}
+
+std::optional<QString> OrganizerDatabase::Notebook() {
+    if (!open_) return std::nullopt;
+    QSqlQuery q(QSqlDatabase::database(connection_, false));
+    q.prepare(QStringLiteral("SELECT text FROM notebook WHERE n = ?"));
+    q.addBindValue(kNotebookRow);
+    if (!q.exec()) {
+        Fail(SqlError(q));
+        return std::nullopt;
+    }
+    return q.next() ? q.value(0).toString() : QString();
+}
+
+bool OrganizerDatabase::SaveNotebook(const QString& text) {
+    if (!open_) return false;
+    QSqlQuery q(QSqlDatabase::database(connection_, false));
+    q.prepare(QStringLiteral("INSERT OR REPLACE INTO notebook (n, text) VALUES (?, ?)"));
+    q.addBindValue(kNotebookRow);
+    q.addBindValue(text);
+    return q.exec() || Fail(SqlError(q));
 }
 
 std::optional<std::int64_t> OrganizerDatabase::AddTask(const Task& task) {

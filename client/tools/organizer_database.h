@@ -1,6 +1,6 @@
 #pragma once
 // The organizer's database: one SQLite file, Temp/database.dat, with the
-// tables `tasks` and `peoples`. It is checked before anything is written:
+// tables `tasks` and `peoples`, and `notebook` for the notebook page. It is checked before anything is written:
 // a file that is damaged, locked by another client, read-only or made by
 // another program is refused and left exactly as it was. Every statement
 // takes its values as bound parameters.
@@ -61,6 +61,10 @@ public:
     std::optional<std::int64_t> AddPerson(const Person& person);
     bool UpdatePerson(const Person& person);  // the row with person.n
     bool DeletePerson(std::int64_t n);
+
+    // The notebook page's text (empty when none was stored yet).
+    std::optional<QString> Notebook();
+    bool SaveNotebook(const QString& text);
 
 private:
     bool Fail(const QString& what);

@@ -1,5 +1,7 @@
 #include "client/tools/quick_messages.h"
 
+#include <optional>
+
 #include "common/ini_file.h"
 
 namespace quorix::client {
@@ -12,10 +14,11 @@ QuickMessages LoadQuickMessages(const std::filesystem::path& file) {
 }
 
 bool SaveQuickMessages(const std::filesystem::path& file, const QuickMessages& messages) {
-    bool ok = true;
-    for (int i = 0; i < kQuickMessageCount; ++i)
-        ok = WriteIniString(file, "QuickMsg", std::to_string(i + 1), messages[i]) && ok;
-    return ok;
+    // One write for all nine, so a failure leaves the old file whole.
+    std::optional<IniDocument> ini = IniDocument::TryLoad(file);
+    if (!ini) return false;  // unreadable: never replace it
+    for (int i = 0; i < kQuickMessageCount; ++i) ini->WriteString("QuickMsg", std::to_string(i + 1), messages[i]);
+    return ini->Save(file);
 }
 
 }  // namespace quorix::client

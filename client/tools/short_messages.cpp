@@ -39,4 +39,21 @@ std::string IncomingShortMessageLine(std::string_view stamp, const protocol::InB
     return "[" + std::string(stamp) + "] " + m.sender + "> " + m.text;
 }
 
+bool ShortMessageInbox::Arrive(ReceivedShortMessage message) {
+    if (!showing_) return showing_ = true;
+    waiting_.push_back(std::move(message));
+    if (waiting_.size() > kMaxWaitingShortMessages) waiting_.pop_front();
+    return false;
+}
+
+std::optional<ReceivedShortMessage> ShortMessageInbox::Next() {
+    if (waiting_.empty()) {
+        showing_ = false;
+        return std::nullopt;
+    }
+    ReceivedShortMessage next = std::move(waiting_.front());
+    waiting_.pop_front();
+    return next;
+}
+
 }  // namespace quorix::client

@@ -3,6 +3,8 @@
 // channels are checked, the BROADCAST request, the log entries of sent and
 // received messages, and the line the incoming window shows.
 
+#include <deque>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -29,5 +31,28 @@ std::string BuildShortMessage(int picture, std::string_view text, const std::vec
 std::vector<std::string> ShortMessageOutLog(std::string_view stamp, std::string_view ownNick, std::string_view text);
 // The incoming window's text: "[stamp] nick> text".
 std::string IncomingShortMessageLine(std::string_view stamp, const protocol::InBroadcast& message);
+
+// Messages that waited beyond this are dropped, the oldest first.
+inline constexpr std::size_t kMaxWaitingShortMessages = 100;
+
+struct ReceivedShortMessage {
+    protocol::InBroadcast message;
+    std::string stamp;  // when it came
+};
+
+// The received short messages the incoming window shows one after another:
+// one that comes while another is shown waits until that one is closed.
+class ShortMessageInbox {
+public:
+    // True when nothing is shown: the caller shows `message` now.
+    bool Arrive(ReceivedShortMessage message);
+    // The shown message was closed: the next one to show, or nullopt.
+    std::optional<ReceivedShortMessage> Next();
+    std::size_t waiting() const { return waiting_.size(); }
+
+private:
+    std::deque<ReceivedShortMessage> waiting_;
+    bool showing_ = false;
+};
 
 }  // namespace quorix::client

@@ -16,6 +16,9 @@ namespace {
 
 std::filesystem::path QuickFile(const ClientCore& core) { return core.folders().temp / "quickmsg.dat"; }
 
+constexpr int kErrorPicture = 3;
+constexpr int kErrorCaption = 51;  // "Error!"
+
 }  // namespace
 
 ClientDialogs::ClientDialogs(ClientCore& core, QWidget* owner)
@@ -47,7 +50,6 @@ void ClientDialogs::ShowQuickMessageMenu(const QPoint& at, const std::function<v
 void ClientDialogs::FillQuickMessageMenu(QMenu& menu, const std::function<void(const QString&)>& insert) {
     for (int i = 0; i < kQuickMessageCount; ++i) {
         const QString text = Qs(quick_[i]);
-        if (text.isEmpty()) continue;
         QAction* action = menu.addAction(text);
         action->setShortcut(QKeySequence(Qt::ALT | static_cast<Qt::Key>(Qt::Key_1 + i)));
         connect(action, &QAction::triggered, this, [insert, text] { insert(text); });
@@ -77,6 +79,18 @@ TQuestionForm* ClientDialogs::AskLater(const QString& caption, const QString& pr
     return box;
 }
 
+TMessageForm* ClientDialogs::ShowWriteError(const std::filesystem::path& file) {
+    return ShowMessageLater(Qs(core_.texts().Message(kErrorCaption)),
+                            Qs(core_.texts().Own(client_text::kNotWritten)).arg(QString::fromStdString(file.string())),
+                            kErrorPicture);
+}
+
+TMessageForm* ClientDialogs::ShowReadError(const std::filesystem::path& file) {
+    return ShowMessageLater(Qs(core_.texts().Message(kErrorCaption)),
+                            Qs(core_.texts().Own(client_text::kNotRead)).arg(QString::fromStdString(file.string())),
+                            kErrorPicture);
+}
+
 bool ClientDialogs::EditQuickMessages() {
     const LanguageTable& t = core_.texts();
     QDialog editor(qobject_cast<QWidget*>(parent()));
@@ -98,7 +112,7 @@ bool ClientDialogs::EditQuickMessages() {
     connect(cancel, &QPushButton::clicked, &editor, &QDialog::reject);
     if (editor.exec() != QDialog::Accepted) return false;
     for (int i = 0; i < kQuickMessageCount; ++i) quick_[i] = Cp(lines[i]->text());
-    SaveQuickMessages(QuickFile(core_), quick_);
+    if (!SaveQuickMessages(QuickFile(core_), quick_)) ShowWriteError(QuickFile(core_));
     return true;
 }
 

@@ -4,6 +4,7 @@
 
 #include <QMenu>
 
+#include <filesystem>
 #include <functional>
 #include <memory>
 
@@ -46,8 +47,8 @@ public:
     QuickMessages& quickMessages() { return quick_; }
     // The quick-message menu: nine messages (Alt+1..Alt+9) and the editor (Alt+0).
     void ShowQuickMessageMenu(const QPoint& at, const std::function<void(const QString&)>& insert);
-    // The menu's items: one per quick message that has a text (empty slots
-    // are left out, each kept on its own Alt+digit), then the editor.
+    // The menu's items: the nine quick messages on Alt+1..Alt+9 (an empty
+    // one too, so every text keeps its place and shortcut), then the editor.
     void FillQuickMessageMenu(QMenu& menu, const std::function<void(const QString&)>& insert);
     // "Edit "quick" messages": true when confirmed (then saved).
     bool EditQuickMessages();
@@ -58,6 +59,10 @@ public:
     TMessageForm* ShowMessageLater(const QString& caption, const QString& prompt, int picture);
     TQuestionForm* AskLater(const QString& caption, const QString& prompt, int picture,
                             std::function<void(bool yes)> answered);
+    // The error box for a file that could not be written or read (never
+    // modal: a connection may be waiting meanwhile).
+    TMessageForm* ShowWriteError(const std::filesystem::path& file);
+    TMessageForm* ShowReadError(const std::filesystem::path& file);
 
 private:
     ClientCore& core_;

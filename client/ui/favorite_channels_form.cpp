@@ -109,13 +109,16 @@ TFavoriteChannelsForm::TFavoriteChannelsForm(ClientCore& core, ClientDialogs& di
     resize(460, 300);
 }
 
-void TFavoriteChannelsForm::Open() { Refill(); }
+void TFavoriteChannelsForm::Open() {
+    working_ = core_.user().favorites;
+    Refill();
+}
 
 void TFavoriteChannelsForm::Refill() {
     list_->clear();
     const QIcon keyed(QPixmap::fromImage(DialogPicture(kLockPicture).scaled(16, 16, Qt::KeepAspectRatio, Qt::SmoothTransformation)));
     const QIcon open(QPixmap::fromImage(WindowBarPicture(WindowIcon::Channel)));
-    for (const FavoriteChannel& f : core_.user().favorites.entries()) {
+    for (const FavoriteChannel& f : working_.entries()) {
         auto* item = new QTreeWidgetItem(list_, {QString(), Qs(f.name), QString(static_cast<int>(f.key.size()), '*'), Qs(f.topic)});
         item->setIcon(0, f.key.empty() ? open : keyed);
     }
@@ -137,38 +140,38 @@ void TFavoriteChannelsForm::ShowExists() {
 void TFavoriteChannelsForm::AddFavorite() {
     editor_.Open(std::nullopt, OfferedChannels());
     if (editor_.exec() != QDialog::Accepted) return;
-    Favorites& favorites = core_.user().favorites;
-    if (favorites.Find(editor_.channel().name) != -1) return ShowExists();
-    favorites.Add(editor_.channel());
+    if (working_.Find(editor_.channel().name) != -1) return ShowExists();
+    working_.Add(editor_.channel());
     Refill();
 }
 
 void TFavoriteChannelsForm::EditFavorite(int row) {
-    Favorites& favorites = core_.user().favorites;
-    if (row < 0 || row >= static_cast<int>(favorites.entries().size())) return;
-    editor_.Open(favorites.entries()[row], OfferedChannels());
+    if (row < 0 || row >= static_cast<int>(working_.entries().size())) return;
+    editor_.Open(working_.entries()[row], OfferedChannels());
     if (editor_.exec() != QDialog::Accepted) return;
-    if (!favorites.Update(row + 1, editor_.channel())) return ShowExists();
+    if (!working_.Update(row + 1, editor_.channel())) return ShowExists();
     Refill();
 }
 
 void TFavoriteChannelsForm::RemoveSelected() {
     const int row = list_->indexOfTopLevelItem(list_->currentItem());
-    Favorites& favorites = core_.user().favorites;
-    if (row < 0 || row >= static_cast<int>(favorites.entries().size())) return;
+    if (row < 0 || row >= static_cast<int>(working_.entries().size())) return;
     if (!dialogs_.question.Ask(Tx(core_.texts(), "Messages", "66", "Warning!"),
                                Tx(core_.texts(), "Messages", "67", "Do you really want to delete this channel?"),
                                kWarningPicture))
         return;
-    const std::string name = favorites.entries()[row].name;
-    favorites.Remove(name);
+    const std::string name = working_.entries()[row].name;
+    working_.Remove(name);
     Refill();
 }
 
 void TFavoriteChannelsForm::done(int result) {
-    Favorites& favorites = core_.user().favorites;
-    if (result == QDialog::Accepted) favorites.Save(core_.folders().favoritesFile(), &core_.protector());
-    else favorites.Load(core_.folders().favoritesFile(), &core_.protector());
+    if (result == QDialog::Accepted) {
+        core_.user().favorites = working_;
+        const std::filesystem::path file = core_.folders().favoritesFile();
+        if (!working_.Save(file, &core_.protector())) dialogs_.ShowWriteError(file);
+    }
+    working_ = Favorites();
     QDialog::done(result);
 }
 

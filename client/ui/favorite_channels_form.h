@@ -1,7 +1,9 @@
 #pragma once
 // "Favorite channels": the channels joined after each login, with the
-// editor "Favorite channel". Ok writes favorite.ini; Cancel reads it back,
-// undoing the changes.
+// editor "Favorite channel". The dialog edits a copy of the list, so a
+// login that reloads favorite.ini while it is open neither loses the edits
+// nor moves the rows under them; Ok makes the copy the list and writes it,
+// Cancel drops it.
 
 #include <QComboBox>
 #include <QDialog>
@@ -57,6 +59,7 @@ public:
 
     QTreeWidget* list() const { return list_; }
     TAddFavoriteChannelForm& editor() { return editor_; }
+    const Favorites& working() const { return working_; }
 
     void done(int result) override;
 
@@ -69,6 +72,7 @@ private:
     ClientDialogs& dialogs_;
     QTreeWidget* list_;
     TAddFavoriteChannelForm editor_;
+    Favorites working_;
 };
 
 }  // namespace quorix::client

@@ -51,8 +51,9 @@ TMainForm::TMainForm(ClientCore& core, QWidget* parent) : QMainWindow(parent), c
     dialogs_ = std::make_unique<ClientDialogs>(core, this);
     options_ = new TOptionsForm(core, *dialogs_, this);
     tools_ = std::make_unique<ToolWindows>(core, *dialogs_, this);
+    // Find searches on the port typed in the dialog, not the stored one.
     options_->editServers = [this](std::vector<ServerEntry>& servers, int) {
-        return tools_->EditServerEntries(servers, core_.user().port);
+        return tools_->EditServerEntries(servers, options_->edited().port);
     };
     mdi_ = new QMdiArea(this);
     mdi_->setBackground(WindowsColour(core.scheme().item(kMainBackground).background));

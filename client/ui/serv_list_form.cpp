@@ -130,8 +130,15 @@ void TServListForm::Open(const std::vector<ServerEntry>& servers, int port, std:
     working_ = servers;
     if (static_cast<int>(working_.size()) > kMaxServers) working_.resize(kMaxServers);
     searchPort_ = std::move(searchPort);
-    finder_.Listen(port);
+    ListenOn(port);
     Refill();
+}
+
+bool TServListForm::ListenOn(int port) {
+    if (port <= 0 || finder_.Listen(port)) return port > 0;
+    dialogs_.ShowMessageLater(Tx(texts_, "Messages", "51", "Error!"),
+                              Qs(texts_.Own(client_text::kSearchPortBusy)).arg(port), kErrorPicture);
+    return false;
 }
 
 int TServListForm::selectedRow() const {
@@ -153,7 +160,7 @@ void TServListForm::Refill() {
 
 int TServListForm::Find() {
     const int port = searchPort_ ? searchPort_() : finder_.listeningPort();
-    return port > 0 ? finder_.Search(port) : 0;
+    return ListenOn(port) ? finder_.Search(port) : 0;
 }
 
 void TServListForm::OnFound(const ServerEntry& server) {
@@ -187,7 +194,10 @@ void TServListForm::ClearList() {
 }
 
 bool TServListForm::ExportTo(const QString& file) {
-    if (!WriteFileAtomically(FilePath(file), ExportServersList(working_))) return false;
+    if (!WriteFileAtomically(FilePath(file), ExportServersList(working_))) {
+        dialogs_.ShowWriteError(FilePath(file));
+        return false;
+    }
     dialogs_.message.Show(QStringLiteral("Information"),
                           QStringLiteral("Servers list exported successfully to: \n") + file, kInformationPicture);
     return true;
@@ -195,7 +205,10 @@ bool TServListForm::ExportTo(const QString& file) {
 
 bool TServListForm::ImportFrom(const QString& file) {
     const auto text = ReadWholeFile(FilePath(file));
-    if (!text) return false;
+    if (!text) {
+        dialogs_.ShowReadError(FilePath(file));
+        return false;
+    }
     const ImportedServers imported = ImportServersList(*text);
     working_ = imported.servers;
     Refill();

@@ -68,6 +68,8 @@ public:
 private:
     void Refill();
     void OnFound(const ServerEntry& server);
+    // Opens the receiver on `port`; a port that cannot be bound is shown.
+    bool ListenOn(int port);
 
     const LanguageTable& texts_;
     ClientDialogs& dialogs_;

@@ -182,6 +182,7 @@ TSMSForm::TSMSForm(ClientCore& core, SmsPictures& pictures, QWidget* parent) : Q
 }
 
 void TSMSForm::Open() {
+    SetLarge(false);  // the lists open on "Select users >>" each time
     realNames_ = core_.user().NickOrName;
     text_->clear();
     users_->clear();
@@ -331,10 +332,21 @@ TGetSMSForm::TGetSMSForm(ClientCore& core, SmsPictures& pictures, QWidget* paren
 }
 
 void TGetSMSForm::ShowMessage(const protocol::InBroadcast& m) {
+    ReceivedShortMessage received{m, datetime::FormatDateTime(core_.Now())};
+    if (inbox_.Arrive(received)) Display(received);
+}
+
+void TGetSMSForm::done(int result) {
+    QDialog::done(result);
+    if (const auto next = inbox_.Next()) Display(*next);
+}
+
+void TGetSMSForm::Display(const ReceivedShortMessage& received) {
+    const protocol::InBroadcast& m = received.message;
     sender_ = m.sender;
     avatarNumber_ = m.avatar;
     text_->clear();
-    text_->setPlainText(Qs(IncomingShortMessageLine(datetime::FormatDateTime(core_.Now()), m)));
+    text_->setPlainText(Qs(IncomingShortMessageLine(received.stamp, m)));
     sex_->setPixmap(QPixmap::fromImage(SexPicture(m.sex)));
     avatar_->setIcon(QIcon(QPixmap::fromImage(AvatarPicture(m.avatar, AvatarSize::Large))));
     avatar_->setToolTip(Qs(m.sender));

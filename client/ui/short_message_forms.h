@@ -14,6 +14,7 @@
 
 #include <memory>
 
+#include "client/tools/short_messages.h"
 #include "client/tools/sms_pictures.h"
 #include "protocol/server_messages.h"
 
@@ -88,9 +89,12 @@ class TGetSMSForm : public QDialog {
     Q_OBJECT
 public:
     TGetSMSForm(ClientCore& core, SmsPictures& pictures, QWidget* parent = nullptr);
-    // Fills the window from a received message and shows it (not modal:
-    // the connection goes on meanwhile).
+    // Shows a received message (not modal: the connection goes on
+    // meanwhile); while another one is shown it waits, and each closing
+    // shows the next.
     void ShowMessage(const protocol::InBroadcast& message);
+    std::size_t waiting() const { return inbox_.waiting(); }
+    void done(int result) override;
 
     QTextEdit* textArea() const { return text_; }
     QToolButton* avatarButton() const { return avatar_; }
@@ -107,8 +111,11 @@ private:
     QLabel* realName_;
     QLabel* email_;
     SmsPictureView* view_;
+    void Display(const ReceivedShortMessage& received);
+
     std::string sender_;
     int avatarNumber_ = 0;
+    ShortMessageInbox inbox_;
 };
 
 }  // namespace quorix::client

@@ -121,7 +121,23 @@ TAddModifyPhonesListForm::TAddModifyPhonesListForm(ClientCore& core, ClientDialo
     connect(remove_, &QPushButton::clicked, this, &TAddModifyPhonesListForm::RemoveSelected);
     connect(ok, &QPushButton::clicked, this, &QDialog::accept);
     connect(list_, &QListWidget::itemDoubleClicked, this, [this](QListWidgetItem* item) { ModifyRow(list_->row(item)); });
+    // The providers asked for at opening arrive later: the lines take their names.
+    connect(&core.state(), &ClientState::mobileProvidersReceived, this, &TAddModifyPhonesListForm::RenameProviders);
     resize(440, 300);
+}
+
+void TAddModifyPhonesListForm::RenameProviders() {
+    const userdata& u = core_.user();
+    QListWidgetItem* current = list_->currentItem();
+    // Every item keeps its entry, so the lines can be renamed where they are.
+    for (int row = 0; row < list_->count(); ++row) {
+        QListWidgetItem* item = list_->item(row);
+        const int at = item->data(kEntryRole).toInt();
+        if (at >= 0 && at < static_cast<int>(u.phoneBook.size()))
+            item->setText(Qs(PhoneEntryText(u.phoneBook[at], u.mobileProviders)));
+    }
+    list_->sortItems();
+    if (current) list_->setCurrentItem(current);
 }
 
 void TAddModifyPhonesListForm::Open() {
@@ -237,7 +253,8 @@ void TModifyMobTemplates::accept() {
     std::vector<std::string> templates;
     for (int i = 0; i < list_->count(); ++i) templates.push_back(Cp(list_->item(i)->text()));
     core_.user().smsTemplates = templates;
-    SaveTemplates(core_.folders().temp / kTemplatesFile, templates);
+    const std::filesystem::path file = core_.folders().temp / kTemplatesFile;
+    if (!SaveTemplates(file, templates)) dialogs_.ShowWriteError(file);
     QDialog::accept();
 }
 
@@ -311,6 +328,13 @@ TSMSMobileForm::TSMSMobileForm(ClientCore& core, ClientDialogs& dialogs, QWidget
             QDesktopServices::openUrl(QUrl::fromLocalFile(QString::fromStdString(file.string())));
     });
     connect(close, &QPushButton::clicked, this, &QDialog::reject);
+    connect(&core.state(), &ClientState::mobileProvidersReceived, this, [this] {
+        // The recipients take the providers' names; the chosen one stays chosen.
+        const userdata& u = core_.user();
+        const int chosen = recipient_->currentIndex() < 0 ? -1 : FindPhoneEntry(u.phoneBook, Cp(recipient_->currentText()));
+        FillRecipients();
+        if (chosen >= 0) recipient_->setCurrentIndex(recipient_->findText(Qs(PhoneEntryText(u.phoneBook[chosen], u.mobileProviders))));
+    });
     resize(440, 360);
 }
 
@@ -416,8 +440,10 @@ void TSMSMobileForm::Send() {
 
 void TSMSMobileForm::done(int result) {
     const userdata& u = core_.user();
-    SaveProviders(core_.folders().temp / kProvidersFile, u.mobileProviders);
-    SavePhoneBook(core_.folders().temp / kPhoneBookFile, u.phoneBook);
+    const std::filesystem::path providers = core_.folders().temp / kProvidersFile;
+    const std::filesystem::path book = core_.folders().temp / kPhoneBookFile;
+    if (!SaveProviders(providers, u.mobileProviders)) dialogs_.ShowWriteError(providers);
+    if (!SavePhoneBook(book, u.phoneBook)) dialogs_.ShowWriteError(book);
     QDialog::done(result);
 }
 

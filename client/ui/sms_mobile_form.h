@@ -76,6 +76,7 @@ public:
 
 private:
     void Refill();
+    void RenameProviders();  // each line again with the providers' names now known
     int EntryOfRow(int row) const;
 
     ClientCore& core_;

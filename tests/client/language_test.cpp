@@ -32,7 +32,7 @@ TEST(ClientLanguage, TableHasEverySectionAndKey) {
         {"Errors", {0, 37}}, {"EditQuickMsgForm", {1, 4}}, {"FavoriteChannelsForm", {1, 8}},
         {"AddFavoriteChannelForm", {1, 9}}, {"Messages", {1, 70}}, {"consolehelp", {0, 45}},
         // The client's own log lines and hints; the organizer window and its dialogs.
-        {"ClientMessages", {1, 9}}, {"ShedulerForm", {1, 24}}, {"AddTaskForm", {1, 19}}, {"ShowTaskForm", {1, 14}}, {"PersonForm", {1, 38}}};
+        {"ClientMessages", {1, 12}}, {"ShedulerForm", {1, 26}}, {"AddTaskForm", {1, 19}}, {"ShowTaskForm", {1, 14}}, {"PersonForm", {1, 38}}};
     std::set<std::string> expected;
     for (const auto& [section, range] : ranges)
         for (int k = range.first; k <= range.second; ++k) expected.insert(section + "/" + std::to_string(k));
@@ -45,9 +45,9 @@ TEST(ClientLanguage, TableHasEverySectionAndKey) {
         EXPECT_TRUE(seen.insert(std::string(d.section) + "/" + std::string(d.key)).second) << d.section << "/" << d.key;
     }
     EXPECT_EQ(seen, expected);
-    // 582 texts of the chat windows and dialogs, 9 of the client's own lines
-    // and hints, 95 of the organizer.
-    constexpr std::size_t kTexts = 582 + 9 + 95;
+    // 582 texts of the chat windows and dialogs, 12 of the client's own lines
+    // and hints, 97 of the organizer.
+    constexpr std::size_t kTexts = 582 + 12 + 97;
     EXPECT_EQ(LanguageDefaults().size(), kTexts);
     EXPECT_EQ(LanguageTable().size(), kTexts);
 }
@@ -122,7 +122,6 @@ TEST_F(LanguageFiles, BadFilesGiveBuiltInTexts) {
     };
     const Case cases[] = {
         {"empty.ini", ""},
-        {"blank values.ini", "[MainForm]\r\n3=\r\n2=\r\n"},
         {"truncated.ini", "[MainForm]\r\n3"},
         {"binary.ini", std::string("\xFF\xFE[\0M\0a\0i\0n\0", 12)},
         {"garbage.ini", "\x01\x02\x03=\r\n[[[\r\n=x\r\n"},
@@ -136,6 +135,16 @@ TEST_F(LanguageFiles, BadFilesGiveBuiltInTexts) {
     LanguageTable t;
     t.Load(dir_ / "missing.ini");
     EXPECT_EQ(t.Text("MainForm", "3"), "&Connect!");
+}
+
+// A key that a language file has, with nothing after "=", is an empty text
+// there; only missing keys fall back to the built-in texts.
+TEST_F(LanguageFiles, PresentEmptyKeyGivesEmptyText) {
+    LanguageTable t;
+    t.Load(Write("blank values.ini", "[MainForm]\r\n3=\r\n[Messages]\r\n2=\r\n"));
+    EXPECT_EQ(t.Text("MainForm", "3"), "");
+    EXPECT_EQ(t.Message(msg::kConnected), "");
+    EXPECT_EQ(t.Text("MainForm", "2"), "&Quorix");
 }
 
 TEST_F(LanguageFiles, Utf8FileIsKeptAs1251) {

@@ -128,6 +128,32 @@ TEST(BadWordFilter, ListFileDropsEmptyLines) {
     EXPECT_EQ(ReadFile(dir.path() / "out.dat"), "one\r\ntwo\r\n");
 }
 
+// A typed word is lower-cased and added unless the list holds it in any
+// case (an imported list keeps its capitals).
+TEST(BadWordFilter, AddingAWordIgnoresCase) {
+    const std::vector<std::string> listed = {"Mist", "fog"};
+    struct Case {
+        const char* typed;
+        std::optional<std::string> added;
+    };
+    const Case cases[] = {
+        {"MIST", std::nullopt}, {"mist", std::nullopt}, {"Fog", std::nullopt},
+        {"Rain", "rain"},       {"\xC4\xCE\xC6\xC4\xDC", "\xE4\xEE\xE6\xE4\xFC"},  // 1251 capitals
+        {"", std::nullopt},
+    };
+    for (const Case& c : cases) EXPECT_EQ(BadWordToAdd(listed, c.typed), c.added) << c.typed;
+    EXPECT_EQ(BadWordToAdd(std::vector<std::string>(kMaxBadWords, "w"), "new"), std::nullopt);
+}
+
+TEST(BadWordFilter, UnreadableListFileIsReported) {
+    TempDir dir;
+    std::filesystem::create_directories(dir.path() / "folder.dat");
+    BadWordList list;
+    EXPECT_FALSE(list.Load(dir.path() / "folder.dat"));
+    EXPECT_TRUE(list.words().empty());
+    EXPECT_FALSE(list.Load(dir.path() / "missing.dat"));
+}
+
 TEST(CommandHistory, SameLineMovesToTheEnd) {
     CommandHistory h;
     h.Add("/ping");

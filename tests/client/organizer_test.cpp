@@ -56,7 +56,7 @@ protected:
 TEST_F(OrganizerTest, CreatesTablesAndIndexesOnAFreshFile) {
     if (!HaveSqlite3()) GTEST_SKIP() << "sqlite3 not installed";
     EXPECT_EQ(Sqlite(File(), "SELECT name FROM sqlite_master WHERE type='table' AND name NOT LIKE 'sqlite%' ORDER BY name;"),
-              "peoples\ntasks\n");
+              "notebook\npeoples\ntasks\n");
     EXPECT_EQ(Sqlite(File(), "SELECT name FROM sqlite_master WHERE type='index' AND tbl_name='tasks' ORDER BY name;"),
               "IndexName\nind_a_Date\nind_a_Time\nind_a_shortdesc\nind_d_Date\nind_d_Time\nind_d_shortdesc\n");
     EXPECT_EQ(Sqlite(File(), "SELECT name FROM sqlite_master WHERE type='index' AND tbl_name='peoples';"),

@@ -209,6 +209,30 @@ TEST(ShortMessages, RequestLogAndIncomingLine) {
     EXPECT_TRUE(ShortMessageSendEnabled("Hi", 1));
 }
 
+// Messages that come while one is shown wait and are shown in turn, the
+// oldest dropped beyond the limit.
+TEST(ShortMessages, InboxShowsEachInTurn) {
+    auto message = [](const std::string& text) {
+        ReceivedShortMessage r;
+        r.message.text = text;
+        r.stamp = "t";
+        return r;
+    };
+    ShortMessageInbox inbox;
+    EXPECT_TRUE(inbox.Arrive(message("one")));
+    EXPECT_FALSE(inbox.Arrive(message("two")));
+    EXPECT_FALSE(inbox.Arrive(message("three")));
+    EXPECT_EQ(inbox.waiting(), 2u);
+    EXPECT_EQ(inbox.Next()->message.text, "two");
+    EXPECT_EQ(inbox.Next()->message.text, "three");
+    EXPECT_FALSE(inbox.Next().has_value());
+    EXPECT_TRUE(inbox.Arrive(message("four"))) << "nothing shown: at once";
+
+    for (std::size_t i = 0; i < kMaxWaitingShortMessages + 5; ++i) inbox.Arrive(message(std::to_string(i)));
+    EXPECT_EQ(inbox.waiting(), kMaxWaitingShortMessages);
+    EXPECT_EQ(inbox.Next()->message.text, "5");
+}
+
 TEST(PictureFile, LayoutOfLengthsThenImages) {
     std::vector<std::string> images(kSmsPictureCount);
     for (int i = 0; i < kSmsPictureCount; ++i) images[i] = std::string(static_cast<std::size_t>(i + 1), static_cast<char>('a' + i % 26));

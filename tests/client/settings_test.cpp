@@ -136,6 +136,50 @@ TEST(ClientSettings, RoundTripKeepsEveryKeyAndOtherSections) {
     EXPECT_EQ(ReadIniString(f.ini, "custom", "keep"), "me");
 }
 
+// Every stored setting changed in the edited copy reaches the settings in
+// force, and nothing else does: the file of defaults with each value
+// altered gives a copy that differs in every setting.
+TEST(ClientSettings, CopyChangedSettingsTakesEveryChangedSettingAndNoOther) {
+    SettingsFiles f;
+    const ClientSettings defaults;
+    ASSERT_TRUE(SaveSettings(f.ini, defaults, &f.protector));
+    IniDocument altered = IniDocument::Load(f.ini);
+    for (const std::string& section : altered.Sections())
+        for (const std::string& key : altered.Keys(section)) {
+            const std::string value = altered.ReadString(section, key);
+            std::string next = value + "x";
+            if (value == "0" || value == "1") next = value == "0" ? "1" : "0";
+            else if (!value.empty() && value.find_first_not_of("0123456789") == std::string::npos) next = std::to_string(std::stoll(value) + 1);
+            if (key == "LoadHistoryEvents") next = "previous_7";
+            altered.WriteString(section, key, next);
+        }
+    ASSERT_TRUE(altered.Save(f.ini));
+    const ClientSettings edited = f.Load();
+
+    // Written back, the result must read as the edited copy, key by key.
+    auto keys = [&f](const ClientSettings& s) {
+        const std::filesystem::path file = f.dir.path() / "compare.ini";
+        std::filesystem::remove(file);
+        EXPECT_TRUE(SaveSettings(file, s, &f.protector));
+        IniDocument doc = IniDocument::Load(file);
+        std::vector<std::string> lines;
+        for (const std::string& section : doc.Sections())
+            for (const std::string& key : doc.Keys(section))
+                if (key != "Password") lines.push_back(section + "/" + key + "=" + doc.ReadString(section, key));
+        return lines;
+    };
+    ClientSettings into = defaults;
+    CopyChangedSettings(defaults, edited, into);
+    EXPECT_EQ(keys(into), keys(edited));
+    EXPECT_EQ(into.password, edited.password);
+
+    // Nothing changed in the copy: what is in force stays as it is.
+    ClientSettings inForce = edited;
+    CopyChangedSettings(defaults, defaults, inForce);
+    EXPECT_EQ(keys(inForce), keys(edited));
+    EXPECT_EQ(inForce.password, edited.password);
+}
+
 TEST(ClientSettings, ClearTextPasswordIsTakenAsItStands) {
     SettingsFiles f;
     WriteFile(f.ini, "[user]\nPassword=plainold\n");

@@ -9,6 +9,8 @@
 #include <QAbstractButton>
 #include <QMessageBox>
 #include <QLineEdit>
+#include <QProcess>
+#include <QStandardPaths>
 #include <QToolBar>
 
 #include "client/core/client_core.h"
@@ -16,6 +18,7 @@
 #include "client/tools/task_list_model.h"
 #include "client/settings/window_placement.h"
 #include "client/ui/main_form.h"
+#include "client/ui/dialogs/general_dialogs.h"
 #include "client/ui/qt_text.h"
 #include "client/ui/organizer/add_task_form.h"
 #include "client/ui/organizer/person_form.h"
@@ -68,6 +71,17 @@ struct OrganizerClient {
 };
 
 void Click(QAbstractButton* button) { button->click(); }
+
+// Answers the next question box, keeping its text in `asked`.
+ModalAnswerer AnswerQuestion(bool yes, QString* asked) {
+    return ModalAnswerer([yes, asked](QWidget* modal) {
+        auto* question = qobject_cast<TQuestionForm*>(modal);
+        if (!question) return false;
+        *asked = question->prompt()->text();
+        (yes ? question->yesButton() : question->noButton())->click();
+        return true;
+    });
+}
 
 TEST(OrganizerWindow, TaskAddedThroughTheWizardRemindsOnTheTestClockUntilCompleted) {
     OrganizerClient client;
@@ -157,12 +171,77 @@ TEST(OrganizerWindow, TaskAddedThroughTheWizardRemindsOnTheTestClockUntilComplet
     EXPECT_EQ(organizer.tasks().at(0).completed, kTaskEnabled);
     w.filterBox(kTaskEnabled)->setChecked(false);
     EXPECT_EQ(w.taskModel()->rowCount(), 0);
-    w.clearAction()->trigger();
+    w.clearAction()->trigger();  // nothing shown: no question, nothing deleted
     w.filterBox(kTaskEnabled)->setChecked(true);
     EXPECT_EQ(w.taskModel()->rowCount(), 1);
     w.taskList()->selectRow(0);
-    w.deleteAction()->trigger();
+    {
+        QString asked;
+        auto yes = AnswerQuestion(true, &asked);
+        w.deleteAction()->trigger();
+        EXPECT_EQ(yes.answered, 1);
+    }
     EXPECT_EQ(w.taskModel()->rowCount(), 0);
+}
+
+// "Delete task" and "Clear database" ask first, in the language's words:
+// No keeps the rows, Yes removes them.
+TEST(OrganizerWindow, DeleteAndClearAskFirst) {
+    OrganizerClient client;
+    client.DeferredStart();
+    client.form->ShowOrganizer();
+    TShedulerForm& w = client.window();
+    Organizer& organizer = *client.form->organizer();
+    struct Case {
+        const char* question;
+        QAction* action;
+        int leftAfterYes;
+    };
+    const Case cases[] = {{"Do you really want to delete this task?", w.deleteAction(), 1},
+                          {"Do you really want to delete all tasks shown in the list?", w.clearAction(), 0}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.question);
+        while (organizer.tasks().size() < 2)
+            ASSERT_TRUE(organizer.AddTask(MakeTask(QDate(2006, 2, 1), QTime(9, 0), QStringLiteral("task"), {}, OffsetForChoice(1))));
+        for (bool yes : {false, true}) {
+            w.taskList()->selectRow(0);
+            QString asked;
+            auto answer = AnswerQuestion(yes, &asked);
+            c.action->trigger();
+            EXPECT_EQ(answer.answered, 1);
+            EXPECT_EQ(asked, c.question);
+            EXPECT_EQ(w.taskModel()->rowCount(), yes ? c.leftAfterYes : 2);
+        }
+    }
+}
+
+// The notebook keeps its text in the organizer's file, where another
+// program reads it, and shows it again after a restart.
+TEST(OrganizerWindow, NotebookTextIsStored) {
+    const QString typed = QString::fromUtf8("Купить хлеб\nCall Ann at 5");
+    std::filesystem::path file;
+    TempFolder keep;
+    {
+        OrganizerClient client;
+        client.DeferredStart();
+        client.form->ShowOrganizer();
+        TShedulerForm& w = client.window();
+        w.pages()->setCurrentIndex(2);
+        w.notesBox()->setPlainText(typed);
+        w.hide();  // closing the window writes it
+        file = keep.path() / "database.dat";
+        std::filesystem::copy_file(client.DatabaseFile(), file);
+        if (QStandardPaths::findExecutable(QStringLiteral("sqlite3")).isEmpty()) GTEST_SKIP() << "sqlite3 not installed";
+        QProcess sqlite;
+        sqlite.start(QStringLiteral("sqlite3"), {QString::fromStdString(client.DatabaseFile().string()),
+                                                 QStringLiteral("SELECT text FROM notebook")});
+        ASSERT_TRUE(sqlite.waitForFinished(10000));
+        EXPECT_EQ(QString::fromUtf8(sqlite.readAllStandardOutput()).trimmed(), typed);
+    }
+    OrganizerClient again(ReadBytes(file));
+    again.DeferredStart();
+    again.form->ShowOrganizer();
+    EXPECT_EQ(again.window().notesBox()->toPlainText(), typed);
 }
 
 TEST(OrganizerWindow, AddressBookAddsEditsAndDeletesPeople) {

@@ -57,7 +57,7 @@ QImage Picture(const QIcon& icon, QSize size) {
     return icon.pixmap(size).toImage().convertToFormat(QImage::Format_ARGB32);
 }
 
-TEST(ScreenDetails, QuickMessageMenuLeavesOutEmptySlots) {
+TEST(ScreenDetails, QuickMessageMenuShowsAllNineSlots) {
     Screen s;
     QuickMessages& quick = s.form->dialogs().quickMessages();
     quick = {};
@@ -69,11 +69,13 @@ TEST(ScreenDetails, QuickMessageMenuLeavesOutEmptySlots) {
     QList<QAction*> items;
     for (QAction* a : menu.actions())
         if (!a->isSeparator()) items << a;
-    ASSERT_EQ(items.size(), 3);  // two messages and the editor
-    EXPECT_EQ(items[0]->text(), QString::fromUtf8("\xD0\x9F\xD1\x80\xD0\xB8\xD0\xB2\xD0\xB5\xD1\x82"));
-    EXPECT_EQ(items[0]->shortcut(), QKeySequence(Qt::ALT | Qt::Key_2)) << "each keeps its own key";
-    EXPECT_EQ(items[1]->shortcut(), QKeySequence(Qt::ALT | Qt::Key_7));
-    items[1]->trigger();
+    ASSERT_EQ(items.size(), 10);  // nine messages, empty ones too, and the editor
+    for (int i = 0; i < kQuickMessageCount; ++i)
+        EXPECT_EQ(items[i]->shortcut(), QKeySequence(Qt::ALT | static_cast<Qt::Key>(Qt::Key_1 + i))) << i;
+    EXPECT_EQ(items[0]->text(), "");
+    EXPECT_EQ(items[1]->text(), QString::fromUtf8("\xD0\x9F\xD1\x80\xD0\xB8\xD0\xB2\xD0\xB5\xD1\x82"));
+    EXPECT_EQ(items[9]->shortcut(), QKeySequence(Qt::ALT | Qt::Key_0));
+    items[6]->trigger();
     EXPECT_EQ(inserted, QStringList{"bye"});
 }
 

@@ -178,8 +178,11 @@ QLineEdit* TOptionsForm::folderEdit(std::string Folders::*folder) const {
 
 void TOptionsForm::Prepare() {
     edited_ = core_.user();
-    edited_.badwordsreplaceto = core_.user().badwordsreplaceto;
+    // An avatar picked with ">" and then cancelled is current but not sent
+    // yet: the next apply still sends it.
+    const int heardAvatar = shown_.avatar;
     shown_ = RememberShown(edited_);
+    if (avatarUnsent_) shown_.avatar = heardAvatar;
     ShowSettings();
     words_->clear();
     for (const std::string& w : core_.user().badWords.words()) words_->addItem(Qs(w));
@@ -209,18 +212,17 @@ void TOptionsForm::CheckMinimalParams() {
 
 void TOptionsForm::ApplyData() {
     ReadControls();
-    std::vector<std::string> words;
-    for (int i = 0; i < words_->count(); ++i) words.push_back(Cp(words_->item(i)->text()));
     edited_.Language = core_.user().Language;
-    const ApplyResult result = ApplyOptions(core_, edited_, words, shown_, QCoreApplication::applicationFilePath().toStdString());
+    const ApplyResult result = ApplyOptions(core_, edited_, ListedBadWords(), shown_, QCoreApplication::applicationFilePath().toStdString());
     edited_ = core_.user();
     if (result.hotKeyChanged) emit core_.state().hotKeyChanged();
     if (result.foldersChanged) {
         FillLanguages();
         scheme_->Fill();
     }
-    if (!result.settingsSaved)
-        dialogs_.message.Show(Qs(core_.texts().Message(51)), QStringLiteral("client.ini could not be written."), 3);
+    avatarUnsent_ = false;
+    if (!result.settingsSaved) dialogs_.ShowWriteError(core_.folders().settingsFile());
+    if (!result.badWordsSaved) dialogs_.ShowWriteError(core_.folders().badWordsFile());
     apply_->setEnabled(false);
 }
 
@@ -236,6 +238,19 @@ void TOptionsForm::closeEvent(QCloseEvent* event) { QDialog::closeEvent(event); 
 void TOptionsForm::SetAvatar(int avatar) {
     edited_.avatar = avatar;
     avatarPicture_->setPixmap(QPixmap::fromImage(AvatarPicture(avatar, AvatarSize::Large)));
+}
+
+void TOptionsForm::PickAvatar(int avatar) {
+    SetAvatar(avatar);
+    core_.user().avatar = avatar;
+    avatarUnsent_ = true;
+    Changed();
+}
+
+void TOptionsForm::SetSoundFile(SoundEvent event, const std::string& file) {
+    edited_.sounds[SoundIndex(event)].file = file;
+    core_.user().sounds[SoundIndex(event)].file = file;
+    Changed();
 }
 
 void TOptionsForm::SetColor(std::uint32_t windowsRgb) {

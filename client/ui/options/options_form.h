@@ -73,9 +73,15 @@ public:
     QCheckBox* checkBox(bool ClientSettings::*setting) const;
     QLineEdit* folderEdit(std::string Folders::*folder) const;
     QListWidget* badWordsList() const { return words_; }
+    QListWidget* soundsList() const { return sounds_; }
     SchemeEditor* schemeEditor() const { return scheme_; }
-    // The avatar chosen with ">" and the colour of the swatch (kept until applied).
+    // The avatar shown; PickAvatar is the ">" button's choice, current at
+    // once (a Cancel keeps it) and sent to the server by the next apply.
     void SetAvatar(int avatar);
+    void PickAvatar(int avatar);
+    // "&Setup": the sound file of `event`, current at once (a Cancel keeps it).
+    void SetSoundFile(SoundEvent event, const std::string& file);
+    // The colour of the swatch (kept until applied).
     void SetColor(std::uint32_t windowsRgb);
     const ClientSettings& edited() const { return edited_; }
 
@@ -112,6 +118,7 @@ private:
     void FillLanguages();
     void ChooseLanguage(int index);
     void EditServers();
+    std::vector<std::string> ListedBadWords() const;  // the bad-word list as shown
     void AddBadWord();
     void RemoveBadWord();
     void ImportBadWords();
@@ -126,6 +133,7 @@ private:
     ClientDialogs& dialogs_;
     ClientSettings edited_;
     OptionsShown shown_;
+    bool avatarUnsent_ = false;  // PickAvatar changed the avatar since the last apply
     bool loading_ = false;
 
     QTreeWidget* tree_;

@@ -184,8 +184,7 @@ QWidget* TOptionsForm::BuildConnectionPage() {
         const int chosen = dialogs_.changeAvatar.Run(edited_.avatar);
         dialogs_.changeAvatar.Close();
         if (chosen < 0 || chosen == edited_.avatar) return;
-        SetAvatar(chosen);
-        Changed();
+        PickAvatar(chosen);
     });
     colorSwatch_ = new QPushButton(logon);
     colorSwatch_->setObjectName(QStringLiteral("ColorSwatch"));
@@ -483,13 +482,12 @@ QWidget* TOptionsForm::BuildSoundsPage() {
     connect(setupSound_, &QPushButton::clicked, this, [this] {
         const int row = sounds_->currentRow();
         if (row < 0) return;
-        std::string& file = edited_.sounds[SoundIndex(kSoundRows[row].event)].file;
-        const std::filesystem::path current = PathFromText(file);
+        const SoundEvent event = kSoundRows[row].event;
+        const std::filesystem::path current = PathFromText(edited_.sounds[SoundIndex(event)].file);
         const QString folder = current.has_parent_path() ? QString::fromStdString(current.parent_path().string()) : QString();
         const QString chosen = QFileDialog::getOpenFileName(this, QString(), folder, QStringLiteral("Wave files (*.wav);;Any file (*)"));
         if (chosen.isEmpty()) return;
-        file = Cp(chosen);  // kept as client.ini holds it; the player converts it back
-        Changed();
+        SetSoundFile(event, Cp(chosen));  // kept as client.ini holds it; the player converts it back
     });
     layout->addWidget(soundsOff_);
     layout->addWidget(sounds_, 1);
@@ -673,12 +671,17 @@ void TOptionsForm::ChooseLanguage(int index) {
 void TOptionsForm::AddBadWord() {
     const LanguageTable& t = core_.texts();
     const auto word = dialogs_.input.Ask(Qs(t.Text(kSection, "94")), Qs(t.Text(kSection, "95")), 0);
-    if (!word || word->empty()) return;
-    const QString lower = Qs(*word).toLower();
-    if (!words_->findItems(lower, Qt::MatchExactly).isEmpty()) return;
-    if (words_->count() >= kMaxBadWords) return;
-    words_->addItem(lower);
+    if (!word) return;
+    const std::optional<std::string> added = BadWordToAdd(ListedBadWords(), *word);
+    if (!added) return;
+    words_->addItem(Qs(*added));
     Changed();
+}
+
+std::vector<std::string> TOptionsForm::ListedBadWords() const {
+    std::vector<std::string> words;
+    for (int i = 0; i < words_->count(); ++i) words.push_back(Cp(words_->item(i)->text()));
+    return words;
 }
 
 void TOptionsForm::RemoveBadWord() {
@@ -695,7 +698,10 @@ void TOptionsForm::ImportBadWords() {
     const QString file = QFileDialog::getOpenFileName(this, QString(), QString(), filter);
     if (file.isEmpty()) return;
     BadWordList list;
-    list.Load(file.toStdString());
+    if (!list.Load(file.toStdString())) {
+        dialogs_.ShowReadError(file.toStdString());
+        return;
+    }
     words_->clear();
     for (const std::string& w : list.words()) words_->addItem(Qs(w));
     Changed();
@@ -712,11 +718,9 @@ void TOptionsForm::ExportBadWords() {
     const int which = choices.indexOf(chosenFilter);
     if (which == 0) file += QStringLiteral(".dat");
     else if (which == 1) file += QStringLiteral(".txt");
-    std::vector<std::string> words;
-    for (int i = 0; i < words_->count(); ++i) words.push_back(Cp(words_->item(i)->text()));
     BadWordList list;
-    list.SetWords(words);
-    list.Save(file.toStdString());
+    list.SetWords(ListedBadWords());
+    if (!list.Save(file.toStdString())) dialogs_.ShowWriteError(file.toStdString());
 }
 
 void TOptionsForm::ClearLogs() {

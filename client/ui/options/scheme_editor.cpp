@@ -175,9 +175,15 @@ SchemeEditor::NewResult SchemeEditor::NewScheme(const std::string& name) {
     const std::string file = name + ".ini";
     const auto path = SchemePath(core_.folders().colors, file);
     if (name.empty() || path.empty()) return NewResult::Refused;  // a name that would leave the folder
+    // A scheme whose title differs from its file name still owns the file.
+    std::error_code ec;
+    if (std::filesystem::exists(path, ec) || ec) return NewResult::NameTaken;
     tchatcolors scheme = BuiltInScheme();
     scheme.name = name;
-    if (!SaveScheme(path, scheme)) return NewResult::Refused;
+    if (!SaveScheme(path, scheme)) {
+        dialogs_.ShowWriteError(path);
+        return NewResult::NotWritten;
+    }
     core_.scheme() = scheme;
     core_.user().colorscheme = file;
     core_.ListSchemes();

@@ -30,7 +30,7 @@ public:
     // "Visual &scheme": the scheme at `index` of the list becomes current.
     void ChooseScheme(int index);
     // "&New" with this name (the input dialog's answer).
-    enum class NewResult { Created, NameTaken, Refused };
+    enum class NewResult { Created, NameTaken, Refused, NotWritten };
     NewResult NewScheme(const std::string& name);
     // "&Delete" after the question was answered yes.
     void DeleteCurrentScheme();

@@ -20,7 +20,8 @@ enum Sheduler : int {
     kTitle = 1, kTasksTab, kPeopleTab, kNotebookTab, kAddTaskAction, kDeleteTaskAction, kClearAction,
     kEnabledFilter, kDisabledFilter, kCompletedFilter, kDateColumn, kTimeColumn, kEventColumn,
     kCompleteMenu, kEnableMenu, kDisableMenu, kFamilyColumn, kGivenColumn, kPatronymicColumn,
-    kAddPersonAction, kEditPersonAction, kDeletePersonAction, kAllNotes, kReminderTitle
+    kAddPersonAction, kEditPersonAction, kDeletePersonAction, kAllNotes, kReminderTitle, kDeleteTaskQuestion,
+    kClearQuestion
 };
 // AddTaskForm (the remind choices are shared with the task editor)
 enum AddTask : int {

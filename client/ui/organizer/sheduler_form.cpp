@@ -10,6 +10,7 @@
 
 #include "client/tools/organizer.h"
 #include "client/tools/task_list_model.h"
+#include "client/ui/dialogs/general_dialogs.h"
 #include "client/ui/organizer/add_task_form.h"
 #include "client/ui/organizer/organizer_texts.h"
 #include "client/ui/organizer/person_form.h"
@@ -20,6 +21,10 @@ namespace quorix::client {
 namespace {
 
 constexpr int kShownPeopleColumns = 3;  // family name, given name, patronymic
+constexpr int kWarningPicture = 2;
+// The notebook is written this long after the last key press (and when the
+// window closes), not on every key.
+constexpr int kNotesSaveDelayMs = 1000;
 
 QToolBar* PageToolBar(QWidget* parent) {
     auto* bar = new QToolBar(parent);
@@ -35,6 +40,7 @@ TShedulerForm::TShedulerForm(Organizer& organizer, const LanguageTable& texts, Q
     wizard_ = new TAddTaskForm(texts_, this);
     editor_ = new TShowTaskForm(texts_, this);
     personForm_ = new TPersonForm(texts_, this);
+    question_ = new TQuestionForm(texts_, this);
 
     pages_ = new QTabWidget(this);
     pages_->setTabPosition(QTabWidget::South);
@@ -92,6 +98,7 @@ void TShedulerForm::Localize() {
 
 TShedulerForm::~TShedulerForm() {
     if (editor_->isVisible()) organizer_.ResumeReminders();
+    SaveNotes();
 }
 
 QWidget* TShedulerForm::BuildTasksPage() {
@@ -100,9 +107,9 @@ QWidget* TShedulerForm::BuildTasksPage() {
     add_ = bar->addAction(style()->standardIcon(QStyle::SP_FileIcon), QString(), this,
                           [this] { wizard_->Open(organizer_.Now()); });
     delete_ = bar->addAction(style()->standardIcon(QStyle::SP_TrashIcon), QString(), this,
-                             [this] { organizer_.DeleteRow(SelectedRow()); });
-    clear_ = bar->addAction(style()->standardIcon(QStyle::SP_DialogResetButton), QString(),
-                            this, [this] { organizer_.ClearShown(); });
+                             &TShedulerForm::DeleteSelected);
+    clear_ = bar->addAction(style()->standardIcon(QStyle::SP_DialogResetButton), QString(), this,
+                            &TShedulerForm::ClearShown);
     tasksBar_ = bar;
     auto* filterRow = new QHBoxLayout;
     filterRow->addWidget(bar, 1);
@@ -186,7 +193,14 @@ QWidget* TShedulerForm::BuildPeoplePage() {
 
 QWidget* TShedulerForm::BuildNotebookPage() {
     auto* page = new QWidget(this);
-    auto* notes = new QPlainTextEdit(page);
+    notes_ = new QPlainTextEdit(page);
+    notesSaver_ = new QTimer(this);
+    notesSaver_->setSingleShot(true);
+    notesSaver_->setInterval(kNotesSaveDelayMs);
+    connect(notesSaver_, &QTimer::timeout, this, &TShedulerForm::SaveNotes);
+    connect(notes_, &QPlainTextEdit::textChanged, this, [this] {
+        if (notesShown_) notesSaver_->start();
+    });
     notesDate_ = new QDateEdit(QDate::currentDate(), page);
     notesDate_->setCalendarPopup(true);
     allNotes_ = new QCheckBox(page);
@@ -197,8 +211,29 @@ QWidget* TShedulerForm::BuildNotebookPage() {
     top->addStretch(1);
     auto* layout = new QVBoxLayout(page);
     layout->addLayout(top);
-    layout->addWidget(notes, 1);
+    layout->addWidget(notes_, 1);
     return page;
+}
+
+void TShedulerForm::SaveNotes() {
+    notesSaver_->stop();
+    if (notesShown_ && organizer_.isOpen()) organizer_.SaveNotes(notes_->toPlainText());
+}
+
+bool TShedulerForm::Confirm(int questionKey) {
+    using namespace organizer_text;
+    return question_->Ask(Text(texts_, kSheduler, kReminderTitle), Text(texts_, kSheduler, questionKey), kWarningPicture);
+}
+
+void TShedulerForm::DeleteSelected() {
+    const int row = SelectedRow();
+    if (row < 0 || row >= static_cast<int>(organizer_.tasks().size())) return;
+    if (Confirm(organizer_text::kDeleteTaskQuestion)) organizer_.DeleteRow(row);
+}
+
+void TShedulerForm::ClearShown() {
+    if (organizer_.tasks().empty()) return;
+    if (Confirm(organizer_text::kClearQuestion)) organizer_.ClearShown();
 }
 
 QCheckBox* TShedulerForm::filterBox(int state) const {
@@ -239,11 +274,18 @@ void TShedulerForm::FillPeople() {
 
 void TShedulerForm::showEvent(QShowEvent* event) {
     QWidget::showEvent(event);
+    // The window shows only with the database open: the stored notes come
+    // in the first time.
+    if (!notesShown_ && organizer_.isOpen()) {
+        notes_->setPlainText(organizer_.notes());
+        notesShown_ = true;
+    }
     emit visibilityChanged(true);
 }
 
 void TShedulerForm::hideEvent(QHideEvent* event) {
     QWidget::hideEvent(event);
+    SaveNotes();
     emit visibilityChanged(false);
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 // The organizer window: the task list with its tool bar, state filters,
-// sorting titles and context menu; the address book; the notebook page.
+// sorting titles and context menu; the address book; the notebook page,
+// whose text is kept in the organizer's database.
 // It shows what the organizer holds and hands every action to it; the
 // add-task wizard, the task editor and the person editor are its dialogs.
 
@@ -12,6 +13,7 @@
 #include <QTabWidget>
 #include <QTableView>
 #include <QTableWidget>
+#include <QTimer>
 #include <QToolBar>
 #include <QWidget>
 
@@ -24,6 +26,7 @@ class TaskListModel;
 class TAddTaskForm;
 class TShowTaskForm;
 class TPersonForm;
+class TQuestionForm;
 
 class TShedulerForm : public QWidget {
     Q_OBJECT
@@ -48,6 +51,9 @@ public:
     QAction* editPersonAction() const { return editPerson_; }
     QAction* deletePersonAction() const { return deletePerson_; }
     QCheckBox* allNotesBox() const { return allNotes_; }
+    QPlainTextEdit* notesBox() const { return notes_; }
+    // The notebook's text into the database when it was changed.
+    void SaveNotes();
     QDateEdit* notesDate() const { return notesDate_; }
     TAddTaskForm* wizard() const { return wizard_; }
     TShowTaskForm* editor() const { return editor_; }
@@ -55,6 +61,9 @@ public:
 
     // The selected task row, or -1.
     int SelectedRow() const;
+    // "Delete task" and "Clear database", each after a question.
+    void DeleteSelected();
+    void ClearShown();
     void EditRow(int row);
     void EditPersonRow(int row);
 
@@ -71,6 +80,7 @@ private:
     QWidget* BuildNotebookPage();
     void ApplyFilter();
     void FillPeople();
+    bool Confirm(int questionKey);
 
     Organizer& organizer_;
     const LanguageTable& texts_;
@@ -90,9 +100,13 @@ private:
     QAction* deletePerson_ = nullptr;
     QCheckBox* allNotes_ = nullptr;
     QDateEdit* notesDate_ = nullptr;
+    QPlainTextEdit* notes_ = nullptr;
+    QTimer* notesSaver_ = nullptr;  // writes the notebook shortly after typing stops
+    bool notesShown_ = false;       // the stored text is in the box
     TAddTaskForm* wizard_;
     TShowTaskForm* editor_;
     TPersonForm* personForm_;
+    TQuestionForm* question_;
 };
 
 }  // namespace quorix::client
