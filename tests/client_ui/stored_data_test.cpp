@@ -44,7 +44,7 @@ struct DataClient {
         WriteBytes(dir.path() / "client.ini",
                    "[servers]\r\ncount=1\r\n1=127.0.0.1 Local\r\n[network]\r\nHost=1\r\nPort=1\r\n"
                    "[user]\r\nNickname=first\r\nAlternate=second\r\n"
-                   "[options]\r\nAutoConnect=0\r\nReConnect=0\r\nHideAfterSuccess=0\r\nPlaySounds=0\r\n" +
+                   "[options]\r\nAutoConnect=0\r\nReConnect=0\r\nHideAfterSuccess=0\r\n" +
                        more);
         CoreOptions options;
         options.programDir = dir.path();

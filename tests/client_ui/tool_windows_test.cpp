@@ -285,8 +285,9 @@ TEST(FavoritesWindow, AddEditRemoveAndCancelUndoes) {
         f.list()->setCurrentItem(f.list()->topLevelItem(0));
         f.RemoveSelected();
     }
-    EXPECT_EQ(c.core->user().favorites.entries().size(), 1u);
-    f.reject();  // Cancel reads the file back
+    EXPECT_EQ(f.working().entries().size(), 1u);
+    EXPECT_EQ(c.core->user().favorites.entries().size(), 2u) << "the dialog edits its own copy";
+    f.reject();  // Cancel drops the copy
     EXPECT_EQ(c.core->user().favorites.entries().size(), 2u);
 }
 
