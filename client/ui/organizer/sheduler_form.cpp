@@ -11,6 +11,7 @@
 #include "client/tools/organizer.h"
 #include "client/tools/task_list_model.h"
 #include "client/ui/dialogs/general_dialogs.h"
+#include "client/ui/looks.h"
 #include "client/ui/organizer/add_task_form.h"
 #include "client/ui/organizer/organizer_texts.h"
 #include "client/ui/organizer/person_form.h"
@@ -94,6 +95,7 @@ void TShedulerForm::Localize() {
     wizard_->Localize();
     editor_->Localize();
     personForm_->Localize();
+    client::Localize(question_, texts_);  // its Yes and No
 }
 
 TShedulerForm::~TShedulerForm() {
