@@ -16,6 +16,7 @@
 #include <sys/resource.h>
 
 #include <csignal>
+#include <cstdlib>
 
 #include "client/core/client_core.h"
 #include "client/settings/favorites.h"
@@ -41,6 +42,8 @@ struct DataClient {
 
     explicit DataClient(const std::string& more = {}) {
         App();
+        // Applying the options writes the autostart entry: it goes here.
+        setenv("XDG_CONFIG_HOME", (dir.path() / "config").c_str(), 1);
         WriteBytes(dir.path() / "client.ini",
                    "[servers]\r\ncount=1\r\n1=127.0.0.1 Local\r\n[network]\r\nHost=1\r\nPort=1\r\n"
                    "[user]\r\nNickname=first\r\nAlternate=second\r\n"
@@ -58,6 +61,7 @@ struct DataClient {
         CloseErrorBoxes();
         form.reset();
         core.reset();
+        unsetenv("XDG_CONFIG_HOME");
     }
     TOptionsForm& options() { return form->options(); }
     ToolWindows& tools() { return form->tools(); }
