@@ -135,7 +135,8 @@ void TServListForm::Open(const std::vector<ServerEntry>& servers, int port, std:
 }
 
 bool TServListForm::ListenOn(int port) {
-    if (port <= 0 || finder_.Listen(port)) return port > 0;
+    if (port <= 0) return false;  // no port to search on yet
+    if (finder_.Listen(port)) return true;
     dialogs_.ShowMessageLater(Tx(texts_, "Messages", "51", "Error!"),
                               Qs(texts_.Own(client_text::kSearchPortBusy)).arg(port), kErrorPicture);
     return false;
