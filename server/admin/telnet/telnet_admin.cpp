@@ -205,19 +205,17 @@ std::string TelnetAdmin::CheckPassword(const std::string& line) {
 // password was right, the lines typed after it run as commands.
 void TelnetAdmin::CheckHeldLines() {
     while (connection_ && !heldLines_.empty()) {
-        if (authenticated_) {
-            RunLine(std::exchange(heldLines_.front(), std::string()));
-            if (!heldLines_.empty()) heldLines_.pop_front();
-            continue;
-        }
-        const auto wait = guesses_.WaitBefore(address_, kGuessedName, GuessLimiter::Clock::now());
-        if (wait > GuessLimiter::Clock::duration::zero()) {
-            guessTimer_->start(std::chrono::ceil<std::chrono::milliseconds>(wait));
-            return;
+        if (!authenticated_) {
+            const auto wait = guesses_.WaitBefore(address_, kGuessedName, GuessLimiter::Clock::now());
+            if (wait > GuessLimiter::Clock::duration::zero()) {
+                guessTimer_->start(std::chrono::ceil<std::chrono::milliseconds>(wait));
+                return;
+            }
         }
         const std::string line = std::move(heldLines_.front());
         heldLines_.pop_front();
-        CheckPasswordNow(line);
+        if (authenticated_) RunLine(line);
+        else CheckPasswordNow(line);
     }
 }
 
