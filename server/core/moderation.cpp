@@ -3,6 +3,7 @@
 #include "protocol/server_messages.h"
 #include "server/core/accounts/chat_services.h"
 #include "server/core/channels/fan_out.h"
+#include "server/core/channels/typed_channel.h"
 #include "server/core/error_texts.h"
 #include "server/core/server_engine.h"
 
@@ -46,8 +47,9 @@ constexpr StatusChange kTake{false, kErrorNotOperator, protocol::ServerCode::OPT
                              " operator status for the user \""};
 
 std::string ChangeOperatorStatus(ServerEngine& server, std::string_view argument, const StatusChange& change) {
-    const auto [nick, channel] = SplitAtSpace(argument);
-    if (channel.empty()) return Logged(server, ErrorText(kErrorChannelNameExpected));
+    const auto [nick, typed] = SplitAtSpace(argument);
+    if (typed.empty()) return Logged(server, ErrorText(kErrorChannelNameExpected));
+    const std::string_view channel = TypedChannelName(server.state(), typed);
     const std::string prefixed = server.state().PrefixedName(channel);
     if (prefixed.empty()) return Logged(server, ErrorText(kErrorInvalidChannelName));
     tuser* u = server.state().FindUserByNick(nick);
@@ -138,12 +140,13 @@ std::string KickUser(ServerEngine& server, std::string_view argument) {
 std::string KickUser(ServerEngine& server, std::string_view nickname, std::string_view channel,
                      std::string_view reason) {
     if (nickname.empty()) return Logged(server, ErrorText(kErrorUserNameExpected));
-    const std::string prefixed = server.state().PrefixedName(channel);
+    const std::string_view name = TypedChannelName(server.state(), channel);
+    const std::string prefixed = server.state().PrefixedName(name);
     if (prefixed.empty()) return Logged(server, ErrorText(kErrorUnknownChannel));
     tuser* u = server.state().FindUserByNick(nickname);
     if (!u) return Logged(server, ErrorText(kErrorUnknownUser));
     const std::string why = reason.empty() ? std::string("-") : std::string(reason);
-    KickFromChannel(server, *u, {}, channel, prefixed, why);
+    KickFromChannel(server, *u, {}, name, prefixed, why);
     std::string answer = Logged(server, "\"" + std::string(nickname) + "\" kicked from " + std::string(channel) +
                                             " channel, reason: \"" + why + "\"");
     server.RefreshChannels();

@@ -90,7 +90,32 @@ bool IsIniFileName(const fs::path& file) {
     return text::EqualsNoCaseAscii(file.extension().string(), ".ini");
 }
 
-void LoadLanguages(const fs::path& folder, ServerSettings& s) {
+// A language file is far smaller; a bigger "*.ini" is not read to find out.
+constexpr std::uintmax_t kLargestLanguageFile = 1u << 20;
+
+bool AllDigits(std::string_view key) {
+    return !key.empty() && std::all_of(key.begin(), key.end(), [](char c) { return c >= '0' && c <= '9'; });
+}
+
+// A language file names its language (options/title) or holds window texts:
+// a section other than options whose keys are all numbers. server.ini and
+// other settings files in the same folder have neither, so they are never
+// listed (nor kept) as a language.
+bool IsLanguageFile(const fs::path& file) {
+    std::error_code ec;
+    const std::uintmax_t size = fs::file_size(file, ec);
+    if (ec || size > kLargestLanguageFile || !IsIniFileName(file)) return false;
+    const IniDocument ini = IniDocument::Load(file);
+    if (!ini.ReadString("options", "title").empty()) return true;
+    for (const std::string& section : ini.Sections()) {
+        if (text::EqualsNoCaseAscii(section, "options")) continue;
+        const std::vector<std::string> keys = ini.Keys(section);
+        if (!keys.empty() && std::all_of(keys.begin(), keys.end(), AllDigits)) return true;
+    }
+    return false;
+}
+
+void LoadLanguages(const fs::path& folder, const fs::path& iniFile, ServerSettings& s) {
     s.languages.clear();
     s.languageIndex = 0;
     std::vector<fs::path> files;
@@ -99,12 +124,20 @@ void LoadLanguages(const fs::path& folder, ServerSettings& s) {
         if (it->is_regular_file(ec) && IsIniFileName(it->path())) files.push_back(it->path());
     }
     std::sort(files.begin(), files.end());
-    if (files.size() > kMaxLanguages) files.resize(kMaxLanguages);
+    bool currentIsOther = false;  // `Language` names a file that holds no language
     for (const fs::path& file : files) {
         const std::string fileName = file.filename().string();
+        const bool language = !fs::equivalent(file, iniFile, ec) && IsLanguageFile(file);
+        if (!language) {
+            if (fileName == s.language) currentIsOther = true;
+            continue;
+        }
+        if (s.languages.size() >= kMaxLanguages) break;
         s.languages.push_back({fileName, ReadIniString(file, "options", "title", fileName)});
-        if (fileName == s.language) s.languageIndex = static_cast<int>(s.languages.size());
     }
+    if (currentIsOther) s.language = kEnglishLanguageFile;
+    for (std::size_t i = 0; i < s.languages.size(); ++i)
+        if (s.languages[i].fileName == s.language) s.languageIndex = static_cast<int>(i) + 1;
 }
 
 void WriteSettings(IniDocument& ini, const ServerSettings& s) {
@@ -228,7 +261,7 @@ bool LoadServerSettings(const fs::path& iniFile, ServerSettings& settings) {
     for (const FolderKey& folder : kFolderKeys) {
         loaded.dirs.*folder.field = ini.ReadString("dirs", folder.key);
     }
-    LoadLanguages(loaded.LanguageFolder(ProgramDirOf(iniFile)), loaded);
+    LoadLanguages(loaded.LanguageFolder(ProgramDirOf(iniFile)), iniFile, loaded);
     settings = std::move(loaded);
     return exists;
 }

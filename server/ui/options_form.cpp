@@ -356,8 +356,8 @@ void TOptionsForm::FillLanguages() {
 void TOptionsForm::LanguageChosen(int index) {
     if (index < 0) return;
     std::string fileName = FromQt(language_->itemData(index).toString());
-    ui_.ChangeLanguage(fileName);  // every window, this one on its current page
-    Changed();
+    // Every window, this one on its current page.
+    if (ui_.ChangeLanguage(fileName)) Changed();
 }
 
 void TOptionsForm::SetTelnetControl(std::function<void()> close, std::function<void()> open) {

@@ -1,5 +1,7 @@
 #include "server/ui/server_ui.h"
 
+#include <algorithm>
+
 #include "server/core/server_engine.h"
 #include "server/ui/qt_text.h"
 #include "server/ui/shared_dialogs.h"
@@ -32,12 +34,16 @@ void ServerUi::LoadLanguage() {
     emit languageChanged();
 }
 
-void ServerUi::ChangeLanguage(const std::string& fileName) {
+bool ServerUi::ChangeLanguage(const std::string& fileName) {
     ServerSettings& settings = engine_.settings();
+    // Only a listed language file: nothing else is ever stored as Language.
+    const auto listed = std::find_if(settings.languages.begin(), settings.languages.end(),
+                                     [&](const LanguageEntry& e) { return e.fileName == fileName; });
+    if (listed == settings.languages.end()) return false;
     settings.language = fileName;
-    for (std::size_t i = 0; i < settings.languages.size(); ++i)
-        if (settings.languages[i].fileName == fileName) settings.languageIndex = static_cast<int>(i) + 1;
+    settings.languageIndex = static_cast<int>(listed - settings.languages.begin()) + 1;
     LoadLanguage();
+    return true;
 }
 
 std::optional<QString> ServerUi::AskText(const QString& title, const QString& prompt,

@@ -35,8 +35,9 @@ public:
     std::filesystem::path LanguageFile() const;
     // Reads the table named by the settings' Language and tells every window.
     void LoadLanguage();
-    // The operator picked another language file: it becomes Language at once.
-    void ChangeLanguage(const std::string& fileName);
+    // The operator picked another language file: it becomes Language at
+    // once. False (nothing changes) for a file not in the language list.
+    bool ChangeLanguage(const std::string& fileName);
 
     // --- shared dialogs (modal) ---------------------------------------------
     std::optional<QString> AskText(const QString& title, const QString& prompt,

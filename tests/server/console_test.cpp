@@ -4,12 +4,14 @@
 #include "admin_fixture.h"
 
 #include "common/atomic_file.h"
+#include "common/text.h"
 #include "protocol/requests.h"
 #include "server/admin/console/command_history.h"
 #include "server/admin/console/console_table.h"
 #include "server/admin/console/help_texts.h"
 #include "server/admin/console/service_commands.h"
 #include "server/admin/system_variables.h"
+#include "server/admin/telnet/telnet_texts.h"
 
 #include <QProcess>
 
@@ -37,7 +39,9 @@ TEST_F(ConsoleTest, CommandsAnswerWithTheirTexts) {
     const std::vector<ConsoleCase> cases = {
         {"  ulist  ", {Stamped("<Command>:ULIST"), Stamped("List of linked users\r\n" + self + "\r\nSummary: 1 user(s)")}},
         {"ulist x", {}},
-        {"HELP KICK", {}},
+        {"HELP KICK", {Stamped("<Command>:HELP KICK"), Plain(server::CommandHelpText(*server::FindAdminCommand("KICK")))}},
+        {"help nosuch", {Stamped("<Command>:HELP nosuch"), Plain("Error #0019: Unknown command parameter \"NOSUCH\"")}},
+        {"helpkick", {}},
         {"verserv x", {}},
         {"nonsense", {}},
         {"", {}},
@@ -119,6 +123,30 @@ TEST_F(ConsoleTest, HelpListsEveryConsoleCommandWithoutTimeStamp) {
     EXPECT_EQ(std::count(help.begin(), help.end(), '\n'), 28);
 }
 
+// The quick help says "HELP <command>": every command of the table answers
+// it, in any case, on the console and (for the commands telnet runs) on
+// telnet, with how to type the command and what it does.
+TEST_F(ConsoleTest, EveryCommandAnswersHelpWithItsOwnHelp) {
+    for (const server::AdminCommand& command : server::AdminCommands()) {
+        const std::string word(command.word);
+        EXPECT_TRUE(command.syntax.starts_with(word)) << word;
+        EXPECT_FALSE(command.about.empty()) << word;
+        const std::string help = server::CommandHelpText(command);
+        for (const std::string& typed : {"HELP " + word, "help " + text::ToLower1251(word)}) {
+            const std::vector<LogLine> lines = Run(typed);
+            ASSERT_EQ(lines.size(), 2u) << typed;
+            EXPECT_EQ(lines[1], Plain(help)) << typed;
+        }
+        // Telnet runs the table's commands it offers, and DOWN and HELP itself.
+        const std::string onTelnet = server::TelnetCommandHelp(" " + word + " ");
+        if (command.telnet != server::TelnetUse::None || word == "DOWN") EXPECT_EQ(onTelnet, help) << word;
+        else if (word == "HELP") EXPECT_TRUE(onTelnet.starts_with("HELP [<command>]")) << onTelnet;
+        else EXPECT_EQ(onTelnet, "Error #0019: Unknown command parameter \"" + word + "\"") << word;
+    }
+    for (const char* word : {"EXIT", "MESS", "INP", "HLP", "?", "help"})
+        EXPECT_FALSE(server::TelnetCommandHelp(word).starts_with("Error")) << word;
+}
+
 TEST_F(ConsoleTest, ClsAndDownGoToTheHost) {
     Run("cls");
     EXPECT_EQ(host.clears, 1);
@@ -189,6 +217,54 @@ TEST_F(ConsoleTest, WhoisShowsTheUserExactlyByNick) {
     EXPECT_NE(t.find("\r\n         Not worked - 0:"), std::string::npos);
     EXPECT_NE(t.find("\r\n Total connect time - 0:"), std::string::npos);
     EXPECT_EQ(Run("whois BOB").back(), Plain("Error #0006: Unknown user \"BOB\""));
+}
+
+// The program shows channels with their prefix; every command that names a
+// channel takes it as shown or bare, a keyed channel too.
+TEST_F(ConsoleTest, ChannelCommandsTakeTheChannelWithOrWithoutItsPrefix) {
+    auto bob = LoggedIn("bob");
+    auto ann = LoggedIn("ann");
+    const struct {
+        const char* name;
+        std::string key;
+        std::string prefix;
+    } channels[] = {{"plain", "", "#"}, {"keyed", "k", "&"}};
+    int n = 0;
+    for (const auto& channel : channels) {
+        for (const bool typedWithPrefix : {false, true}) {
+            const std::string name = channel.name + std::to_string(++n);
+            const std::string shown = channel.prefix + name;
+            const std::string typed = typedWithPrefix ? shown : name;
+            bob->Send(protocol::BuildJoin({name, "", channel.key}));
+            ASSERT_TRUE(PumpUntil([&] { return engine().state().ChannelMemberCount(name) == 1; })) << shown;
+            const struct {
+                std::string line;
+                std::string answer;
+            } cases[] = {
+                {"join ann " + typed, ""},
+                {"say " + typed + " hello", "Message delivered to \"" + shown + "\" channel"},
+                {"topic " + typed + " news", "Changed \"" + shown + "\" channel topic to: \"news\""},
+                {"info " + typed, "Information about \"" + shown + "\" channel:"},
+                {"op ann " + typed, "Server give channel " + shown + " operator status to user \"ann\""},
+                {"deop ann " + typed, "Server take channel " + shown + " operator status for the user \"ann\""},
+                {"kick ann " + typed + " go", "\"ann\" kicked from " + typed + " channel, reason: \"go\""},
+                {"delchan " + typed, "\"bob\" kicked from " + typed + " channel, reason: \"Channel close\""},
+            };
+            for (const auto& c : cases) {
+                const std::vector<LogLine> lines = Run(c.line);
+                std::string all;
+                for (const LogLine& line : lines) all += line.text + "\n";
+                EXPECT_EQ(all.find("Error #"), std::string::npos) << c.line << "\n" << all;
+                EXPECT_NE(all.find(c.answer), std::string::npos) << c.line << "\n" << all;
+                if (c.line.starts_with("join")) {
+                    ASSERT_TRUE(PumpUntil([&] { return engine().state().ChannelMemberCount(name) == 2; })) << c.line;
+                }
+            }
+            EXPECT_FALSE(engine().state().ChannelExists(name)) << shown;
+        }
+    }
+    // A prefix that names no channel is still no channel.
+    EXPECT_EQ(Run("say #nowhere x").back(), Stamped("Error #0015: Unknown channel"));
 }
 
 TEST_F(ConsoleTest, ChannelListMasksTheKey) {
@@ -283,7 +359,7 @@ TEST(CommandHistoryTest, FileRoundTripWithCrLf) {
 TEST_F(ConsoleTest, OnlyCommandsEnterTheHistoryAsTyped) {
     Run("  ulist  ");
     Run("ulist x");
-    Run("HELP KICK");
+    Run("helpkick");
     Run("clist");
     Run("  ulist  ");
     EXPECT_EQ(admin().console().history().entries(), (std::vector<std::string>{"clist", "  ulist  "}));

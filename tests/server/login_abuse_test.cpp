@@ -8,8 +8,11 @@
 #include "protocol/server_messages.h"
 #include "server/core/abuse_limits.h"
 #include "server/core/accounts/background_work.h"
+#include "server/core/sessions.h"
 
+#include <algorithm>
 #include <atomic>
+#include <chrono>
 #include <condition_variable>
 #include <mutex>
 
@@ -64,6 +67,65 @@ TEST_F(LoginAbuseTest, AfterAWrongPasswordTheNextCheckOfTheNicknameWaits) {
     // A nickname nobody guessed at is not held up.
     auto bystander = Connect();
     EXPECT_TRUE(bystander->Login("bystander"));
+}
+
+// Waits for the first message with one of `codes`; empty on time-out.
+std::string FirstOf(TestClient& c, std::initializer_list<uint8_t> codes, int ms) {
+    const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
+    while (std::chrono::steady_clock::now() < end) {
+        const std::string m = c.Next(100);
+        if (!m.empty() && std::find(codes.begin(), codes.end(), CodeOf(m)) != codes.end()) return m;
+    }
+    return {};
+}
+
+// Several people behind one address (a household, an office, a provider's
+// NAT) is normal. A wrong guess by one of them makes the next check of that
+// nickname from the address wait; the owner's right password, sent during
+// the wait, is checked when it ends and gets in: it is neither refused nor
+// counted as another wrong guess.
+TEST_F(LoginAbuseTest, TheRightPasswordAfterSomeoneElsesWrongGuessAtTheAddressGetsIn) {
+    enum class Way { Login, Nick };
+    const struct {
+        const char* name;
+        Way guess, owner;
+    } cases[] = {
+        {"guess by LOGIN, owner by LOGIN", Way::Login, Way::Login},
+        {"guess by LOGIN, owner by NICK", Way::Login, Way::Nick},
+        {"guess by NICK, owner by LOGIN", Way::Nick, Way::Login},
+        {"guess by NICK, owner by NICK", Way::Nick, Way::Nick},
+    };
+    constexpr int kAnswerMs = 15000;
+    int n = 0;
+    for (const auto& k : cases) {
+        const std::string number = std::to_string(++n);
+        const std::string owner = "owner" + number;
+        Register(owner, "right");
+        // Both people are on before the guess, so nothing slow lies between
+        // the wrong guess and the owner's attempt.
+        auto guesser = k.guess == Way::Login ? Connect() : LoggedIn("guesser" + number, "wrong");
+        auto mine = k.owner == Way::Login ? Connect() : LoggedIn("alias" + number, "right");
+        if (k.guess == Way::Login) guesser->SendRaw(LoginFrame(owner, "wrong"));
+        else guesser->Send(protocol::BuildNick(owner));
+        ASSERT_EQ(guesser->NextWithCode(10, kAnswerMs), protocol::BuildNotice(12)) << k.name;
+
+        if (k.owner == Way::Login) {
+            mine->SendRaw(LoginFrame(owner, "right"));
+            EXPECT_EQ(CodeOf(FirstOf(*mine, {10, 20}, kAnswerMs)), 20) << k.name;
+        } else {
+            // A request behind NICK waits for it and sees the new nickname.
+            mine->SendRaw(protocol::EncodeFrame(protocol::BuildNick(owner)) +
+                          protocol::EncodeFrame(protocol::BuildWhoAmI()));
+            EXPECT_EQ(FirstOf(*mine, {10, 15}, kAnswerMs), protocol::BuildNickChanged({"alias" + number, owner}))
+                << k.name;
+            EXPECT_EQ(protocol::ParseWhoisInfo(PayloadOf(mine->NextWithCode(11, kAnswerMs))).nickname, owner)
+                << k.name;
+        }
+        EXPECT_EQ(engine().sessions().guesses().Failures("127.0.0.1", owner), 0) << k.name;
+        // The guesser, at the same address, is still served.
+        guesser->Send(protocol::BuildPing());
+        if (k.guess == Way::Nick) EXPECT_EQ(CodeOf(guesser->NextWithCode(24, kAnswerMs)), 24) << k.name;
+    }
 }
 
 TEST_F(LoginAbuseTest, NickToARegisteredNicknameChecksThePasswordOffTheEventLoop) {

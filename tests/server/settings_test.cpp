@@ -233,10 +233,41 @@ TEST_F(SettingsTest, LanguageListIsCapped) {
     const fs::path languages = dir_ / "lang";
     fs::create_directories(languages);
     for (std::size_t i = 0; i < kMaxLanguages + 3; ++i) {
-        std::ofstream(languages / ("l" + std::to_string(1000 + i) + ".ini")) << "";
+        std::ofstream(languages / ("l" + std::to_string(1000 + i) + ".ini")) << "[options]\r\ntitle=L\r\n";
     }
     WriteIni("[dirs]\r\nlanguage=lang/\r\n");
     EXPECT_EQ(Load().languages.size(), kMaxLanguages);
+}
+
+// The language folder may be the program folder, which holds server.ini and
+// perhaps other settings files: only language files are offered, and a
+// Language that names another file (an earlier mistake) falls back to
+// English, so Apply never writes it back.
+TEST_F(SettingsTest, OnlyLanguageFilesAreListedAsLanguages) {
+    const struct {
+        const char* file;
+        const char* text;
+        bool language;
+    } cases[] = {
+        {"english.ini", "[options]\r\ntitle=English\r\n[MainForm]\r\n2=Se&rver\r\n", true},
+        {"texts_only.ini", "[mainform]\r\n2=X\r\n", true},
+        {"title_only.ini", "[Options]\r\nTitle=Titled\r\n", true},
+        {"other.ini", "[general]\r\nname=x\r\n[options]\r\nautostart=1\r\n", false},
+        {"empty.ini", "", false},
+        {"mixed_keys.ini", "[MainForm]\r\n2=X\r\nname=y\r\n", false},
+        {"UPPER.INI", "[options]\r\ntitle=Upper\r\n", true},
+    };
+    for (const auto& c : cases) std::ofstream(dir_ / c.file) << c.text;
+    // server.ini itself, in the same folder, with a Language pointing at it.
+    WriteIni("[network]\r\nport=2004\r\n[options]\r\nLanguage=server.ini\r\nautostart=1\r\n");
+    const ServerSettings s = Load();
+    std::set<std::string> listed;
+    for (const LanguageEntry& e : s.languages) listed.insert(e.fileName);
+    for (const auto& c : cases) EXPECT_EQ(listed.count(c.file), c.language ? 1u : 0u) << c.file;
+    EXPECT_EQ(listed.count("server.ini"), 0u);
+    EXPECT_EQ(s.language, kEnglishLanguageFile);
+    ASSERT_GT(s.languageIndex, 0);
+    EXPECT_EQ(s.languages[s.languageIndex - 1].fileName, kEnglishLanguageFile);
 }
 
 TEST_F(SettingsTest, MissingLanguageFolderGivesEmptyList) {

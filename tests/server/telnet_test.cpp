@@ -99,7 +99,8 @@ TEST_F(TelnetTest, WrongPasswordsAreCountedAndCloseTheSession) {
         Type(*client, attempt);
         client->Send("\r\n");
     }
-    EXPECT_TRUE(client->ClosedByServer());
+    // Each is checked in turn once the wait after the one before is over.
+    EXPECT_TRUE(client->ClosedByServer(15000));
     EXPECT_EQ(client->received(), "");  // no reply to a wrong password
     const std::vector<LogLine> lines = Since(0);
     std::vector<std::string> telnetLines;
@@ -124,7 +125,7 @@ TEST_F(TelnetTest, EmptyPasswordRefusesEverybody) {
         Type(*client, "x");
         client->Send("\r\n");
     }
-    EXPECT_TRUE(client->ClosedByServer());
+    EXPECT_TRUE(client->ClosedByServer(15000));
     EXPECT_TRUE(LogHas("<Password attempts is empty>"));
 }
 
@@ -176,23 +177,54 @@ TEST_F(TelnetTest, ASessionThatDoesNotAuthenticateInTimeIsClosed) {
     EXPECT_TRUE(next->WaitFor("Good luck!"));
 }
 
-TEST_F(TelnetTest, AWrongPasswordDelaysTheNextOneFromTheAddressAcrossSessions) {
-    {
-        auto guesser = Open();
-        guesser->SendLine("guess");
-        ASSERT_TRUE(PumpUntil([&] { return telnet().wrongPasswords() == 1; }));
+// After a wrong password the next check from the address waits. What the
+// administrator types meanwhile is checked when the wait ends: typing early
+// is never a wrong password and never makes the wait longer, so the right
+// password always gets in, in the same session or a new one.
+TEST_F(TelnetTest, APasswordTypedDuringTheWaitIsCheckedWhenTheWaitEnds) {
+    const struct {
+        const char* name;
+        bool newSession;
+        std::vector<const char*> typed;  // at once after the wrong one
+        int wrong;                       // wrong passwords in the end
+    } cases[] = {
+        {"right one a moment later", false, {"secret"}, 1},
+        {"right one in a new session", true, {"secret"}, 0},
+        {"another wrong one, then the right one", false, {"guess2", "secret"}, 2},
+    };
+    for (const auto& k : cases) {
+        auto client = Open();
+        client->SendLine("guess1");
+        ASSERT_TRUE(PumpUntil([&] { return telnet().wrongPasswords() == 1; })) << k.name;
+        if (k.newSession) {
+            client.reset();
+            ASSERT_TRUE(PumpUntil([&] { return !telnet().sessionOpen(); })) << k.name;
+            client = Open();
+        }
+        const std::size_t mark = Mark();
+        for (const char* line : k.typed) client->SendLine(line);
+        EXPECT_TRUE(client->WaitFor("Good luck!\r\n\r\n>", 15000)) << k.name;
+        EXPECT_TRUE(telnet().authenticated()) << k.name;
+        EXPECT_EQ(telnet().wrongPasswords(), k.wrong) << k.name;
+        int wrongLines = 0;
+        for (const LogLine& line : Since(mark)) wrongLines += line.text.starts_with("<Password wrong.") ? 1 : 0;
+        EXPECT_EQ(wrongLines, k.wrong - (k.newSession ? 0 : 1)) << k.name;
+        EXPECT_TRUE(LogHas("<Password correct>")) << k.name;
+        client->SendLine("EXIT");
+        ASSERT_TRUE(PumpUntil([&] { return !telnet().sessionOpen(); })) << k.name;
     }
-    ASSERT_TRUE(PumpUntil([&] { return !telnet().sessionOpen(); }));
-    // Reconnecting at once: even the right password is refused unchecked.
-    auto again = Open();
-    again->SendLine("secret");
+}
+
+// A command typed after the right password, while the password still
+// waits for its check, runs once the session is in.
+TEST_F(TelnetTest, ACommandTypedBehindAWaitingPasswordRunsAfterIt) {
+    auto client = Open();
+    client->SendLine("guess");
     ASSERT_TRUE(PumpUntil([&] { return telnet().wrongPasswords() == 1; }));
-    EXPECT_FALSE(telnet().authenticated());
-    // After the wait it is taken.
-    // Two wrong ones so far: the wait is twice the first.
-    PumpFor(3 * static_cast<int>(server::limits::kGuessDelayFirst.count()));
-    again->SendLine("secret");
-    EXPECT_TRUE(again->WaitFor("Good luck!", 5000));
+    client->SendLine("secret");
+    client->SendLine("VERSERV");
+    EXPECT_TRUE(client->WaitFor("Good luck!\r\n\r\n>", 15000));
+    EXPECT_TRUE(client->WaitFor("Quorix Server. Version 2.1.0.0 from 16.01.2006\r\n\r\n>", 15000));
 }
 
 TEST_F(TelnetTest, LineBufferHasALimit) {

@@ -166,5 +166,39 @@ TEST_F(LanguageSwitchTest, PickingALanguageRelocalizesEveryWindowAtOnce) {
     EXPECT_EQ(IniDocument::Load(dir() / "server.ini").ReadString("options", "Language"), "deutsch.ini");
 }
 
+// The language folder may be the program folder itself, beside server.ini
+// and other settings files, with a Language left pointing at server.ini by
+// an older version: only the language files are offered, and Apply writes a
+// language file as the language.
+class LanguagesInProgramFolderTest : public ServerWindowsTest {
+protected:
+    void Configure(IniDocument& ini) override {
+        ini.WriteString("dirs", "language", "");
+        ini.WriteString("options", "Language", "server.ini");
+        WriteFileAtomically(dir() / "english.ini", "[options]\r\ntitle=English\r\n");
+        WriteFileAtomically(dir() / "deutsch.ini", "[options]\r\ntitle=Deutsch\r\n[MainForm]\r\n2=&Dienst\r\n");
+        WriteFileAtomically(dir() / "notes.ini", "[general]\r\nname=x\r\n");
+    }
+};
+
+TEST_F(LanguagesInProgramFolderTest, OnlyLanguageFilesAreOfferedAndStored) {
+    OnNextModal("OptionsForm", [&](QWidget* w) {
+        auto& form = *static_cast<TOptionsForm*>(w);
+        form.ShowPage(1);
+        QStringList offered;
+        for (int i = 0; i < form.languageList()->count(); ++i)
+            offered << form.languageList()->itemData(i).toString();
+        offered.sort();
+        EXPECT_EQ(offered, (QStringList{"deutsch.ini", "english.ini"}));
+        EXPECT_EQ(form.languageList()->currentText(), "English");
+        form.ShowPage(2);
+        form.nameField()->setText("changed");
+        Click(form.okButton());
+    });
+    KeyClick(&main(), Qt::Key_O, Qt::AltModifier);
+    EXPECT_TRUE(ModalActionsDone());
+    EXPECT_EQ(IniDocument::Load(dir() / "server.ini").ReadString("options", "Language"), "english.ini");
+}
+
 }  // namespace
 }  // namespace quorix::testing

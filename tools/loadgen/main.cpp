@@ -15,6 +15,9 @@ using namespace quorix::loadgen;
 
 namespace {
 
+// Reconnecting soak clients hold a new socket while the old one closes.
+constexpr int kSoakSpareFiles = 64;
+
 int ClientsNeeded(const Options& o) {
     switch (o.scenario) {
         case Scenario::Login: return o.clients + (o.probe ? 1 : 0);
@@ -23,6 +26,7 @@ int ClientsNeeded(const Options& o) {
         case Scenario::Idle: return o.clients;
         case Scenario::Flood: return o.clients + 1;
         case Scenario::JoinStorm: return o.members;
+        case Scenario::Soak: return o.clients + kSoakSpareFiles;
         case Scenario::None: break;
     }
     return 0;
@@ -60,6 +64,7 @@ int main(int argc, char** argv) {
         case Scenario::Idle: return RunIdleScenario(run);
         case Scenario::Flood: return RunFloodScenario(run);
         case Scenario::JoinStorm: return RunJoinStormScenario(run);
+        case Scenario::Soak: return RunSoakScenario(run);
         case Scenario::None: break;
     }
     return 2;

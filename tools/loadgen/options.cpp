@@ -3,12 +3,19 @@
 #include <cerrno>
 #include <cstdlib>
 #include <functional>
+#include <set>
 #include <string_view>
 #include <vector>
 
 namespace quorix::loadgen {
 
 namespace {
+
+// The soak scenario's own defaults: a long run with many people.
+constexpr int kSoakClients = 2000;
+constexpr double kSoakSeconds = 1800;
+constexpr double kSoakSpareSeconds = 600;  // log-ins and leaving beyond the duration
+constexpr int kSoakLoginsInFlight = 64;
 
 // Limits keep a mistyped figure from turning into a flood.
 constexpr int kMaxClients = 20000;
@@ -41,6 +48,7 @@ Scenario ScenarioNamed(std::string_view name) {
     if (name == "idle") return Scenario::Idle;
     if (name == "flood") return Scenario::Flood;
     if (name == "joinstorm") return Scenario::JoinStorm;
+    if (name == "soak") return Scenario::Soak;
     return Scenario::None;
 }
 
@@ -100,6 +108,7 @@ const std::vector<OptionSpec>& Specs() {
 }  // namespace
 
 bool ParseOptions(int argc, char** argv, Options& options, std::string& error) {
+    std::set<std::string_view> given;
     for (int i = 1; i < argc; ++i) {
         std::string_view arg = argv[i];
         if (!arg.starts_with("-")) {
@@ -140,11 +149,18 @@ bool ParseOptions(int argc, char** argv, Options& options, std::string& error) {
             error = "bad value for " + std::string(name) + ": " + std::string(value);
             return false;
         }
+        given.insert(spec->name);
     }
     if (options.help) return true;
     if (options.scenario == Scenario::None) {
-        error = "no scenario given (login, fanout, private, idle, flood or joinstorm)";
+        error = "no scenario given (login, fanout, private, idle, flood, joinstorm or soak)";
         return false;
+    }
+    if (options.scenario == Scenario::Soak) {
+        if (!given.contains("--clients")) options.clients = kSoakClients;
+        if (!given.contains("--duration")) options.duration = kSoakSeconds;
+        if (!given.contains("--timeout")) options.timeout = options.duration + kSoakSpareSeconds;
+        if (options.inFlight < 0) options.inFlight = kSoakLoginsInFlight;
     }
     if (options.inFlight < 0)
         options.inFlight = options.scenario == Scenario::JoinStorm ? options.members
@@ -187,11 +203,22 @@ Scenarios:
            more client that pipelines CLIST requests without reading any
            answer. Figures: the normal clients' PING round trip p50/p99 in
            both phases, the flooder's bytes sent and when the server closed it.
+  soak     --clients N (default 2000) chat for --duration seconds (default
+           1800) at a chat-like mix: channel and private messages, joins and
+           leaves, nickname and presence changes, reconnects and now and then
+           a small file exchange, each person acting about every 20 s. With
+           --server-pid the server's resident memory, descriptors and
+           processor use are printed every minute (every 10 s in runs under
+           10 minutes), then the memory growth after the first 5 minutes and
+           the descriptors once everyone has left. Exit status 1 on any
+           protocol error (unexpected notice, closed connection, refused
+           login) or when descriptors stay open.
 
 Options:
   --host HOST         server address (default 127.0.0.1); the only host contacted
   --port PORT         chat port (default 2004)
-  --clients N         login, idle, flood: clients (default 1000, at most 20000)
+  --clients N         login, idle, flood, soak: clients (default 1000; soak 2000;
+                      at most 20000)
   --in-flight K       see the scenarios
   --members M         fanout, joinstorm: channel members (fanout: the sender included;
                       default 100)
@@ -209,7 +236,8 @@ Options:
                       memory; the others report its processor use (server_cpu,
                       per cent of one core) beside the generator's own
   --hold S            idle: seconds to stay logged in before reading (default 2)
-  --timeout S         hard limit for the whole run in seconds (default 120)
+  --timeout S         hard limit for the whole run in seconds (default 120;
+                      soak: the duration + 600)
   --help              this text
 
 Example (server and generator on separate cores):

@@ -6,17 +6,17 @@
 
 namespace quorix::loadgen {
 
-enum class Scenario { None, Login, Fanout, Private, Idle, Flood, JoinStorm };
+enum class Scenario { None, Login, Fanout, Private, Idle, Flood, JoinStorm, Soak };
 
 struct Options {
     Scenario scenario = Scenario::None;
     std::string host = "127.0.0.1";
     uint16_t port = 2004;
-    int clients = 1000;       // login, idle, flood (normal clients)
+    int clients = 1000;       // login, idle, flood (normal clients); soak: 2000
     int inFlight = -1;        // login/idle: logins at once; fanout: messages at once; joinstorm: joins at once (-1: scenario default)
     int members = 100;        // fanout (sender included), joinstorm
     int pairs = 100;          // private
-    double duration = 5;      // fanout, private, flood (each phase): seconds of measuring
+    double duration = 5;      // fanout, private, flood (each phase): seconds of measuring; soak: 1800
     int64_t messages = 1000000;  // fanout, private: upper bound of messages sent
     int textSize = 100;       // fanout, private
     std::string channel = "loadgen";  // fanout, joinstorm
@@ -25,7 +25,7 @@ struct Options {
     bool probe = false;       // login: measure the server's answer time during the logins
     int serverPid = 0;        // idle: memory; the others: processor time
     double hold = 2;          // idle: seconds logged in before the memory is read
-    double timeout = 120;     // the whole run
+    double timeout = 120;     // the whole run; soak: its duration + 600
     bool help = false;
 };
 

@@ -3,24 +3,28 @@
 # every load-generator scenario against it and prints the figures. Bounded:
 # each step has a time limit and the server is stopped at the end.
 #
-#   tools/loadgen/run_benchmarks.sh [--bin DIR] [--full] [--quiet-logs]
+#   tools/loadgen/run_benchmarks.sh [--bin DIR] [--full] [--quiet-logs] [--soak-check]
 #
 #   --bin DIR      folder holding `server` and `quorix-loadgen` (default build/bin)
 #   --full         the sizes of the capacity targets (minutes) instead of modest ones
 #   --quiet-logs   switch off the server's log files (logserver, logchannels,
 #                  logprivates) to see the cost of the chat itself
+#   --soak-check   only a short soak run (30 s, 200 clients); the exit status
+#                  is the load generator's (the test suite runs this)
 set -euo pipefail
 
 here="$(cd "$(dirname "$0")" && pwd)"
 bin="$here/../../build/bin"
 full=0
 quiet_logs=0
+soak_check=0
 while [ $# -gt 0 ]; do
   case "$1" in
     --bin) bin="$2"; shift 2 ;;
     --full) full=1; shift ;;
     --quiet-logs) quiet_logs=1; shift ;;
-    -h|--help) sed -n '2,13p' "$0" | sed 's/^# \{0,1\}//'; exit 0 ;;
+    --soak-check) soak_check=1; shift ;;
+    -h|--help) sed -n '2,15p' "$0" | sed 's/^# \{0,1\}//'; exit 0 ;;
     *) echo "unknown argument: $1" >&2; exit 2 ;;
   esac
 done
@@ -92,6 +96,21 @@ loadgen() {
   sleep 1  # the server drops the previous clients before the next scenario
 }
 
+# The soak runs under the server's own request limits, as people meet it,
+# with a time limit of its own: its duration plus log-ins and leaving.
+soak() {
+  local seconds="$1"; shift
+  echo "# quorix-loadgen soak --duration $seconds $*"
+  timeout $((seconds + 900)) "${loadgen_cpu[@]}" "$loadgen_bin" soak --duration "$seconds" "$@" \
+    --port "$port" --server-pid "$server_pid"
+}
+
+if [ "$soak_check" = 1 ]; then
+  start_server paced
+  soak 30 --clients 200
+  exit 0
+fi
+
 if [ "$full" = 1 ]; then
   start_server; loadgen idle --clients 4999 --hold 2
   start_server
@@ -111,6 +130,7 @@ if [ "$full" = 1 ]; then
   start_server paced; loadgen flood --clients 500 --duration 5
   # Join storms, each on a fresh server so its peak memory is the storm's.
   for members in 1000 2000; do start_server; loadgen joinstorm --members "$members"; done
+  start_server paced; soak 1800 --clients 2000 || echo "(scenario soak failed: exit $?)"
 else
   start_server; loadgen idle --clients 1000 --hold 1
   start_server
@@ -124,4 +144,5 @@ else
   start_server paced; loadgen flood --clients 500 --duration 3
   start_server  # a join storm on a fresh server: its peak memory is the storm's
   loadgen joinstorm --members 1000
+  start_server paced; soak 60 --clients 500 || echo "(scenario soak failed: exit $?)"
 fi

@@ -24,5 +24,6 @@ int RunPrivateScenario(const RunContext& run);
 int RunIdleScenario(const RunContext& run);
 int RunFloodScenario(const RunContext& run);
 int RunJoinStormScenario(const RunContext& run);
+int RunSoakScenario(const RunContext& run);
 
 }  // namespace quorix::loadgen

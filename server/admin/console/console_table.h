@@ -15,7 +15,10 @@
 
 namespace quorix::server {
 
-enum class ConsoleMatch { Exact, Prefix };
+// Exact: the whole line is the word. Prefix: the line begins with the word;
+// the argument follows one more character. Word: the word alone, or the
+// word, a space and an argument (HELP and HELP <command>).
+enum class ConsoleMatch { Exact, Prefix, Word };
 // Telnet: not offered (the console's own commands), or offered with its
 // answer sent as it is, or with CR LF after it.
 enum class TelnetUse { None, Answer, AnswerLine };
@@ -25,8 +28,11 @@ struct AdminCommand {
     ConsoleMatch match;
     TelnetUse telnet;
     AdminOperation operation;
+    // What HELP <word> shows: how to type it and what it does.
+    std::string_view syntax;
+    std::string_view about;
     // A command that takes an argument: telnet logs it after the word.
-    bool takesArgument() const { return match == ConsoleMatch::Prefix; }
+    bool takesArgument() const { return match != ConsoleMatch::Exact; }
 };
 using ConsoleCommand = AdminCommand;
 
@@ -38,6 +44,9 @@ struct MatchedLine {
     std::string argument;  // prefix commands only
     std::string echo;      // "<Command>:" line written before the operation
 };
+
+// The command of the table whose word is `word` (already upper-cased).
+const AdminCommand* FindAdminCommand(std::string_view word);
 
 // Applies the line rules; nullopt for a line that is no command.
 std::optional<MatchedLine> MatchConsoleLine(std::string_view typed);

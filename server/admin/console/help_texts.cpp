@@ -1,5 +1,8 @@
 #include "server/admin/console/help_texts.h"
 
+#include "common/text.h"
+#include "server/admin/console/console_table.h"
+#include "server/core/error_texts.h"
 #include "server/core/server_engine.h"
 #include "server/core/version.h"
 
@@ -49,8 +52,23 @@ std::string BannerText() {
            "Good luck!\r\n\r\n";
 }
 
-std::string ShowHelp(AdminContext& cx, std::string_view) {
-    std::string text = ConsoleHelpText();
+std::string CommandHelpText(std::string_view syntax, std::string_view about) {
+    std::string text = std::string(syntax) + "\r\n  " + std::string(about);
+    if (syntax.find("<channel>") != std::string_view::npos)
+        text += "\r\n  <channel> may be written with or without its # or & prefix";
+    return text;
+}
+
+std::string CommandHelpText(const AdminCommand& command) { return CommandHelpText(command.syntax, command.about); }
+
+std::string CommandHelpOrError(std::string_view argument) {
+    const std::string word = text::ToUpper1251(text::Trim(argument));
+    if (const AdminCommand* command = FindAdminCommand(word)) return CommandHelpText(*command);
+    return ErrorText(kErrorUnknownParameter) + " \"" + word + "\"";
+}
+
+std::string ShowHelp(AdminContext& cx, std::string_view argument) {
+    std::string text = text::Trim(argument).empty() ? ConsoleHelpText() : CommandHelpOrError(argument);
     cx.server.protocol(text, false);
     return text;
 }

@@ -1,6 +1,7 @@
 #include "server/admin/telnet/telnet_admin.h"
 
 #include "common/secrets.h"
+#include "common/text.h"
 #include "server/admin/telnet/raw_connection.h"
 #include "server/admin/telnet/telnet_commands.h"
 #include "server/admin/telnet/telnet_texts.h"
@@ -23,6 +24,8 @@ namespace quorix::server {
 namespace {
 // The name under which telnet password guesses are counted per address.
 constexpr std::string_view kGuessedName = "telnet administration";
+// Sent after every answer.
+constexpr char kPrompt[] = "\r\n>";
 }  // namespace
 
 // Accepts on the administration port and hands each new descriptor over
@@ -47,9 +50,14 @@ TelnetAdmin::TelnetAdmin(ServerEngine& server, AdminHost& host, QObject* parent)
     loginTimer_->setInterval(static_cast<int>(limits::kTelnetLoginTime.count()));
     connect(loginTimer_, &QTimer::timeout, this, [this] {
         if (!connection_ || authenticated_) return;
+        // A password typed in time waits for its check, not the session's end.
+        if (!heldLines_.empty()) return loginTimer_->start();
         Log("<[" + address_ + "] Password not given in time>");
         CloseSession();
     });
+    guessTimer_ = new QTimer(this);
+    guessTimer_->setSingleShot(true);
+    connect(guessTimer_, &QTimer::timeout, this, [this] { CheckHeldLines(); });
 }
 
 void TelnetAdmin::SetLoginTime(std::chrono::milliseconds time) {
@@ -157,9 +165,15 @@ void TelnetAdmin::TelnetAdminClientRead(std::string_view chunk) {
 
 void TelnetAdmin::RunLine() {
     if (lineBuffer_.empty()) return;
-    std::string line = std::exchange(lineBuffer_, std::string());
+    RunLine(std::exchange(lineBuffer_, std::string()));
+}
+
+// A password line gets no answer: the greeting, prompt included, follows
+// whenever its check is done.
+void TelnetAdmin::RunLine(const std::string& line) {
+    const bool password = !authenticated_;
     std::string answer = ExecuteTelnetLine(line);
-    if (connection_) TelnetSend((answer.empty() ? std::string() : "\r\n" + answer) + "\r\n>");
+    if (connection_ && !password) TelnetSend((answer.empty() ? std::string() : "\r\n" + answer) + kPrompt);
     if (closeProgramAfterReply_) {
         closeProgramAfterReply_ = false;
         cx_.host.CloseProgram();
@@ -177,19 +191,44 @@ void TelnetAdmin::TelnetSend(std::string_view text) {
     connection_->Write(out);
 }
 
+// After a wrong password from this address the next one is checked only
+// after a growing wait. A line typed during the wait is kept and checked
+// when the wait ends: typing early neither fails nor lengthens the wait, so
+// the right password always gets in once the wait is over.
 std::string TelnetAdmin::CheckPassword(const std::string& line) {
+    if (heldLines_.size() < kMostHeldLines) heldLines_.push_back(line);
+    CheckHeldLines();
+    return std::string();
+}
+
+// Checks the held lines in the order typed while no wait is due. Once the
+// password was right, the lines typed after it run as commands.
+void TelnetAdmin::CheckHeldLines() {
+    while (connection_ && !heldLines_.empty()) {
+        if (!authenticated_) {
+            const auto wait = guesses_.WaitBefore(address_, kGuessedName, GuessLimiter::Clock::now());
+            if (wait > GuessLimiter::Clock::duration::zero()) {
+                guessTimer_->start(std::chrono::ceil<std::chrono::milliseconds>(wait));
+                return;
+            }
+        }
+        const std::string line = std::move(heldLines_.front());
+        heldLines_.pop_front();
+        if (authenticated_) RunLine(line);
+        else CheckPasswordNow(line);
+    }
+}
+
+void TelnetAdmin::CheckPasswordNow(const std::string& line) {
     const ServerSettings& s = cx_.server.settings();
-    // After a wrong password from this address the next one is taken only
-    // after a growing wait; one sent earlier counts as wrong unchecked.
     const auto now = GuessLimiter::Clock::now();
-    const bool inTime = guesses_.WaitBefore(address_, kGuessedName, now) == GuessLimiter::Clock::duration::zero();
-    if (inTime && !s.password.empty() && secrets::VerifyPassword(s.password, line)) {
+    if (!s.password.empty() && secrets::VerifyPassword(s.password, line)) {
         guesses_.Succeeded(address_, kGuessedName);
         loginTimer_->stop();
         authenticated_ = true;
         Log("<Password correct>");
-        TelnetSend("\r\n\r\n" + TelnetGreeting(cx_.server));
-        return std::string();
+        TelnetSend("\r\n\r\n" + TelnetGreeting(cx_.server) + kPrompt);
+        return;
     }
     // The typed text is never logged.
     guesses_.Failed(address_, kGuessedName, now);
@@ -199,14 +238,14 @@ std::string TelnetAdmin::CheckPassword(const std::string& line) {
         Log("<Password attempts is empty>");
         CloseSession();
     }
-    return std::string();
 }
 
 std::string TelnetAdmin::ExecuteTelnetLine(const std::string& line) {
     if (!authenticated_) return CheckPassword(line);
     const TelnetLine t = SplitTelnetLine(line);
     const std::string logPrefix = "<[" + address_ + "] Telnet command>:";
-    if (t.word == "?" || t.word == "HLP" || t.word == "HELP") return TelnetHelpText();
+    if (t.word == "?" || t.word == "HLP" || t.word == "HELP")
+        return text::Trim(t.argument).empty() ? TelnetHelpText() : TelnetCommandHelp(t.argument);
     if (t.word == "EXIT") {
         CloseSession();
         return std::string();
@@ -252,7 +291,9 @@ void TelnetAdmin::TelnetAdminClientDisconnect() {
     authenticated_ = false;
     idleTimer_->stop();
     loginTimer_->stop();
+    guessTimer_->stop();
     lineBuffer_.clear();
+    heldLines_.clear();
     Log("<Close remote Telnet session from IP " + address_ + ">");
     if (connection_) connection_->deleteLater();
     connection_ = nullptr;

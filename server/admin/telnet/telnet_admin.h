@@ -11,6 +11,7 @@
 
 #include <chrono>
 #include <cstdint>
+#include <deque>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -27,6 +28,9 @@ public:
     // Bytes of a line beyond this are dropped, so a peer that never sends
     // Enter cannot make the buffer grow without end.
     static constexpr std::size_t kMaxLineLength = 4096;
+    // Lines typed while a password check waits are kept up to this many;
+    // further ones are dropped unchecked.
+    static constexpr std::size_t kMostHeldLines = 8;
 
     TelnetAdmin(ServerEngine& server, AdminHost& host, QObject* parent = nullptr);
     ~TelnetAdmin() override;
@@ -71,7 +75,10 @@ private:
     void TelnetAdminClientError(int error);
     void CloseSession();   // closes from this side; the disconnect handling follows
     void Refuse(int fd);
+    void RunLine(const std::string& line);
     std::string CheckPassword(const std::string& line);
+    void CheckHeldLines();
+    void CheckPasswordNow(const std::string& line);
     void Log(const std::string& text);
 
     AdminContext cx_;
@@ -79,11 +86,13 @@ private:
     RawConnection* connection_ = nullptr;
     QTimer* idleTimer_ = nullptr;
     QTimer* loginTimer_ = nullptr;  // closes a session that does not authenticate
+    QTimer* guessTimer_ = nullptr;  // ends the wait after a wrong password
     GuessLimiter guesses_;          // wrong passwords per address, across sessions
     bool lastWasCr_ = false;        // the LF (or NUL) of CR LF is not a second line end
     TelnetInputFilter inputFilter_;
     std::string address_;
     std::string lineBuffer_;
+    std::deque<std::string> heldLines_;  // typed during the wait, oldest first
     bool authenticated_ = false;
     int wrongPasswords_ = 0;
     bool closeProgramAfterReply_ = false;

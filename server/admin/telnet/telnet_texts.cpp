@@ -1,8 +1,15 @@
 #include "server/admin/telnet/telnet_texts.h"
 
 #include "common/date_time.h"
+#include "common/text.h"
+#include "server/admin/console/console_table.h"
+#include "server/admin/console/help_texts.h"
+#include "server/core/error_texts.h"
 #include "server/core/server_engine.h"
 #include "server/core/version.h"
+
+#include <algorithm>
+#include <iterator>
 
 namespace quorix::server {
 
@@ -56,6 +63,35 @@ std::string TelnetHelpText() {
     std::string text = "Quick Help. For detalized help type: HELP <command>\r\n\r\n";
     for (const char* line : kLines) text += (line ? std::string(line) : std::string(44, '-')) + "\r\n";
     return text;
+}
+
+namespace {
+
+// The commands of the session itself, beside those of the command table
+// that telnet runs. DOWN is the table's, run by the session.
+struct SessionCommandHelp {
+    std::string_view word, syntax, about;
+};
+constexpr SessionCommandHelp kSessionCommands[] = {
+    {"HELP", "HELP [<command>]", "quick help of every command, or the help of one command (also HLP and ?)"},
+    {"HLP", "HLP [<command>]", "the same as HELP"},
+    {"?", "? [<command>]", "the same as HELP"},
+    {"EXIT", "EXIT", "close this Telnet session"},
+    {"MESS", "MESS <text>", "show the text to the operator at the server in a message box"},
+    {"INP", "INP <caption>", "ask the operator at the server for an answer in an input box; the answer comes back"},
+};
+constexpr std::string_view kSessionTableWords[] = {"DOWN"};
+
+}  // namespace
+
+std::string TelnetCommandHelp(std::string_view argument) {
+    const std::string word = text::ToUpper1251(text::Trim(argument));
+    for (const SessionCommandHelp& c : kSessionCommands)
+        if (c.word == word) return CommandHelpText(c.syntax, c.about);
+    const AdminCommand* command = FindAdminCommand(word);
+    const bool sessionRuns = std::ranges::find(kSessionTableWords, word) != std::end(kSessionTableWords);
+    if (command && (command->telnet != TelnetUse::None || sessionRuns)) return CommandHelpText(*command);
+    return ErrorText(kErrorUnknownParameter) + " \"" + word + "\"";
 }
 
 }  // namespace quorix::server

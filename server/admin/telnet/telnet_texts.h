@@ -2,6 +2,7 @@
 // Fixed texts of the telnet administration.
 
 #include <string>
+#include <string_view>
 
 namespace quorix::server {
 
@@ -20,5 +21,8 @@ inline constexpr const char* kInputPrompt = "\xC2\xE2\xE5\xE4\xE8\xF2\xE5 \xEE\x
 std::string TelnetGreeting(ServerEngine& server);
 // HELP, HLP and "?".
 std::string TelnetHelpText();
+// HELP <command> on telnet: the help of a command telnet runs, or error
+// text 19 and the word.
+std::string TelnetCommandHelp(std::string_view argument);
 
 }  // namespace quorix::server

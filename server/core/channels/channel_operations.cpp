@@ -3,6 +3,7 @@
 #include "common/date_time.h"
 #include "server/core/channels/channel_join.h"
 #include "server/core/channels/channel_topic.h"
+#include "server/core/channels/typed_channel.h"
 #include "server/core/error_texts.h"
 #include "server/core/messaging/channel_delivery.h"
 #include "server/core/moderation.h"
@@ -33,7 +34,7 @@ constexpr int kNicksPerInfoLine = 6;
 
 std::string server_topic(ServerEngine& server, std::string_view argument) {
     auto [name, topic] = FirstField(argument);
-    tchannel* channel = server.state().FindChannel(name);
+    tchannel* channel = server.state().FindChannel(TypedChannelName(server.state(), name));
     if (!channel) return Logged(server, ErrorText(kErrorUnknownChannel));
     const std::string prefixed = channel->prefixedName();
     SetChannelTopic(server, *channel, std::string_view(), std::string(topic));
@@ -41,7 +42,8 @@ std::string server_topic(ServerEngine& server, std::string_view argument) {
 }
 
 std::string server_join(ServerEngine& server, std::string_view argument) {
-    auto [nick, name] = FirstField(argument);
+    auto [nick, typed] = FirstField(argument);
+    const std::string_view name = TypedChannelName(server.state(), typed);
     tuser* user = server.state().FindUserByNick(nick);
     if (!user) return Logged(server, ErrorText(kErrorUnknownUser));
     if (server.state().ChannelExists(name) && ServerState::UserInChannel(*user, name))
@@ -52,7 +54,7 @@ std::string server_join(ServerEngine& server, std::string_view argument) {
 }
 
 std::string server_info(ServerEngine& server, std::string_view argument) {
-    const tchannel* channel = server.state().FindChannel(argument);
+    const tchannel* channel = server.state().FindChannel(TypedChannelName(server.state(), argument));
     if (!channel) return Logged(server, ErrorText(kErrorUnknownChannel));
     std::string text = "Information about \"" + channel->prefixedName() + "\" channel:\r\n" +
                        "Created " + datetime::FormatDateTime(channel->created) + " by \"" +
@@ -72,7 +74,7 @@ std::string server_info(ServerEngine& server, std::string_view argument) {
 
 std::string server_say(ServerEngine& server, std::string_view argument) {
     auto [name, message] = FirstField(argument);
-    tchannel* channel = server.state().FindChannel(name);
+    tchannel* channel = server.state().FindChannel(TypedChannelName(server.state(), name));
     if (!channel) return Logged(server, ErrorText(kErrorUnknownChannel));
     if (message.empty()) return Logged(server, ErrorText(kErrorMessageExpected));
     DeliverChannelMessage(server, "SERVER", *channel, message);
@@ -80,7 +82,7 @@ std::string server_say(ServerEngine& server, std::string_view argument) {
 }
 
 std::string server_delchannel(ServerEngine& server, std::string_view argument) {
-    const tchannel* channel = server.state().FindChannel(argument);
+    const tchannel* channel = server.state().FindChannel(TypedChannelName(server.state(), argument));
     if (!channel) return Logged(server, ErrorText(kErrorUnknownChannel));
     const std::string prefixed = channel->prefixedName();
     // Kicks change the member list and the last one removes the channel.

@@ -10,6 +10,10 @@
 #include "server/core/userinfo/audience.h"
 #include "server/core/userinfo/nickname_rules.h"
 
+#include <QTimer>
+
+#include <chrono>
+
 namespace quorix::server {
 
 namespace {
@@ -27,6 +31,15 @@ void Rename(ServerEngine& server, tuser& user, const std::string& newNick) {
     server.OperatorCheck(user);
 }
 
+// NICK decided again for a user whose requests were held for it; the hold
+// ends first, so a decision that holds them again keeps them held.
+void Retry(ServerEngine& server, net::ConnectionId id, const std::string& newNick) {
+    tuser* u = server.state().FindUserByConnection(id);
+    if (!u) return;
+    server.pacer().Release(id);
+    ChangeNickname(server, *u, newNick);
+}
+
 // The hash check of a registered nickname, off the loop; the answer comes
 // back to the loop and NICK is decided again with the result remembered.
 void CheckOffLoop(ServerEngine& server, tuser& user, const std::string& newNick, const std::string& stored) {
@@ -37,12 +50,20 @@ void CheckOffLoop(ServerEngine& server, tuser& user, const std::string& newNick,
         const bool matches = secrets::VerifyPassword(stored, password);
         poster->Post([&server, id, newNick, stored, password, matches] {
             server.services().registeredUsers.Remember(stored, password, matches);
-            tuser* u = server.state().FindUserByConnection(id);
-            if (!u) return;
-            ChangeNickname(server, *u, newNick);
-            server.pacer().Release(id);
+            Retry(server, id, newNick);
         });
     });
+}
+
+// A nickname guessed at from this address a moment ago (perhaps by someone
+// else behind the same address): its check waits until the wait is over,
+// with the user's later requests held behind it. It is neither refused nor
+// counted as a wrong guess for coming early.
+void CheckLater(ServerEngine& server, tuser& user, const std::string& newNick, GuessLimiter::Clock::duration wait) {
+    const net::ConnectionId id = user.connection;
+    server.pacer().Hold(id);
+    QTimer::singleShot(std::chrono::ceil<std::chrono::milliseconds>(wait), &server,
+                       [&server, id, newNick] { Retry(server, id, newNick); });
 }
 
 }  // namespace
@@ -54,9 +75,8 @@ void ChangeNickname(ServerEngine& server, tuser& user, const std::string& newNic
     if (!NicknameAcceptable(newNick) || server.state().FindUserByNick(newNick)) {
         server.SendNotice(user.connection, protocol::kNoticeNickDuplicate);
     } else if (const treguser* entry = registered.Find(newNick)) {
-        if (guesses.WaitBefore(user.address, newNick, now) > GuessLimiter::Clock::duration::zero()) {
-            // Guessed at from this address a moment ago: refused unchecked.
-            server.SendNotice(user.connection, protocol::kNoticeBadPassword);
+        if (const auto wait = guesses.WaitBefore(user.address, newNick, now); wait > GuessLimiter::Clock::duration::zero()) {
+            return CheckLater(server, user, newNick, wait);
         } else if (registered.NeedsSlowCheck(entry->password, user.password)) {
             return CheckOffLoop(server, user, newNick, entry->password);
         } else if (registered.CheckRegisteredUser(newNick, user.password) == PasswordResult::Wrong) {
