@@ -54,6 +54,12 @@ QString WithoutMnemonic(const QString& text) {
     return out;
 }
 
+// A push button never gets narrower than its caption needs in the current
+// language and font (a style sheet's minimum would let a layout squeeze it).
+void FitButton(QWidget* widget) {
+    if (auto* button = qobject_cast<QPushButton*>(widget)) button->setMinimumWidth(button->sizeHint().width());
+}
+
 // Room a title bar takes beside its caption: the icon and three buttons.
 constexpr int kTitleBarSlack = 110;
 
@@ -85,7 +91,10 @@ void SetText(QObject* object, const QString& text, TextRole role) {
     if (!caption) return;
     if (role == TextRole::Title) SetTitle(widget, shown);
     else if (role == TextRole::TitleSpaced) SetTitle(widget, shown + QStringLiteral(" "));
-    else if (auto* button = qobject_cast<QAbstractButton*>(widget)) button->setText(shown);
+    else if (auto* button = qobject_cast<QAbstractButton*>(widget)) {
+        button->setText(shown);
+        FitButton(button);
+    }
     else if (auto* label = qobject_cast<QLabel*>(widget)) label->setText(label->buddy() ? shown : WithoutMnemonic(shown));
     else if (auto* group = qobject_cast<QGroupBox*>(widget)) group->setTitle(shown);
     else widget->setWindowTitle(shown);
@@ -148,6 +157,7 @@ void ColorGradient(QWidget* button, const SchemeButton& kind) {
     if (button->styleSheet() != sheet) button->setStyleSheet(sheet);
     const QFont font = SchemeQFont(kind.font, button->font());
     if (font != button->font()) button->setFont(font);
+    FitButton(button);
 }
 
 // Text of `widget` in the font colour of another element.
