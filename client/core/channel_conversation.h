@@ -57,6 +57,7 @@ public:
     const ChatLines& lines() const { return lines_; }
 
     bool unread = false;
+    bool unasked = false;  // opened by the server, not looked at by the user yet
     std::string key;               // of a secret channel: kept to join it again after a reconnect
     bool operatorButtons = false;  // give/take op and kick shown
     std::string ownNickCaption;    // own-nick button text

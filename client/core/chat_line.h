@@ -1,31 +1,63 @@
 #pragma once
-// One drawn line of a channel or private view.
+// One drawn line of a channel or private view, and what one view may hold.
+//
+// A server decides how much text arrives; the client decides how much of it
+// stays in memory. A view keeps at most kMaxChatLines lines and at most
+// kMaxChatBytes bytes, trimming the oldest; a line longer than
+// kMaxShownLineBytes is cut for display (the chat log keeps it whole).
 
+#include <cstddef>
 #include <deque>
 #include <string>
+#include <string_view>
 
 namespace quorix::client {
 
-// A view keeps at most this many lines; older ones are trimmed from the
-// front, so a long busy session neither grows without bound nor slows down.
 inline constexpr std::size_t kMaxChatLines = 1000;
+// Text and markup of the lines one view keeps.
+inline constexpr std::size_t kMaxChatBytes = 256 * 1024;
+// Characters of one view's document (the drawn text of its lines).
+inline constexpr int kMaxChatViewCharacters = 96 * 1024;
+// Bytes of one message text shown in a window.
+inline constexpr std::size_t kMaxShownLineBytes = 2048;
+inline constexpr std::string_view kCutMark = " ...";
+
+// `text` as shown: whole when short, else its first kMaxShownLineBytes
+// bytes followed by kCutMark.
+inline std::string ShownText(std::string_view text) {
+    if (text.size() <= kMaxShownLineBytes) return std::string(text);
+    std::string shown(text.substr(0, kMaxShownLineBytes));
+    shown.append(kCutMark);
+    return shown;
+}
 
 struct ChatLine {
     std::string html;   // rich text (UTF-8), smileys as <img src="smiley:N">
     std::string plain;  // 1251 text as it would be logged (for text-only views)
+
+    std::size_t bytes() const { return html.size() + plain.size(); }
 };
 
 class ChatLines {
 public:
     void Append(ChatLine line) {
+        bytes_ += line.bytes();
         lines_.push_back(std::move(line));
-        if (lines_.size() > kMaxChatLines) lines_.pop_front();
+        while (lines_.size() > 1 && (lines_.size() > kMaxChatLines || bytes_ > kMaxChatBytes)) {
+            bytes_ -= lines_.front().bytes();
+            lines_.pop_front();
+        }
     }
-    void Clear() { lines_.clear(); }
+    void Clear() {
+        lines_.clear();
+        bytes_ = 0;
+    }
     const std::deque<ChatLine>& lines() const { return lines_; }
+    std::size_t bytes() const { return bytes_; }
 
 private:
     std::deque<ChatLine> lines_;
+    std::size_t bytes_ = 0;
 };
 
 }  // namespace quorix::client

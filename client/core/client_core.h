@@ -10,6 +10,7 @@
 #include <filesystem>
 #include <functional>
 #include <map>
+#include <set>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -101,9 +102,13 @@ public:
     void UpdateChannels();      // "Update channels information from server"
     void ResetNickExchanges() { nickExchanges_ = 0; }
     // Joins sent and not answered yet remember the key they carried, so the
-    // channel window knows it once JOINED arrives.
+    // channel window knows it once JOINED arrives, and that the user asked
+    // for them (the window is the user's, not one the server opened).
     void RememberJoinKey(const std::string& caption, std::string key);
     void AdoptJoinKey(ChannelConversation& channel);
+    // Whether the user asked to join `caption` (and the answer is awaited);
+    // the question is answered once.
+    bool TakeAskedJoin(const std::string& caption);
     // The connection dropped and will be made again: channel and private
     // windows stay with their lines; channel users are unknown until the
     // channels are joined again.
@@ -116,9 +121,12 @@ public:
     void JoinChannel(std::string_view commandLine);
 
     // Channel and private windows.
-    ChannelConversation* OpenChannelWindow(const std::string& caption, const std::string& topic);
+    // nullptr when the registry is full, or when the server opens it and
+    // already holds kMaxUnaskedWindows windows the user has not looked at.
+    ChannelConversation* OpenChannelWindow(const std::string& caption, const std::string& topic,
+                                           Opener opener = Opener::User);
     void CloseChannelWindow(std::string caption);  // a copy: the registry entry goes
-    PrivateConversation* OpenPrivateWindow(const std::string& nick, int avatar);
+    PrivateConversation* OpenPrivateWindow(const std::string& nick, int avatar, Opener opener = Opener::User);
     void ClosePrivateWindow(std::string nick);
     void CloseAllConversations();  // private windows, then channel windows
     void SendChannelText(const std::string& caption, std::string_view text);
@@ -188,6 +196,7 @@ private:
     int nickExchanges_ = 0;
     bool stoppedByUser_ = false;  // the user closed the connection ("/stop")
     std::map<std::string, std::string> pendingJoinKeys_;  // caption -> key
+    std::set<std::string> askedJoins_;                    // captions the user joined
     bool mainActive_ = false;
     bool hiddenAfterLogin_ = false;
     bool shutDown_ = false;

@@ -38,10 +38,17 @@ void ClientState::RemovePrivate(std::string_view nick) {
     std::erase_if(privates_, [&](const auto& p) { return p->caption() == nick; });
 }
 
+int ClientState::UnaskedWindows() const {
+    int count = 0;
+    for (const auto& ch : channels_) count += ch->unasked ? 1 : 0;
+    for (const auto& pc : privates_) count += pc->unasked ? 1 : 0;
+    return count;
+}
+
 void ClientState::AddLogRows(std::vector<LogRow> rows) {
     for (LogRow& row : rows) {
-        serverLog.Append(row);
-        emit serverLogRowAdded(row);
+        serverLog.Append(std::move(row));
+        emit serverLogRowAdded(serverLog.rows().back());
     }
 }
 

@@ -23,6 +23,13 @@ namespace quorix::client {
 
 inline constexpr int kMaxChannelWindows = 100;
 inline constexpr int kMaxPrivateWindows = 100;
+// Windows a server may open without the user (a channel joined that the user
+// did not ask for, a private conversation someone else started) before the
+// user has looked at them; further ones wait until the user has.
+inline constexpr int kMaxUnaskedWindows = 8;
+
+// Who opens a window: the user's own action, or a message from the server.
+enum class Opener { User, Server };
 
 // connectionStatus: 0 connected or trying, 255 after a disconnect, or the
 // number of the last socket error (6..10).
@@ -60,6 +67,8 @@ public:
     PrivateConversation* AddPrivate(std::string nick, int avatar, int serverIndex);
     void RemoveChannel(std::string_view caption);
     void RemovePrivate(std::string_view nick);
+    // Windows opened by the server that the user has not looked at yet.
+    int UnaskedWindows() const;
 
     // Signal helpers, so that callers read as what happened.
     void AddLogRows(std::vector<LogRow> rows);

@@ -13,6 +13,7 @@ constexpr std::size_t kMaxPendingJoins = 100;
 }  // namespace
 
 void ClientCore::RememberJoinKey(const std::string& caption, std::string key) {
+    if (askedJoins_.size() < kMaxPendingJoins) askedJoins_.insert(caption);
     if (key.empty()) return;
     if (pendingJoinKeys_.size() >= kMaxPendingJoins && !pendingJoinKeys_.contains(caption)) return;
     pendingJoinKeys_[caption] = std::move(key);
@@ -25,8 +26,11 @@ void ClientCore::AdoptJoinKey(ChannelConversation& channel) {
     pendingJoinKeys_.erase(it);
 }
 
+bool ClientCore::TakeAskedJoin(const std::string& caption) { return askedJoins_.erase(caption) > 0; }
+
 void ClientCore::KeepConversationsForReconnect() {
     pendingJoinKeys_.clear();
+    askedJoins_.clear();
     for (const auto& ch : state_.channels()) {
         ch->ClearUsers();
         ch->operatorButtons = false;

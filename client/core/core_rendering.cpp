@@ -44,7 +44,8 @@ void ClientCore::RenderChannelLine(const ChannelLine& line) {
         if (u.logchannels) AppendChatLog(folders_.logs, ch->caption(), stamp + text);
         if (!shown) return;
         PlaySound(e->sound);
-        ChatLine drawn{RenderEventHtml(stamp, text, e->color), stamp + text};
+        const std::string drawnText = ShownText(text);
+        ChatLine drawn{RenderEventHtml(stamp, drawnText, e->color), stamp + drawnText};
         ch->lines().Append(drawn);
         emit state_.lineAdded(WindowKind::Channel, ch->caption(), drawn);
         return;
@@ -61,10 +62,9 @@ void ClientCore::RenderChannelLine(const ChannelLine& line) {
         filtered = std::move(result.text);
         text = filtered;
     }
-    std::string plain = stamp;
-    plain.append(sender).append("> ").append(text);
-    if (u.logchannels) AppendChatLog(folders_.logs, ch->caption(), plain);
-    ChatLine drawn{RenderChatHtml(stamp, sender, colour, text, !u.disableemotions), std::move(plain)};
+    if (u.logchannels) AppendChatLog(folders_.logs, ch->caption(), stamp + sender + "> " + std::string(text));
+    const std::string shown = ShownText(text);
+    ChatLine drawn{RenderChatHtml(stamp, sender, colour, shown, !u.disableemotions), stamp + sender + "> " + shown};
     ch->lines().Append(drawn);
     emit state_.lineAdded(WindowKind::Channel, ch->caption(), drawn);
     if (sender != u.nickname) NotifyActivity(ch->caption());
@@ -74,21 +74,22 @@ void ClientCore::RenderPrivateLine(PrivateConversation& pc, std::string_view sen
                                    std::string_view text, bool incoming) {
     const userdata& u = state_.user;
     const std::string stamp = Stamp();
-    std::string plain = stamp;
-    plain.append(sender).append("> ").append(text);
-    if (u.logprivates) AppendChatLog(folders_.logs, pc.caption(), plain);
-    ChatLine line{RenderChatHtml(stamp, sender, incoming ? kMaroon : kBlue, text, !u.disableemotions),
-                  std::move(plain)};
+    const std::string said = stamp + std::string(sender) + "> ";
+    if (u.logprivates) AppendChatLog(folders_.logs, pc.caption(), said + std::string(text));
+    const std::string shown = ShownText(text);
+    ChatLine line{RenderChatHtml(stamp, sender, incoming ? kMaroon : kBlue, shown, !u.disableemotions),
+                  said + shown};
     pc.lines().Append(line);
     emit state_.lineAdded(WindowKind::Private, pc.caption(), line);
 }
 
 void ClientCore::AppendPrivateNotice(PrivateConversation& pc, std::string_view text,
                                      std::uint32_t colour) {
+    const std::string shown = ShownText(text);
     std::string html = "<b><font color=\"" + HtmlColour(colour) + "\">";
-    AppendHtmlText(html, text);
+    AppendHtmlText(html, shown);
     html += "</font></b>";
-    ChatLine line{std::move(html), std::string(text)};
+    ChatLine line{std::move(html), shown};
     pc.lines().Append(line);
     emit state_.lineAdded(WindowKind::Private, pc.caption(), line);
 }

@@ -22,14 +22,16 @@ std::string NotesFileName(std::string_view nick) {
 }  // namespace
 
 ChannelConversation* ClientCore::OpenChannelWindow(const std::string& caption,
-                                                   const std::string& topic) {
+                                                   const std::string& topic, Opener opener) {
     if (ChannelConversation* existing = state_.FindChannel(caption)) {
         existing->SetTopic(topic);
         emit state_.windowChanged(WindowKind::Channel, caption, Change::Topic);
         return existing;
     }
+    if (opener == Opener::Server && state_.UnaskedWindows() >= kMaxUnaskedWindows) return nullptr;
     ChannelConversation* ch = state_.AddChannel(caption, topic, 1);
     if (!ch) return nullptr;  // registry full: the window is refused
+    ch->unasked = opener == Opener::Server;
     const bool op = state_.user.operatorChannels.find(caption) != std::string::npos;
     ch->ownNickCaption = (op ? "@" : "") + state_.user.nickname;
     emit state_.windowOpened(WindowKind::Channel, caption);
@@ -52,10 +54,12 @@ void ClientCore::CloseChannelWindow(std::string caption) {
     PlaySound(SoundEvent::Leave);
 }
 
-PrivateConversation* ClientCore::OpenPrivateWindow(const std::string& nick, int avatar) {
+PrivateConversation* ClientCore::OpenPrivateWindow(const std::string& nick, int avatar, Opener opener) {
     if (PrivateConversation* existing = state_.FindPrivate(nick)) return existing;
+    if (opener == Opener::Server && state_.UnaskedWindows() >= kMaxUnaskedWindows) return nullptr;
     PrivateConversation* pc = state_.AddPrivate(nick, avatar, 1);
     if (!pc) return nullptr;
+    pc->unasked = opener == Opener::Server;
     if (auto notes = ReadWholeFile(folders_.temp / PathFromText(NotesFileName(nick)))) pc->notes = *notes;
     SendCommand(protocol::BuildWhois(nick));
     emit state_.windowOpened(WindowKind::Private, nick);
@@ -84,6 +88,7 @@ void ClientCore::SendChannelText(const std::string& caption, std::string_view te
     UserSaySomething();
     ChannelConversation* ch = state_.FindChannel(caption);
     if (!ch || text.empty()) return;
+    ch->unasked = false;
     SendCommand(protocol::BuildMsg(ch->name(), text));
     PlaySound(SoundEvent::ChatRet);
 }
@@ -92,6 +97,7 @@ void ClientCore::SendPrivateText(const std::string& nick, std::string_view input
     UserSaySomething();
     PrivateConversation* pc = state_.FindPrivate(nick);
     if (!pc || input.empty()) return;
+    pc->unasked = false;
     std::string text(input);
     if (state_.user.badwordsfilter > 0) {
         auto filtered = state_.user.badWords.Filter(text, state_.user.badwordsfilter,
@@ -119,7 +125,7 @@ bool ClientCore::BreakExchange(const std::string& nick, bool tellPeer) {
     if (!pc || pc->exchange().idle()) return false;
     if (tellPeer) SendCommand(protocol::BuildSrBreak(nick));
     pc->exchange().Break();
-    AppendPrivateNotice(*pc, "Files exchange breaked", kRed);
+    AppendPrivateNotice(*pc, texts_.Exchange(exchange_text::kBroken), kRed);
     emit state_.windowChanged(WindowKind::Private, nick, Change::FileExchange);
     return true;
 }
@@ -141,8 +147,8 @@ void ClientCore::NotifyActivity(const std::string& caption) {
 }
 
 void ClientCore::ShowWindow(const std::string& caption) {
-    if (ChannelConversation* ch = state_.FindChannel(caption)) ch->unread = false;
-    if (PrivateConversation* pc = state_.FindPrivate(caption)) pc->unread = false;
+    if (ChannelConversation* ch = state_.FindChannel(caption)) ch->unread = ch->unasked = false;
+    if (PrivateConversation* pc = state_.FindPrivate(caption)) pc->unread = pc->unasked = false;
     emit state_.showWindowRequested(caption);
 }
 

@@ -28,6 +28,7 @@ public:
     std::uint8_t sex = 0;
     bool inputVisible = true;     // hidden while the peer is off the server
     bool unread = false;
+    bool unasked = false;  // opened by the server, not looked at by the user yet
     std::string notes;
 
 private:

@@ -1,5 +1,7 @@
 #include "client/core/server_log.h"
 
+#include "client/core/chat_line.h"
+
 namespace quorix::client {
 
 std::vector<LogRow> SplitLogText(std::string_view text, bool stamped, int icon,
@@ -22,9 +24,18 @@ std::vector<LogRow> SplitLogText(std::string_view text, bool stamped, int icon,
     return rows;
 }
 
+namespace {
+std::size_t BytesOf(const LogRow& row) { return row.date.size() + row.time.size() + row.text.size(); }
+}  // namespace
+
 void ServerLog::Append(LogRow row) {
+    if (row.text.size() > kMaxShownLineBytes) row.text = ShownText(row.text);
+    bytes_ += BytesOf(row);
     rows_.push_back(std::move(row));
-    while (rows_.size() > kMaxServerLogRows) rows_.pop_front();
+    while (rows_.size() > 1 && (rows_.size() > kMaxServerLogRows || bytes_ > kMaxServerLogBytes)) {
+        bytes_ -= BytesOf(rows_.front());
+        rows_.pop_front();
+    }
 }
 
 }  // namespace quorix::client

@@ -1,6 +1,8 @@
 #pragma once
 // The server window's log view as a model: rows appended by Protocol, the
-// oldest trimmed beyond a cap so that a long session stays cheap.
+// oldest trimmed beyond a cap of rows and of bytes so that a long session,
+// or a server that sends without end, stays cheap. A long row is cut for
+// display (the client log keeps it whole).
 
 #include <deque>
 #include <string_view>
@@ -11,6 +13,7 @@
 namespace quorix::client {
 
 inline constexpr std::size_t kMaxServerLogRows = 5000;
+inline constexpr std::size_t kMaxServerLogBytes = 1024 * 1024;
 
 // The rows one Protocol call adds. Stamped: the first row carries the icon,
 // date and time and the text up to the first CR; while more than two
@@ -23,11 +26,16 @@ std::vector<LogRow> SplitLogText(std::string_view text, bool stamped, int icon,
 class ServerLog {
 public:
     void Append(LogRow row);
-    void Clear() { rows_.clear(); }
+    void Clear() {
+        rows_.clear();
+        bytes_ = 0;
+    }
     const std::deque<LogRow>& rows() const { return rows_; }
+    std::size_t bytes() const { return bytes_; }
 
 private:
     std::deque<LogRow> rows_;
+    std::size_t bytes_ = 0;
 };
 
 }  // namespace quorix::client

@@ -79,6 +79,19 @@ const std::string& LanguageTable::Own(int key) const {
     return Text("clientmessages", std::to_string(key));
 }
 
+const std::string& LanguageTable::Exchange(int key) const {
+    return Text(kFileExchangeSection, std::to_string(key));
+}
+
+std::string LanguageTable::ExchangeStatus(std::string_view status) const {
+    int key = exchange_text::kFirstStatus;
+    for (std::string_view known : exchange_text::kStatuses) {
+        if (known == status) return Exchange(key);
+        ++key;
+    }
+    return std::string(status);
+}
+
 std::string LanguageTable::ErrorText(int number) const {
     return Text("errors", "0") + Text("errors", std::to_string(number));
 }

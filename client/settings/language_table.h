@@ -25,6 +25,9 @@ public:
     const std::string& Message(int key) const;  // section "Messages"
     const std::string& Help(int key) const;     // section "consolehelp"
     const std::string& Own(int key) const;      // section "ClientMessages" (client_text::)
+    const std::string& Exchange(int key) const;  // section "FileExchange" (exchange_text::)
+    // A file's status (one of exchange_text::kStatuses) as shown; others unchanged.
+    std::string ExchangeStatus(std::string_view status) const;
     // "Error #" followed by the numbered text ("Error #0004: User nick already exists").
     std::string ErrorText(int number) const;
 
@@ -75,7 +78,23 @@ inline constexpr int kLookingUp = 1, kConnected = 2, kConnecting = 3, kDisconnec
 namespace client_text {
 inline constexpr int kNothingOpens = 1, kNoTalkLog = 2, kSyncNotDone = 3, kOrganizerClosed = 4, kOrganizerFailed = 5,
                      kInsertSmileHint = 6, kInsertPhraseHint = 7, kBackgroundLabel = 8, kFontColourLabel = 9,
-                     kNotWritten = 10, kNotRead = 11, kSearchPortBusy = 12;
+                     kPrivateWithoutWindow = 10, kSoundFilesFilter = 11, kSetupSystemMessages = 12,
+                     kSetupUserMessages = 13, kLoadHistory = 14, kHistoryNone = 15, kHistoryPrevious = 16,
+                     kHistoryLess = 17, kScanFiles = 18, kBlockUsers = 19, kAddUser = 20, kRemoveUser = 21,
+                     kFloodProtection = 22, kFloodSeconds = 23, kFirstFolderChooser = 24,
+                     kNotWritten = 30, kNotRead = 31, kSearchPortBusy = 32;
 }  // namespace client_text
+
+// The file exchange of the private windows (section "FileExchange").
+inline constexpr std::string_view kFileExchangeSection = "FileExchange";
+namespace exchange_text {
+inline constexpr int kStatusColumn = 1, kNameColumn = 2, kSizeColumn = 3, kSentColumn = 4, kSend = 5, kBreak = 6,
+                     kAddHint = 7, kRemoveHint = 8, kSendHint = 9, kBreakHint = 10, kEstimated = 11, kElapsed = 12,
+                     kSpeed = 13, kWarning = 14, kDuplicate = 15, kOfferTitle = 16, kOfferQuestion = 17,
+                     kRefused = 18, kAllSent = 19, kAllReceived = 20, kBroken = 21, kFirstStatus = 22;
+// The statuses a file goes through, in the order of their keys from kFirstStatus.
+inline constexpr std::string_view kStatuses[] = {"not sended", "sending...", "sended", "not recieved",
+                                                 "recieving...", "recieved", "refused"};
+}  // namespace exchange_text
 
 }  // namespace quorix::client

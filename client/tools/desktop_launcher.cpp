@@ -12,7 +12,7 @@ namespace {
 
 bool OpenWithDesktopServices(const QUrl& url) { return QDesktopServices::openUrl(url); }
 
-DesktopOpener& Opener() {
+DesktopOpener& InstalledOpener() {
     static DesktopOpener opener = OpenWithDesktopServices;
     return opener;
 }
@@ -25,11 +25,11 @@ std::string Shown(const QUrl& url) {
 }  // namespace
 
 void SetDesktopOpener(DesktopOpener opener) {
-    Opener() = opener ? std::move(opener) : DesktopOpener(OpenWithDesktopServices);
+    InstalledOpener() = opener ? std::move(opener) : DesktopOpener(OpenWithDesktopServices);
 }
 
 bool OpenOnDesktop(ClientCore& core, const QUrl& url) {
-    if (url.isValid() && Opener()(url)) return true;
+    if (url.isValid() && InstalledOpener()(url)) return true;
     core.Protocol(FillTemplate(core.texts().Own(client_text::kNothingOpens), Shown(url)), true, kIconError);
     return false;
 }

@@ -25,6 +25,8 @@ namespace {
 
 constexpr MenuTexts kChannelMenuTexts{"ChannelForm", 11, 12, 13, 14, 15, 16, 17, 18, 21};
 constexpr int kDefaultSideWidth = 126;
+// The user list keeps at least this width beside the tool buttons.
+constexpr int kMinUserListWidth = 60;
 
 }  // namespace
 
@@ -77,6 +79,11 @@ TChannelForm::TChannelForm(ClientCore& core, ClientDialogs& dialogs, std::string
         if (k == WindowKind::Channel && c == caption_) Refresh(what);
     });
     connect(&s, &ClientState::nicknameChanged, this, &TChannelForm::KeysPanelRefresh);
+    connect(&s, &ClientState::languageChanged, this, [this] {
+        // Longer captions widen the side panel; it never shrinks below them.
+        ShowToolsPanel(tools_->isVisibleTo(this));
+        SetSideWidth(side_->width());
+    });
 }
 
 ChannelConversation* TChannelForm::Channel() const { return core_.state().FindChannel(caption_); }
@@ -215,11 +222,18 @@ void TChannelForm::KeysPanelRefresh() {
 
 void TChannelForm::ShowToolsPanel(bool shown) {
     tools_->setVisible(shown);
-    side_->setMinimumWidth(shown ? 62 : 30);
+    // The tool buttons are as wide as their captions in the current language,
+    // the operator buttons counted while hidden too.
+    int widest = 0;
+    for (QPushButton* b : toolButtons_) widest = std::max(widest, b->sizeHint().width());
+    tools_->setMinimumWidth(widest);
+    const int tools = shown ? widest + side_->layout()->spacing() : 0;
+    side_->setMinimumWidth(kMinUserListWidth + tools);
 }
 
 void TChannelForm::SetSideWidth(int width) {
     if (auto* splitter = qobject_cast<QSplitter*>(side_->parentWidget())) {
+        width = std::max(width, side_->minimumWidth());
         const int total = std::max(splitter->width(), width + 200);
         splitter->setSizes({total - width, width});
     }

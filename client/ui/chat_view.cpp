@@ -42,7 +42,25 @@ void ChatView::AppendLine(const ChatLine& line) {
     const int start = cursor.position();
     cursor.insertHtml(QString::fromUtf8(line.html.data(), static_cast<int>(line.html.size())));
     Restyle(start, cursor.position());
+    TrimToCap();
     verticalScrollBar()->setValue(verticalScrollBar()->maximum());
+}
+
+void ChatView::TrimToCap() {
+    QTextDocument* doc = document();
+    if (doc->characterCount() <= kMaxChatViewCharacters) return;
+    // Whole blocks from the front, in one edit, keeping at least the last line.
+    QTextBlock last = doc->lastBlock();
+    int cut = 0;
+    for (QTextBlock block = doc->firstBlock(); block.isValid() && block != last; block = block.next()) {
+        if (doc->characterCount() - cut <= kMaxChatViewCharacters) break;
+        cut = block.position() + block.length();
+    }
+    if (cut == 0) return;
+    QTextCursor cursor(doc);
+    cursor.setPosition(0);
+    cursor.setPosition(cut, QTextCursor::KeepAnchor);
+    cursor.removeSelectedText();
 }
 
 void ChatView::Restyle(int from, int to) {

@@ -3,6 +3,9 @@
 // the client's own drawings; the document keeps at most the same number of
 // lines as the conversation model, trimming the oldest.
 //
+// A view holds at most kMaxChatLines lines and kMaxChatViewCharacters
+// characters, trimming the oldest lines.
+//
 // Lines arrive with the colours the conversation gave them (nick, event);
 // the view draws their plain parts (stamp, message) in its palette's text
 // colour and keeps every given colour readable on its background. A new
@@ -27,6 +30,7 @@ protected:
 private:
     // Text colours of the characters from `from` to `to` from the palette.
     void Restyle(int from, int to);
+    void TrimToCap();
 };
 
 }  // namespace quorix::client

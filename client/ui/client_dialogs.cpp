@@ -60,19 +60,40 @@ void ClientDialogs::FillQuickMessageMenu(QMenu& menu, const std::function<void(c
     connect(edit, &QAction::triggered, this, [this] { EditQuickMessages(); });
 }
 
-TMessageForm* ClientDialogs::ShowMessageLater(const QString& caption, const QString& prompt, int picture) {
-    auto* box = new TMessageForm(core_.texts(), qobject_cast<QWidget*>(parent()));
+void ClientDialogs::Dress(QDialog* box) {
+    TagDialogControls(box);
+    Colorize(box, core_.scheme());
+}
+
+void ClientDialogs::Track(QDialog* box) {
+    ++waitingBoxes_;
     box->setAttribute(Qt::WA_DeleteOnClose);
+    connect(box, &QObject::destroyed, this, [this] { --waitingBoxes_; });
+}
+
+TMessageForm* ClientDialogs::ShowMessageLater(const QString& caption, const QString& prompt, int picture) {
+    if (waitingBoxes_ >= kMaxWaitingBoxes) {
+        core_.Protocol(Cp(caption.isEmpty() ? prompt : caption + QStringLiteral(": ") + prompt), true, kIconInfo);
+        return nullptr;
+    }
+    auto* box = new TMessageForm(core_.texts(), qobject_cast<QWidget*>(parent()));
+    Track(box);
     box->Prepare(caption, prompt, picture);
+    Dress(box);
     box->open();
     return box;
 }
 
 TQuestionForm* ClientDialogs::AskLater(const QString& caption, const QString& prompt, int picture,
                                        std::function<void(bool yes)> answered) {
+    if (waitingBoxes_ >= kMaxWaitingBoxes) {
+        answered(false);
+        return nullptr;
+    }
     auto* box = new TQuestionForm(core_.texts(), qobject_cast<QWidget*>(parent()));
-    box->setAttribute(Qt::WA_DeleteOnClose);
+    Track(box);
     box->Open(caption, prompt, picture);
+    Dress(box);
     connect(box, &QDialog::finished, this,
             [answered = std::move(answered)](int result) { answered(result == QDialog::Accepted); });
     box->open();
@@ -110,6 +131,7 @@ bool ClientDialogs::EditQuickMessages() {
     layout->addLayout(ButtonRow({ok, cancel, help}));
     connect(ok, &QPushButton::clicked, &editor, &QDialog::accept);
     connect(cancel, &QPushButton::clicked, &editor, &QDialog::reject);
+    Dress(&editor);
     if (editor.exec() != QDialog::Accepted) return false;
     for (int i = 0; i < kQuickMessageCount; ++i) quick_[i] = Cp(lines[i]->text());
     if (!SaveQuickMessages(QuickFile(core_), quick_)) ShowWriteError(QuickFile(core_));

@@ -23,6 +23,8 @@ namespace quorix::client {
 
 class ClientCore;
 
+inline constexpr int kMaxWaitingBoxes = 4;
+
 class ClientDialogs : public QObject {
     Q_OBJECT
 public:
@@ -56,6 +58,9 @@ public:
     // Boxes raised while messages are handled: each is a box of its own,
     // shown without a loop of its own, so reading goes on while it is open.
     // `answered` gets Yes or No once (No when the box is closed otherwise).
+    // At most kMaxWaitingBoxes wait at once: beyond them a message goes to
+    // the server window's log and a question is answered No at once (and
+    // nullptr is returned).
     TMessageForm* ShowMessageLater(const QString& caption, const QString& prompt, int picture);
     TQuestionForm* AskLater(const QString& caption, const QString& prompt, int picture,
                             std::function<void(bool yes)> answered);
@@ -64,8 +69,16 @@ public:
     TMessageForm* ShowWriteError(const std::filesystem::path& file);
     TMessageForm* ShowReadError(const std::filesystem::path& file);
 
+    int waitingBoxes() const { return waitingBoxes_; }
+
 private:
+    // A box made on demand: tagged and coloured like the dialogs made once.
+    void Dress(QDialog* box);
+    // Counted while it waits; deleted when closed.
+    void Track(QDialog* box);
+
     ClientCore& core_;
+    int waitingBoxes_ = 0;
     QuickMessages quick_;
 };
 

@@ -11,6 +11,7 @@
 #include "client/core/user_data.h"
 #include "client/ui/dialogs/dialog_base.h"
 #include "client/ui/dialogs/key_filter.h"
+#include "client/ui/looks.h"
 #include "client/ui/ui_texts.h"
 #include "protocol/nickname.h"
 
@@ -18,18 +19,18 @@ namespace quorix::client {
 
 namespace {
 constexpr int kPortDigits = 5;
-QString Heading(const QString& text) { return " " + text + " "; }
+constexpr std::string_view kSection = "ConnectionWizardForm";
 }  // namespace
 
 TConnectionWizardForm::TConnectionWizardForm(const LanguageTable& t, std::function<int(int)> editServers,
                                              QWidget* parent)
     : QDialog(parent), editServers_(std::move(editServers)) {
-    setWindowTitle(Tx(t, "ConnectionWizardForm", "1", "Connection Wizard") + " ");
+    Tag(this, t, kSection, "1", TextRole::TitleSpaced);
     server_ = new QComboBox(this);
     server_->setMinimumWidth(260);
     list_ = new QPushButton(this);
     list_->setIcon(style()->standardIcon(QStyle::SP_FileDialogDetailedView));
-    list_->setToolTip(QStringLiteral("Servers list"));
+    Tag(list_, t, "ServersListForm", "13", TextRole::ToolTip);
     port_ = new QLineEdit(this);
     port_->setMaxLength(kPortDigits);
     port_->installEventFilter(new KeyFilter([](unsigned char c) { return (c >= '0' && c <= '9') || c == 8; }, nullptr, this));
@@ -38,26 +39,24 @@ TConnectionWizardForm::TConnectionWizardForm(const LanguageTable& t, std::functi
     nick_ = new QLineEdit(this);
     nick_->setMaxLength(static_cast<int>(protocol::kLongestNickname));
 
-    auto* network = new QGroupBox(Heading(Tx(t, "ConnectionWizardForm", "2", "Network")), this);
+    auto* network = Tag(new QGroupBox(this), t, kSection, "2", TextRole::Heading);
     auto* networkForm = new QFormLayout(network);
     auto* serverRow = new QHBoxLayout;
     serverRow->addWidget(server_, 1);
     serverRow->addWidget(list_);
-    auto* serverLabel = new QLabel(Tx(t, "ConnectionWizardForm", "3", "&Server"), network);
-    serverLabel->setBuddy(server_);  // a row of two widgets gets no buddy by itself
-    networkForm->addRow(serverLabel, serverRow);
-    networkForm->addRow(Tx(t, "ConnectionWizardForm", "4", "&TCP port"), port_);
-    auto* personal = new QGroupBox(Heading(Tx(t, "ConnectionWizardForm", "5", "Personal information")), this);
+    networkForm->addRow(TagLabel(network, t, kSection, "3", server_), serverRow);
+    networkForm->addRow(TagLabel(network, t, kSection, "4", port_), port_);
+    auto* personal = Tag(new QGroupBox(this), t, kSection, "5", TextRole::Heading);
     auto* personalForm = new QFormLayout(personal);
-    personalForm->addRow(Tx(t, "ConnectionWizardForm", "6", "&Name"), name_);
-    personalForm->addRow(Tx(t, "ConnectionWizardForm", "7", "&E-Mail"), email_);
-    auto* logon = new QGroupBox(Heading(Tx(t, "ConnectionWizardForm", "8", "Logon information")), this);
+    personalForm->addRow(TagLabel(personal, t, kSection, "6", name_), name_);
+    personalForm->addRow(TagLabel(personal, t, kSection, "7", email_), email_);
+    auto* logon = Tag(new QGroupBox(this), t, kSection, "8", TextRole::Heading);
     auto* logonForm = new QFormLayout(logon);
-    logonForm->addRow(Tx(t, "ConnectionWizardForm", "9", "N&ickname"), nick_);
+    logonForm->addRow(TagLabel(logon, t, kSection, "9", nick_), nick_);
 
-    ok_ = GradientButton(Tx(t, "ConnectionWizardForm", "10", "&Ok"), ButtonKind::Ok, this);
-    auto* cancel = GradientButton(Tx(t, "ConnectionWizardForm", "11", "&Cancel"), ButtonKind::Cancel, this);
-    auto* help = GradientButton(Tx(t, "ConnectionWizardForm", "12", "&Help"), ButtonKind::Other, this);
+    ok_ = Tag(GradientButton(QString(), ButtonKind::Ok, this), t, kSection, "10");
+    auto* cancel = Tag(GradientButton(QString(), ButtonKind::Cancel, this), t, kSection, "11");
+    auto* help = Tag(GradientButton(QString(), ButtonKind::Other, this), t, kSection, "12");
     for (QPushButton* b : {ok_, cancel, help}) b->setAutoDefault(false);
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(network);

@@ -11,6 +11,7 @@
 #include "client/tools/pictures.h"
 #include "client/ui/client_dialogs.h"
 #include "client/ui/dialogs/dialog_base.h"
+#include "client/ui/looks.h"
 #include "client/ui/ui_texts.h"
 
 namespace quorix::client {
@@ -22,14 +23,15 @@ constexpr int kLockPicture = 4;
 }  // namespace
 
 TAddFavoriteChannelForm::TAddFavoriteChannelForm(const LanguageTable& t, QWidget* parent) : QDialog(parent) {
-    setWindowTitle(Tx(t, "AddFavoriteChannelForm", "1", "Favorite channel"));
+    constexpr std::string_view kSection = "AddFavoriteChannelForm";
+    Tag(this, t, kSection, "1", TextRole::Title);
     name_ = new QComboBox(this);
     name_->setEditable(true);
     name_->setInsertPolicy(QComboBox::NoInsert);
     topic_ = new QLineEdit(this);
-    auto* type = new QGroupBox(" " + Tx(t, "AddFavoriteChannelForm", "4", "Channel type") + " ", this);
-    general_ = new QRadioButton(Tx(t, "AddFavoriteChannelForm", "5", "General"), type);
-    protected_ = new QRadioButton(Tx(t, "AddFavoriteChannelForm", "6", "Password protected"), type);
+    auto* type = Tag(new QGroupBox(this), t, kSection, "4", TextRole::Heading);
+    general_ = Tag(new QRadioButton(type), t, kSection, "5");
+    protected_ = Tag(new QRadioButton(type), t, kSection, "6");
     password_ = new QLineEdit(type);
     password_->setEchoMode(QLineEdit::Password);
     auto* typeLayout = new QFormLayout(type);
@@ -37,12 +39,12 @@ TAddFavoriteChannelForm::TAddFavoriteChannelForm(const LanguageTable& t, QWidget
     choices->addWidget(general_);
     choices->addWidget(protected_);
     typeLayout->addRow(choices);
-    typeLayout->addRow(Tx(t, "AddFavoriteChannelForm", "7", "Password"), password_);
-    ok_ = GradientButton(Tx(t, "AddFavoriteChannelForm", "8", "&Ok"), ButtonKind::Ok, this);
-    auto* cancel = GradientButton(Tx(t, "AddFavoriteChannelForm", "9", "&Cancel"), ButtonKind::Cancel, this);
+    typeLayout->addRow(TagLabel(type, t, kSection, "7", password_), password_);
+    ok_ = Tag(GradientButton(QString(), ButtonKind::Ok, this), t, kSection, "8");
+    auto* cancel = Tag(GradientButton(QString(), ButtonKind::Cancel, this), t, kSection, "9");
     auto* form = new QFormLayout;
-    form->addRow(Tx(t, "AddFavoriteChannelForm", "2", "Channel &name"), name_);
-    form->addRow(Tx(t, "AddFavoriteChannelForm", "3", "Channel &topic"), topic_);
+    form->addRow(TagLabel(this, t, kSection, "2", name_), name_);
+    form->addRow(TagLabel(this, t, kSection, "3", topic_), topic_);
     auto* layout = new QVBoxLayout(this);
     layout->addLayout(form);
     layout->addWidget(type);
@@ -83,19 +85,19 @@ void TAddFavoriteChannelForm::Update() {
 TFavoriteChannelsForm::TFavoriteChannelsForm(ClientCore& core, ClientDialogs& dialogs, QWidget* parent)
     : QDialog(parent), core_(core), dialogs_(dialogs), editor_(core.texts(), this) {
     const LanguageTable& t = core.texts();
-    setWindowTitle(Tx(t, "FavoriteChannelsForm", "1", "Favorite channels"));
+    constexpr std::string_view kSection = "FavoriteChannelsForm";
+    Tag(this, t, kSection, "1", TextRole::Title);
     list_ = new QTreeWidget(this);
     list_->setRootIsDecorated(false);
     list_->setColumnCount(4);
-    list_->setHeaderLabels({QString(), Tx(t, "FavoriteChannelsForm", "2", "Channel name"),
-                            Tx(t, "FavoriteChannelsForm", "3", "Key"), Tx(t, "FavoriteChannelsForm", "4", "Topic")});
+    TagColumns(list_, t, kSection, {-1, 2, 3, 4});
     list_->setColumnWidth(0, 28);
     list_->setColumnWidth(1, 140);
     list_->setColumnWidth(2, 80);
-    auto* ok = GradientButton(Tx(t, "FavoriteChannelsForm", "5", "&Ok"), ButtonKind::Ok, this);
-    auto* add = GradientButton(Tx(t, "FavoriteChannelsForm", "6", "&Add"), ButtonKind::Other, this);
-    auto* remove = GradientButton(Tx(t, "FavoriteChannelsForm", "7", "&Remove"), ButtonKind::Other, this);
-    auto* cancel = GradientButton(Tx(t, "FavoriteChannelsForm", "8", "&Cancel"), ButtonKind::Cancel, this);
+    auto* ok = Tag(GradientButton(QString(), ButtonKind::Ok, this), t, kSection, "5");
+    auto* add = Tag(GradientButton(QString(), ButtonKind::Other, this), t, kSection, "6");
+    auto* remove = Tag(GradientButton(QString(), ButtonKind::Other, this), t, kSection, "7");
+    auto* cancel = Tag(GradientButton(QString(), ButtonKind::Cancel, this), t, kSection, "8");
     for (QPushButton* b : {ok, add, remove, cancel}) b->setAutoDefault(false);
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(list_);

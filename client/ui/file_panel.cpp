@@ -10,6 +10,7 @@
 
 #include "client/core/client_core.h"
 #include "client/tools/file_actions.h"
+#include "client/ui/looks.h"
 #include "client/ui/qt_text.h"
 
 namespace quorix::client {
@@ -17,7 +18,10 @@ namespace quorix::client {
 FilePanel::FilePanel(ClientCore& core, std::string peer, QWidget* parent)
     : QWidget(parent), core_(core), peer_(std::move(peer)) {
     grid_ = new QTableWidget(1, 4, this);
-    grid_->setHorizontalHeaderLabels({"Status", "File name", "Size", "Sended"});
+    const LanguageTable& t = core.texts();
+    using namespace exchange_text;
+    auto key = [](int k) { return std::to_string(k); };
+    TagColumns(grid_, t, kFileExchangeSection, {kStatusColumn, kNameColumn, kSizeColumn, kSentColumn});
     grid_->verticalHeader()->setVisible(false);
     grid_->verticalHeader()->setDefaultSectionSize(18);
     grid_->setEditTriggers(QAbstractItemView::NoEditTriggers);
@@ -26,12 +30,13 @@ FilePanel::FilePanel(ClientCore& core, std::string peer, QWidget* parent)
     grid_->horizontalHeader()->setStretchLastSection(false);
     add_ = new QPushButton(QStringLiteral("+"), this);
     remove_ = new QPushButton(QStringLiteral("\u2212"), this);
-    send_ = new QPushButton(QStringLiteral("Send"), this);
-    break_ = new QPushButton(QStringLiteral("Break"), this);
-    add_->setToolTip(QStringLiteral("Add file"));
-    remove_->setToolTip(QStringLiteral("Remove file"));
-    send_->setToolTip(QStringLiteral("Send files"));
-    break_->setToolTip(QStringLiteral("Break files exchange"));
+    send_ = Tag(new QPushButton(this), t, kFileExchangeSection, key(kSend));
+    break_ = Tag(new QPushButton(this), t, kFileExchangeSection, key(kBreak));
+    // A caption and a hint from two keys: the hint is a second tag on a helper.
+    Tag(add_, t, kFileExchangeSection, key(kAddHint), TextRole::ToolTip);
+    Tag(remove_, t, kFileExchangeSection, key(kRemoveHint), TextRole::ToolTip);
+    TagHint(send_, t, kFileExchangeSection, key(kSendHint));
+    TagHint(break_, t, kFileExchangeSection, key(kBreakHint));
     for (QPushButton* b : {add_, remove_}) b->setFixedWidth(28);
     progress_ = new QProgressBar(this);
     progress_->setRange(0, 100);
@@ -50,11 +55,11 @@ FilePanel::FilePanel(ClientCore& core, std::string peer, QWidget* parent)
     buttons->addWidget(break_);
     buttons->addStretch(1);
     auto* figures = new QGridLayout;
-    figures->addWidget(new QLabel(QStringLiteral("Estimated time:"), this), 0, 0);
+    figures->addWidget(TagLabel(this, t, kFileExchangeSection, key(kEstimated)), 0, 0);
     figures->addWidget(estimated_, 0, 1);
-    figures->addWidget(new QLabel(QStringLiteral("Elapsed time:"), this), 1, 0);
+    figures->addWidget(TagLabel(this, t, kFileExchangeSection, key(kElapsed)), 1, 0);
     figures->addWidget(elapsed_, 1, 1);
-    figures->addWidget(new QLabel(QStringLiteral("Speed:"), this), 2, 0);
+    figures->addWidget(TagLabel(this, t, kFileExchangeSection, key(kSpeed)), 2, 0);
     figures->addWidget(speed_, 2, 1);
     figures->addWidget(progress_, 3, 0, 1, 2);
     figures->setRowStretch(4, 1);
@@ -76,6 +81,8 @@ FilePanel::FilePanel(ClientCore& core, std::string peer, QWidget* parent)
     connect(send_, &QPushButton::clicked, this, [this] { OfferFiles(core_, peer_); });
     connect(break_, &QPushButton::clicked, this, [this] { BreakFiles(core_, peer_); });
     Refresh();
+    // The statuses in the grid are drawn in the language of the moment.
+    connect(&core.state(), &ClientState::languageChanged, this, &FilePanel::Refresh);
 }
 
 const FileExchange* FilePanel::Exchange() const {
@@ -88,7 +95,8 @@ void FilePanel::AddFile(const QString& path) {
     Refresh();
     if (result == FileExchange::AddResult::Duplicate) {
         const QPointer<FilePanel> alive(this);
-        QMessageBox::warning(window(), QStringLiteral("Warning!"), QStringLiteral("This file already exist!"));
+        const LanguageTable& t = core_.texts();
+        QMessageBox::warning(window(), Qs(t.Exchange(exchange_text::kWarning)), Qs(t.Exchange(exchange_text::kDuplicate)));
         if (!alive) return;
     }
 }
@@ -101,7 +109,7 @@ void FilePanel::Refresh() {
     grid_->clearContents();
     for (int row = 0; row < static_cast<int>(files.size()); ++row) {
         const ExchangeFile& f = files[row];
-        const QString cells[] = {Qs(f.status), Qs(f.name), QString::number(f.size), QString::number(f.percent) + "%"};
+        const QString cells[] = {Qs(core_.texts().ExchangeStatus(f.status)), Qs(f.name), QString::number(f.size), QString::number(f.percent) + "%"};
         for (int c = 0; c < 4; ++c) {
             auto* cell = new QTableWidgetItem(cells[c]);
             if (c >= 2) cell->setTextAlignment(Qt::AlignRight | Qt::AlignVCenter);

@@ -1,6 +1,9 @@
 #include "client/ui/looks.h"
 
 #include <QAbstractButton>
+#include <QApplication>
+#include <QDialog>
+#include <QFontMetrics>
 #include <QAbstractItemView>
 #include <QAction>
 #include <QComboBox>
@@ -13,6 +16,9 @@
 #include <QListWidget>
 #include <QMenu>
 #include <QPushButton>
+#include <QStatusBar>
+#include <QTableWidget>
+#include <QToolBar>
 #include <QTreeWidget>
 #include <QWidget>
 
@@ -25,6 +31,8 @@ namespace {
 constexpr const char* kSectionProperty = "languageSection";
 constexpr const char* kKeyProperty = "languageKey";
 constexpr const char* kRoleProperty = "languageRole";
+constexpr const char* kHintSectionProperty = "languageHintSection";
+constexpr const char* kHintKeyProperty = "languageHintKey";
 constexpr const char* kColumnsProperty = "languageColumns";
 constexpr const char* kItemsProperty = "languageItems";
 constexpr const char* kElementProperty = "schemeElement";
@@ -46,6 +54,23 @@ QString WithoutMnemonic(const QString& text) {
     return out;
 }
 
+// A push button never gets narrower than its caption needs in the current
+// language and font (a style sheet's minimum would let a layout squeeze it).
+void FitButton(QWidget* widget) {
+    if (auto* button = qobject_cast<QPushButton*>(widget)) button->setMinimumWidth(button->sizeHint().width());
+}
+
+// Room a title bar takes beside its caption: the icon and three buttons.
+constexpr int kTitleBarSlack = 110;
+
+// A dialog is at least as wide as its title needs, so no language cuts it.
+void SetTitle(QWidget* widget, const QString& title) {
+    widget->setWindowTitle(title);
+    if (!qobject_cast<QDialog*>(widget)) return;
+    const int needed = QFontMetrics(QApplication::font("QMdiSubWindowTitleBar")).horizontalAdvance(title) + kTitleBarSlack;
+    if (widget->minimumWidth() < needed) widget->setMinimumWidth(needed);
+}
+
 void SetText(QObject* object, const QString& text, TextRole role) {
     const bool tip = role == TextRole::ToolTip || role == TextRole::Both;
     const bool caption = role != TextRole::ToolTip;
@@ -64,14 +89,21 @@ void SetText(QObject* object, const QString& text, TextRole role) {
     if (!widget) return;
     if (tip) widget->setToolTip(text);
     if (!caption) return;
-    if (role == TextRole::Title) widget->setWindowTitle(shown);
-    else if (auto* button = qobject_cast<QAbstractButton*>(widget)) button->setText(shown);
+    if (role == TextRole::Title) SetTitle(widget, shown);
+    else if (role == TextRole::TitleSpaced) SetTitle(widget, shown + QStringLiteral(" "));
+    else if (auto* button = qobject_cast<QAbstractButton*>(widget)) {
+        button->setText(shown);
+        FitButton(button);
+    }
     else if (auto* label = qobject_cast<QLabel*>(widget)) label->setText(label->buddy() ? shown : WithoutMnemonic(shown));
     else if (auto* group = qobject_cast<QGroupBox*>(widget)) group->setTitle(shown);
     else widget->setWindowTitle(shown);
 }
 
 void ApplyTags(QObject* object, const LanguageTable& table) {
+    if (const QVariant hint = object->property(kHintSectionProperty); hint.isValid())
+        SetText(object, TextOf(table, hint.toByteArray(), object->property(kHintKeyProperty).toByteArray()),
+                TextRole::ToolTip);
     const QVariant section = object->property(kSectionProperty);
     if (!section.isValid()) return;
     const QByteArray s = section.toByteArray();
@@ -79,10 +111,12 @@ void ApplyTags(QObject* object, const LanguageTable& table) {
     if (key.isValid())
         SetText(object, TextOf(table, s, key.toByteArray()), static_cast<TextRole>(object->property(kRoleProperty).toInt()));
     const QStringList columns = object->property(kColumnsProperty).toStringList();
-    if (auto* list = qobject_cast<QTreeWidget*>(object); list && !columns.isEmpty()) {
+    if (!columns.isEmpty()) {
         QStringList titles;
-        for (const QString& k : columns) titles << TextOf(table, s, k.toLatin1());
-        list->setHeaderLabels(titles);
+        // A key "-" leaves its column without a title.
+        for (const QString& k : columns) titles << (k == QLatin1String("-") ? QString() : TextOf(table, s, k.toLatin1()));
+        if (auto* tree = qobject_cast<QTreeWidget*>(object)) tree->setHeaderLabels(titles);
+        if (auto* grid = qobject_cast<QTableWidget*>(object)) grid->setHorizontalHeaderLabels(titles);
     }
     const QStringList items = object->property(kItemsProperty).toStringList();
     if (!items.isEmpty()) {
@@ -123,6 +157,7 @@ void ColorGradient(QWidget* button, const SchemeButton& kind) {
     if (button->styleSheet() != sheet) button->setStyleSheet(sheet);
     const QFont font = SchemeQFont(kind.font, button->font());
     if (font != button->font()) button->setFont(font);
+    FitButton(button);
 }
 
 // Text of `widget` in the font colour of another element.
@@ -158,10 +193,23 @@ void TagObject(QObject* object, const LanguageTable& table, std::string_view sec
     ApplyTags(object, table);
 }
 
-void TagColumns(QTreeWidget* list, const LanguageTable& table, std::string_view section,
+void TagHint(QObject* object, const LanguageTable& table, std::string_view section, std::string_view key) {
+    object->setProperty(kHintSectionProperty, QByteArray(section.data(), static_cast<int>(section.size())));
+    object->setProperty(kHintKeyProperty, QByteArray(key.data(), static_cast<int>(key.size())));
+    ApplyTags(object, table);
+}
+
+QLabel* TagLabel(QWidget* parent, const LanguageTable& table, std::string_view section, std::string_view key,
+                 QWidget* buddy) {
+    auto* label = new QLabel(parent);
+    label->setBuddy(buddy);
+    return Tag(label, table, section, key);
+}
+
+void TagColumns(QWidget* list, const LanguageTable& table, std::string_view section,
                 std::initializer_list<int> keys) {
     QStringList k;
-    for (int key : keys) k << QString::number(key);
+    for (int key : keys) k << (key < 0 ? QStringLiteral("-") : QString::number(key));
     list->setProperty(kSectionProperty, QByteArray(section.data(), static_cast<int>(section.size())));
     list->setProperty(kColumnsProperty, k);
     ApplyTags(list, table);
@@ -200,6 +248,10 @@ void TagDialogControls(QWidget* dialog) {
             tag(w, kInputPanels);
         else if (qobject_cast<QGroupBox*>(w) || qobject_cast<QAbstractItemView*>(w))
             tag(w, kDivisionHeader);
+        else if (qobject_cast<QStatusBar*>(w))
+            tag(w, kStatusLine);
+        else if (qobject_cast<QToolBar*>(w) || w->metaObject() == &QFrame::staticMetaObject)
+            tag(w, kPanelsColor);
     }
 }
 

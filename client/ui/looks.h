@@ -15,7 +15,7 @@
 #include "client/settings/color_scheme.h"
 #include "client/settings/language_table.h"
 
-class QTreeWidget;
+class QLabel;
 class QWidget;
 
 namespace quorix::client {
@@ -24,6 +24,7 @@ enum class TextRole {
     Text,      // caption of a button, label, action, menu, check box, group box
     ToolTip,   // the hint (actions and widgets)
     Title,     // window title
+    TitleSpaced,  // window title with one space after the text
     Heading,   // a section heading: one space before and after the text
     Both,      // caption and hint the same text
 };
@@ -34,8 +35,14 @@ T* Tag(T* object, const LanguageTable& table, std::string_view section, std::str
        TextRole role = TextRole::Text);
 void TagObject(QObject* object, const LanguageTable& table, std::string_view section, std::string_view key,
                TextRole role);
-// Column titles of a list from consecutive keys.
-void TagColumns(QTreeWidget* list, const LanguageTable& table, std::string_view section,
+// A hint from its own key beside a caption tagged with Tag.
+void TagHint(QObject* object, const LanguageTable& table, std::string_view section, std::string_view key);
+// A label for `buddy` (its "&" marks the buddy's accelerator), tagged.
+QLabel* TagLabel(QWidget* parent, const LanguageTable& table, std::string_view section, std::string_view key,
+                 QWidget* buddy = nullptr);
+// Column titles of a list (tree or table) from the keys given; a negative
+// key leaves its column without a title.
+void TagColumns(QWidget* list, const LanguageTable& table, std::string_view section,
                 std::initializer_list<int> keys);
 // Items of a combo box or list widget from the keys given.
 void TagItems(QWidget* box, const LanguageTable& table, std::string_view section, const QStringList& keys);
@@ -50,7 +57,8 @@ QWidget* TagElement(QWidget* widget, int element);
 QWidget* TagTextElement(QWidget* widget, int element);
 // Tags the controls of a dialog that have no element yet by their kind:
 // the dialog itself "Windows color", labels "Text labels", input fields
-// "Input panels", group boxes and lists "Division header".
+// "Input panels", group boxes and lists "Division header", tool bars and
+// plain panels "Panels color", status bars "Status line".
 void TagDialogControls(QWidget* dialog);
 // Marks a push button as a gradient button; its kind comes from the first
 // letter of its object name ("O" Ok, "C" Cancel, else Other).

@@ -145,8 +145,9 @@ TMainForm::TMainForm(ClientCore& core, QWidget* parent) : QMainWindow(parent), c
                 dialogs_->ShowMessageLater(Qs(title), Qs(text), 3);
             });
     connect(&s, &ClientState::fileOfferReceived, this, [this](const std::string& nick, int avatar) {
-        dialogs_->AskLater(QStringLiteral("Files exchange request"),
-                           "User " + Qs(nick) + " want send to you files. Are you accepted ?", 1,
+        const LanguageTable& t = core_.texts();
+        dialogs_->AskLater(Qs(t.Exchange(exchange_text::kOfferTitle)),
+                           Qs(FillTemplate(t.Exchange(exchange_text::kOfferQuestion), nick)), 1,
                            [this, nick, avatar](bool yes) { core_.AnswerFileOffer(nick, avatar, yes); });
     });
     connect(&s, &ClientState::fingerListReceived, this, [this](ListPurpose purpose) {

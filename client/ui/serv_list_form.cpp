@@ -13,6 +13,7 @@
 #include "client/ui/dialogs/dialog_base.h"
 #include "client/ui/dialogs/key_filter.h"
 #include "client/ui/file_filter.h"
+#include "client/ui/looks.h"
 #include "client/ui/ui_texts.h"
 #include "common/atomic_file.h"
 
@@ -30,16 +31,16 @@ std::filesystem::path FilePath(const QString& file) { return std::filesystem::pa
 }  // namespace
 
 TAddServerForm::TAddServerForm(const LanguageTable& t, QWidget* parent) : QDialog(parent) {
-    setWindowTitle(Tx(t, "AddServerForm", "5", "Add new server"));
+    Tag(this, t, "AddServerForm", "5", TextRole::Title);
     address_ = new QLineEdit(this);
     address_->installEventFilter(new KeyFilter([](unsigned char c) { return (c >= '0' && c <= '9') || c == '.' || c == 8; },
                                                nullptr, this));
     name_ = new QLineEdit(this);
-    ok_ = GradientButton(Tx(t, "AddServerForm", "3", "&Ok"), ButtonKind::Ok, this);
-    auto* cancel = GradientButton(Tx(t, "AddServerForm", "4", "&Cancel"), ButtonKind::Cancel, this);
+    ok_ = Tag(GradientButton(QString(), ButtonKind::Ok, this), t, "AddServerForm", "3");
+    auto* cancel = Tag(GradientButton(QString(), ButtonKind::Cancel, this), t, "AddServerForm", "4");
     auto* form = new QFormLayout;
-    form->addRow(Tx(t, "AddServerForm", "1", "&IP address"), address_);
-    form->addRow(Tx(t, "AddServerForm", "2", "&Server name"), name_);
+    form->addRow(TagLabel(this, t, "AddServerForm", "1", address_), address_);
+    form->addRow(TagLabel(this, t, "AddServerForm", "2", name_), name_);
     auto* layout = new QVBoxLayout(this);
     layout->addLayout(form);
     layout->addLayout(ButtonRow({ok_, cancel}));
@@ -74,12 +75,12 @@ void TAddServerForm::Confirm() {
 
 TServListForm::TServListForm(const LanguageTable& t, ClientDialogs& dialogs, QWidget* parent)
     : QDialog(parent), texts_(t), dialogs_(dialogs), add_(t, this) {
-    setWindowTitle(Tx(t, "ServersListForm", "13", "Servers list"));
+    Tag(this, t, "ServersListForm", "13", TextRole::Title);
     tools_ = new QToolBar(this);
     QStyle* s = style();
     auto addTool = [&](QStyle::StandardPixmap icon, const char* key, const char* hint, auto slot) {
-        QAction* a = tools_->addAction(s->standardIcon(icon), Tx(t, "ServersListForm", key, hint));
-        a->setToolTip(Tx(t, "ServersListForm", key, hint));
+        QAction* a = Tag(tools_->addAction(s->standardIcon(icon), Tx(t, "ServersListForm", key, hint)), t,
+                         "ServersListForm", key, TextRole::Both);
         connect(a, &QAction::triggered, this, slot);
         return a;
     };
@@ -106,15 +107,15 @@ TServListForm::TServListForm(const LanguageTable& t, ClientDialogs& dialogs, QWi
 
     grid_ = new QTableWidget(this);
     grid_->setColumnCount(2);
-    grid_->setHorizontalHeaderLabels({Tx(t, "ServersListForm", "11", "IP address"), Tx(t, "ServersListForm", "12", "Name")});
+    TagColumns(grid_, t, "ServersListForm", {11, 12});
     grid_->horizontalHeader()->setStretchLastSection(true);
     grid_->setColumnWidth(0, 130);
     grid_->verticalHeader()->hide();
     grid_->setSelectionBehavior(QAbstractItemView::SelectRows);
     grid_->setSelectionMode(QAbstractItemView::SingleSelection);
     grid_->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    auto* ok = GradientButton(Tx(t, "ServersListForm", "7", "&Ok"), ButtonKind::Ok, this);
-    auto* cancel = GradientButton(Tx(t, "ServersListForm", "8", "&Cancel"), ButtonKind::Cancel, this);
+    auto* ok = Tag(GradientButton(QString(), ButtonKind::Ok, this), t, "ServersListForm", "7");
+    auto* cancel = Tag(GradientButton(QString(), ButtonKind::Cancel, this), t, "ServersListForm", "8");
     ok->setDefault(true);
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(tools_);

@@ -173,7 +173,7 @@ void TServerForm::AddRow(const LogRow& row) {
     item->setIcon(0, RowIcon(this, row.icon));
     log_->addTopLevelItem(item);
     // The view keeps no more rows than the model.
-    while (log_->topLevelItemCount() > static_cast<int>(kMaxServerLogRows))
+    while (log_->topLevelItemCount() > static_cast<int>(core_.state().serverLog.rows().size()))
         delete log_->takeTopLevelItem(0);
     log_->scrollToItem(item);
 }

@@ -12,6 +12,7 @@
 #include "client/tools/pictures.h"
 #include "client/tools/short_messages.h"
 #include "client/ui/dialogs/dialog_base.h"
+#include "client/ui/looks.h"
 #include "client/ui/ui_texts.h"
 #include "common/atomic_file.h"
 #include "protocol/requests.h"
@@ -72,7 +73,7 @@ void SmsPictureView::Show(int number) {
 
 TSMSForm::TSMSForm(ClientCore& core, SmsPictures& pictures, QWidget* parent) : QDialog(parent), core_(core) {
     const LanguageTable& t = core.texts();
-    setWindowTitle(Tx(t, "SMSForm", "1", "Send short message"));
+    Tag(this, t, "SMSForm", "1", TextRole::Title);
     picture_ = new QComboBox(this);
     for (int n = 1; n <= kSmsPictureCount; ++n) {
         const QImage icon = DrawSmsPicture(n).scaled(kChooserIconPixels, kChooserIconPixels, Qt::KeepAspectRatio,
@@ -83,9 +84,9 @@ TSMSForm::TSMSForm(ClientCore& core, SmsPictures& pictures, QWidget* parent) : Q
     picture_->setCurrentIndex(kDefaultShortMessagePicture - 1);
     view_ = new SmsPictureView(pictures, this);
     text_ = new QPlainTextEdit(this);
-    send_ = GradientButton(Tx(t, "SMSForm", "3", "&Send"), ButtonKind::Ok, this);
-    auto* cancel = GradientButton(Tx(t, "SMSForm", "4", "&Cancel"), ButtonKind::Cancel, this);
-    select_ = GradientButton(Tx(t, "SMSForm", "5", "S&elect users >>"), ButtonKind::Other, this);
+    send_ = Tag(GradientButton(QString(), ButtonKind::Ok, this), t, "SMSForm", "3");
+    auto* cancel = Tag(GradientButton(QString(), ButtonKind::Cancel, this), t, "SMSForm", "4");
+    select_ = Tag(GradientButton(QString(), ButtonKind::Other, this), t, "SMSForm", "5");
     for (QPushButton* b : {send_, cancel, select_}) b->setAutoDefault(false);
 
     users_ = new QListWidget(this);
@@ -95,14 +96,10 @@ TSMSForm::TSMSForm(ClientCore& core, SmsPictures& pictures, QWidget* parent) : Q
     auto* listsLayout = new QHBoxLayout(lists_);
     listsLayout->setContentsMargins(0, 0, 0, 0);
     auto* usersColumn = new QVBoxLayout;
-    auto* usersLabel = new QLabel(Tx(t, "SMSForm", "6", "&Users list"), lists_);
-    usersLabel->setBuddy(users_);
-    usersColumn->addWidget(usersLabel);
+    usersColumn->addWidget(TagLabel(lists_, t, "SMSForm", "6", users_));
     usersColumn->addWidget(users_);
     auto* channelsColumn = new QVBoxLayout;
-    auto* channelsLabel = new QLabel(Tx(t, "SMSForm", "7", "C&hannels list"), lists_);
-    channelsLabel->setBuddy(channels_);
-    channelsColumn->addWidget(channelsLabel);
+    channelsColumn->addWidget(TagLabel(lists_, t, "SMSForm", "7", channels_));
     channelsColumn->addWidget(channels_);
     listsLayout->addLayout(usersColumn);
     listsLayout->addLayout(channelsColumn);
@@ -116,9 +113,7 @@ TSMSForm::TSMSForm(ClientCore& core, SmsPictures& pictures, QWidget* parent) : Q
     top->addLayout(pictureColumn);
     auto* textColumn = new QVBoxLayout;
     textColumn->addWidget(picture_);
-    auto* promptLabel = new QLabel(Tx(t, "SMSForm", "2", "Enter your &message:"), this);
-    promptLabel->setBuddy(text_);
-    textColumn->addWidget(promptLabel);
+    textColumn->addWidget(TagLabel(this, t, "SMSForm", "2", text_));
     textColumn->addWidget(text_);
     top->addLayout(textColumn, 1);
     auto* buttons = new QHBoxLayout;
@@ -141,7 +136,9 @@ TSMSForm::TSMSForm(ClientCore& core, SmsPictures& pictures, QWidget* parent) : Q
     });
     connect(send_, &QPushButton::clicked, this, &TSMSForm::Send);
     connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
-    connect(select_, &QPushButton::clicked, this, [this] { SetLarge(!lists_->isVisible()); });
+    connect(select_, &QPushButton::clicked, this, [this] { SetLarge(!large_); });
+    // The switch's caption ends in ">>" or "<<" by the form's size.
+    connect(&core.state(), &ClientState::languageChanged, this, [this] { SetLarge(large_); });
     connect(users_, &QListWidget::customContextMenuRequested, this, [this](const QPoint& at) {
         const LanguageTable& t = core_.texts();
         QMenu menu(this);
@@ -199,8 +196,9 @@ void TSMSForm::Open() {
 }
 
 void TSMSForm::SetLarge(bool large) {
+    large_ = large;
     lists_->setVisible(large);
-    QString caption = select_->text();
+    QString caption = Tx(core_.texts(), "SMSForm", "5", "S&elect users >>");
     caption.chop(2);
     select_->setText(caption + (large ? "<<" : ">>"));
     setFixedHeight(large ? kLargeHeight : kSmallHeight);
@@ -289,10 +287,12 @@ void TSMSForm::done(int result) {
 TGetSMSForm::TGetSMSForm(ClientCore& core, SmsPictures& pictures, QWidget* parent)
     : QDialog(parent), core_(core) {
     const LanguageTable& t = core.texts();
-    setWindowTitle(Tx(t, "GetSMSForm", "1", "New short message"));
+    Tag(this, t, "GetSMSForm", "1", TextRole::Title);
+    TagElement(this, kBroadcastPanel);
     setWindowFlag(Qt::WindowStaysOnTopHint, true);
     text_ = new QTextEdit(this);
     text_->setReadOnly(true);
+    TagElement(text_, kBroadcastText);
     sex_ = new QLabel(this);
     avatar_ = new QToolButton(this);
     avatar_->setIconSize(QSize(kLargeAvatarPixels, kLargeAvatarPixels));
@@ -302,7 +302,7 @@ TGetSMSForm::TGetSMSForm(ClientCore& core, SmsPictures& pictures, QWidget* paren
     email_->setTextInteractionFlags(Qt::LinksAccessibleByMouse);
     email_->setCursor(Qt::PointingHandCursor);
     view_ = new SmsPictureView(pictures, this);
-    auto* ok = GradientButton(Tx(t, "GetSMSForm", "2", "&Ok"), ButtonKind::Ok, this);
+    auto* ok = Tag(GradientButton(QString(), ButtonKind::Ok, this), t, "GetSMSForm", "2");
     ok->setDefault(true);
     auto* who = new QVBoxLayout;
     auto* nameRow = new QHBoxLayout;

@@ -66,6 +66,7 @@ public:
     void done(int result) override;
 
 private:
+    bool large_ = false;  // the form with the two lists
     void FillUsers();
     void FillChannels();
     void Update();

@@ -17,6 +17,7 @@
 #include "client/ui/client_dialogs.h"
 #include "client/ui/dialogs/dialog_base.h"
 #include "client/ui/dialogs/key_filter.h"
+#include "client/ui/looks.h"
 #include "client/ui/ui_texts.h"
 #include "common/atomic_file.h"
 #include "protocol/requests.h"
@@ -38,23 +39,21 @@ bool DigitKey(unsigned char c) { return (c >= '0' && c <= '9') || c == 8; }
 
 PhoneRecordForm::PhoneRecordForm(const LanguageTable& t, const char* section, bool modify, QWidget* parent)
     : QDialog(parent), modify_(modify) {
-    // The two dialogs number their texts differently.
-    const char* keys[] = {"1", "2", "3", "4", "5", "6"};
-    setWindowTitle(Tx(t, section, keys[0], modify ? "Modify record" : "Add mobile phone record"));
+    Tag(this, t, section, "1", TextRole::Title);
     name_ = new QLineEdit(this);
     name_->setMaxLength(static_cast<int>(kPhoneNameLength));
     operator_ = new QComboBox(this);
     number_ = new QLineEdit(this);
     number_->setMaxLength(static_cast<int>(kPhoneNumberLength));
     number_->installEventFilter(new KeyFilter(DigitKey, nullptr, this));
-    ok_ = GradientButton(Tx(t, section, keys[4], "&Ok"), ButtonKind::Ok, this);
-    auto* cancel = GradientButton(Tx(t, section, keys[5], "&Cancel"), ButtonKind::Cancel, this);
+    ok_ = Tag(GradientButton(QString(), ButtonKind::Ok, this), t, section, "5");
+    auto* cancel = Tag(GradientButton(QString(), ButtonKind::Cancel, this), t, section, "6");
     ok_->setAutoDefault(false);
     cancel->setAutoDefault(false);
     auto* form = new QFormLayout;
-    form->addRow(Tx(t, section, keys[1], modify ? "&Name" : "&Name:"), name_);
-    form->addRow(Tx(t, section, keys[2], modify ? "O&perator" : "O&perator:"), operator_);
-    form->addRow(Tx(t, section, keys[3], modify ? "N&umber" : "N&umber:"), number_);
+    form->addRow(TagLabel(this, t, section, "2", name_), name_);
+    form->addRow(TagLabel(this, t, section, "3", operator_), operator_);
+    form->addRow(TagLabel(this, t, section, "4", number_), number_);
     auto* layout = new QVBoxLayout(this);
     layout->addLayout(form);
     layout->addLayout(ButtonRow({ok_, cancel}));
@@ -99,12 +98,13 @@ void PhoneRecordForm::keyPressEvent(QKeyEvent* event) {
 TAddModifyPhonesListForm::TAddModifyPhonesListForm(ClientCore& core, ClientDialogs& dialogs, QWidget* parent)
     : QDialog(parent), core_(core), dialogs_(dialogs), add_(core.texts(), this), modify_(core.texts(), this) {
     const LanguageTable& t = core.texts();
-    setWindowTitle(Tx(t, "AddModifyMobilePhonesListForm", "1", "Add / Modify mobile phones list"));
+    constexpr std::string_view kSection = "AddModifyMobilePhonesListForm";
+    Tag(this, t, kSection, "1", TextRole::Title);
     list_ = new QListWidget(this);
     list_->setSortingEnabled(true);
-    auto* add = GradientButton(Tx(t, "AddModifyMobilePhonesListForm", "3", "<< &Add"), ButtonKind::Other, this);
-    remove_ = GradientButton(Tx(t, "AddModifyMobilePhonesListForm", "4", ">> &Remove"), ButtonKind::Other, this);
-    auto* ok = GradientButton(Tx(t, "AddModifyMobilePhonesListForm", "5", "&Ok"), ButtonKind::Ok, this);
+    auto* add = Tag(GradientButton(QString(), ButtonKind::Other, this), t, kSection, "3");
+    remove_ = Tag(GradientButton(QString(), ButtonKind::Other, this), t, kSection, "4");
+    auto* ok = Tag(GradientButton(QString(), ButtonKind::Ok, this), t, kSection, "5");
     auto* buttons = new QVBoxLayout;
     buttons->addWidget(add);
     buttons->addWidget(remove_);
@@ -112,7 +112,7 @@ TAddModifyPhonesListForm::TAddModifyPhonesListForm(ClientCore& core, ClientDialo
     buttons->addWidget(ok);
     auto* row = new QHBoxLayout;
     auto* left = new QVBoxLayout;
-    left->addWidget(new QLabel(Tx(t, "AddModifyMobilePhonesListForm", "2", "Mobile phones list:"), this));
+    left->addWidget(TagLabel(this, t, kSection, "2"));
     left->addWidget(list_);
     row->addLayout(left, 1);
     row->addLayout(buttons);
@@ -202,21 +202,20 @@ void TAddModifyPhonesListForm::RemoveSelected() {
 TModifyMobTemplates::TModifyMobTemplates(ClientCore& core, ClientDialogs& dialogs, QWidget* parent)
     : QDialog(parent), core_(core), dialogs_(dialogs) {
     const LanguageTable& t = core.texts();
-    setWindowTitle(Tx(t, "ModifyMobTemplatesForm", "1", "Add / Modify templates list"));
+    constexpr std::string_view kSection = "ModifyMobTemplatesForm";
+    Tag(this, t, kSection, "1", TextRole::Title);
     list_ = new QListWidget(this);
     list_->setSortingEnabled(true);
-    auto* add = GradientButton(Tx(t, "ModifyMobTemplatesForm", "3", "<< &Add"), ButtonKind::Other, this);
-    auto* remove = GradientButton(Tx(t, "ModifyMobTemplatesForm", "4", ">> &Remove"), ButtonKind::Other, this);
-    auto* ok = GradientButton(Tx(t, "ModifyMobTemplatesForm", "5", "&Ok"), ButtonKind::Ok, this);
+    auto* add = Tag(GradientButton(QString(), ButtonKind::Other, this), t, kSection, "3");
+    auto* remove = Tag(GradientButton(QString(), ButtonKind::Other, this), t, kSection, "4");
+    auto* ok = Tag(GradientButton(QString(), ButtonKind::Ok, this), t, kSection, "5");
     auto* buttons = new QVBoxLayout;
     buttons->addWidget(add);
     buttons->addWidget(remove);
     buttons->addStretch();
     buttons->addWidget(ok);
     auto* left = new QVBoxLayout;
-    auto* listLabel = new QLabel(Tx(t, "ModifyMobTemplatesForm", "2", "&Templates list:"), this);
-    listLabel->setBuddy(list_);
-    left->addWidget(listLabel);
+    left->addWidget(TagLabel(this, t, kSection, "2", list_));
     left->addWidget(list_);
     auto* row = new QHBoxLayout(this);
     row->addLayout(left, 1);
@@ -263,10 +262,11 @@ void TModifyMobTemplates::accept() {
 TSMSMobileForm::TSMSMobileForm(ClientCore& core, ClientDialogs& dialogs, QWidget* parent)
     : QDialog(parent), core_(core), dialogs_(dialogs), phones_(core, dialogs, this), templates_(core, dialogs, this) {
     const LanguageTable& t = core.texts();
-    setWindowTitle(Tx(t, "SMSMobileForm", "1", "Send SMS to mobile phone"));
+    constexpr std::string_view kSection = "SMSMobileForm";
+    Tag(this, t, kSection, "1", TextRole::Title);
     recipient_ = new QComboBox(this);
     recipient_->setMinimumWidth(280);
-    auto* addModify = GradientButton(Tx(t, "SMSMobileForm", "2", "&Add / Modify"), ButtonKind::Other, this);
+    auto* addModify = Tag(GradientButton(QString(), ButtonKind::Other, this), t, kSection, "2");
     message_ = new QPlainTextEdit(this);
     message_->installEventFilter(this);
     message_->setMinimumHeight(110);
@@ -276,14 +276,15 @@ TSMSMobileForm::TSMSMobileForm(ClientCore& core, ClientDialogs& dialogs, QWidget
     bar_->setOrientation(Qt::Vertical);
     bar_->setTextVisible(false);
     bar_->setFixedWidth(12);
-    auto* templatesButton = GradientButton(Tx(t, "SMSMobileForm", "11", "Temp&lates >>"), ButtonKind::Other, this);
-    auto* translit = GradientButton(Tx(t, "SMSMobileForm", "4", "&Transliterate!"), ButtonKind::Other, this);
-    send_ = GradientButton(Tx(t, "SMSMobileForm", "5", "&Send"), ButtonKind::Ok, this);
-    auto* history = GradientButton(Tx(t, "SMSMobileForm", "6", "View &history"), ButtonKind::Other, this);
-    auto* close = GradientButton(Tx(t, "SMSMobileForm", "7", "&Close"), ButtonKind::Cancel, this);
+    auto* templatesButton = Tag(GradientButton(QString(), ButtonKind::Other, this), t, kSection, "11");
+    auto* translit = Tag(GradientButton(QString(), ButtonKind::Other, this), t, kSection, "4");
+    send_ = Tag(GradientButton(QString(), ButtonKind::Ok, this), t, kSection, "5");
+    auto* history = Tag(GradientButton(QString(), ButtonKind::Other, this), t, kSection, "6");
+    auto* close = Tag(GradientButton(QString(), ButtonKind::Cancel, this), t, kSection, "7");
     for (QPushButton* b : {addModify, templatesButton, translit, send_, history, close}) b->setAutoDefault(false);
     auto* status = new QStatusBar(this);
     status->setSizeGripEnabled(false);
+    TagElement(status, kStatusLine);
     sent_ = new QLabel(this);
     last_ = new QLabel(this);
     status->addWidget(sent_);
@@ -293,9 +294,7 @@ TSMSMobileForm::TSMSMobileForm(ClientCore& core, ClientDialogs& dialogs, QWidget
     top->addWidget(recipient_, 1);
     top->addWidget(addModify);
     auto* label = new QHBoxLayout;
-    auto* prompt = new QLabel(Tx(t, "SMSMobileForm", "3", "Enter your &message:"), this);
-    prompt->setBuddy(message_);
-    label->addWidget(prompt, 1);
+    label->addWidget(TagLabel(this, t, kSection, "3", message_), 1);
     label->addWidget(counter_);
     auto* text = new QHBoxLayout;
     text->addWidget(message_, 1);
@@ -335,7 +334,15 @@ TSMSMobileForm::TSMSMobileForm(ClientCore& core, ClientDialogs& dialogs, QWidget
         FillRecipients();
         if (chosen >= 0) recipient_->setCurrentIndex(recipient_->findText(Qs(PhoneEntryText(u.phoneBook[chosen], u.mobileProviders))));
     });
+    connect(&core.state(), &ClientState::languageChanged, this, &TSMSMobileForm::ShowStatus);
+    ShowStatus();
     resize(440, 360);
+}
+
+void TSMSMobileForm::ShowStatus() {
+    const LanguageTable& t = core_.texts();
+    sent_->setText(Tx(t, "SMSMobileForm", "8", "Sended:") + " " + QString::number(sentCount_));
+    last_->setText(Tx(t, "SMSMobileForm", "9", "Last:") + (lastSent_.isEmpty() ? QString() : " " + lastSent_));
 }
 
 int TSMSMobileForm::limit() const { return SmsLimit(core_.user().email); }
@@ -354,8 +361,7 @@ void TSMSMobileForm::Open() {
     FillRecipients();
     message_->clear();
     core_.user().smsTemplates = LoadTemplates(core_.folders().temp / kTemplatesFile);
-    sent_->setText(Tx(core_.texts(), "SMSMobileForm", "8", "Sended:") + " " + QString::number(sentCount_));
-    if (sentCount_ == 0) last_->setText(Tx(core_.texts(), "SMSMobileForm", "9", "Last:"));
+    ShowStatus();
     bar_->setRange(0, std::max(1, limit()));
     OnTextChanged();
     message_->setFocus();
@@ -426,8 +432,8 @@ void TSMSMobileForm::Send() {
     if (!SmsSendEnabled(text, recipient_->currentIndex() >= 0) || at < 0) return;
     if (!core_.SendCommand(BuildSmsMessage(u.phoneBook[at], text))) return;
     ++sentCount_;
-    sent_->setText(Tx(core_.texts(), "SMSMobileForm", "8", "Sended:") + " " + QString::number(sentCount_));
-    last_->setText(Tx(core_.texts(), "SMSMobileForm", "9", "Last:") + " " + Qs(chosen));
+    lastSent_ = Qs(chosen);
+    ShowStatus();
     recipient_->setCurrentIndex(-1);
     message_->clear();
     if (u.logsms)

@@ -130,6 +130,8 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    // The status bar's counts in the current language.
+    void ShowStatus();
     void FillRecipients();
     void OnTextChanged();
     void ShowTemplatesMenu();
@@ -147,6 +149,7 @@ private:
     TAddModifyPhonesListForm phones_;
     TModifyMobTemplates templates_;
     int sentCount_ = 0;
+    QString lastSent_;  // the entry of the last SMS sent
     bool cutting_ = false;
 };
 

@@ -123,5 +123,15 @@ TEST(ChatViewColours, UserListNicknamesStayReadableOnADarkList) {
     EXPECT_GE(NicknameContrast(list, dark), kMinTextContrast - 0.05);
 }
 
+TEST(ChatViewCaps, ViewHoldsAtMostItsCharactersKeepingTheNewestLine) {
+    App();
+    ChatView view;
+    const std::string line(kMaxShownLineBytes, 'w');
+    for (int i = 0; i < 200; ++i) view.AppendLine({line + std::to_string(i), line});
+    EXPECT_LE(view.document()->characterCount(), kMaxChatViewCharacters);
+    EXPECT_TRUE(view.document()->lastBlock().text().endsWith(QStringLiteral("199")));
+    EXPECT_LE(view.document()->blockCount(), static_cast<int>(kMaxChatLines));
+}
+
 }  // namespace
 }  // namespace quorix::client::uitest

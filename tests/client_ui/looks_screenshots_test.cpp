@@ -1,5 +1,5 @@
 // Renders the options dialog (three pages), a channel window in a dark
-// colour scheme and the main window in Russian to PNG files, into
+// colour scheme and the main window and organizer in Russian to PNG files, into
 // QUORIX_SCREENSHOTS when it is set (docs/screenshots), else a temporary folder.
 
 #include <gtest/gtest.h>
@@ -9,6 +9,7 @@
 #include "client/ui/channel_form.h"
 #include "client/ui/chat_view.h"
 #include "client/ui/options/options_form.h"
+#include "client/ui/organizer/sheduler_form.h"
 #include "client/ui/windowed_client.h"
 #include "protocol/server_messages.h"
 #include "screenshot_files.h"
@@ -97,6 +98,12 @@ TEST(Screenshots, OptionsPagesDarkSchemeAndRussianMainWindow) {
         c.FillChannel();
         EXPECT_EQ(c.core->texts().Text("MainForm", "3"), "&\xCF\xEE\xE4\xEA\xEB\xFE\xF7\xE8\xF2\xFC\xF1\xFF!");
         EXPECT_TRUE(SaveScreenshot(c.form.get(), folder / "client_main_russian.png"));
+        ASSERT_TRUE(c.form->OpenOrganizer());
+        c.form->ShowOrganizer();
+        c.form->organizerForm()->resize(720, 360);
+        Pump(50);
+        EXPECT_TRUE(SaveScreenshot(c.form->organizerForm(), folder / "client_organizer_russian.png"));
+        c.form->organizerForm()->close();
     }
 }
 

@@ -129,7 +129,8 @@ void OnJoined(ClientCore& core, std::string_view payload) {
     const protocol::Joined m = protocol::ParseJoined(payload);
     if (m.channel.empty()) return;
     core.Protocol(FillTemplate(core.texts().Message(msg::kJoinedTo), m.channel), true, kIconInfo);
-    ChannelConversation* ch = core.OpenChannelWindow(m.channel, m.topic);
+    const Opener opener = core.TakeAskedJoin(m.channel) ? Opener::User : Opener::Server;
+    ChannelConversation* ch = core.OpenChannelWindow(m.channel, m.topic, opener);
     if (!ch) return;
     core.AdoptJoinKey(*ch);
     core.PressWindowButton(m.channel);

@@ -38,13 +38,13 @@ void OnRefused(ClientCore& core, std::string_view payload) {
     const std::string peer = protocol::ParseInSrNo(payload);
     emit core.state().restoreRequested();
     emit core.state().messageBoxRequested(
-        core.texts().Message(57), "Files exchange request between user \"" + peer + "\" NOT accepted");
+        core.texts().Message(57), FillTemplate(core.texts().Exchange(exchange_text::kRefused), peer));
 }
 
 void OnFileList(ClientCore& core, std::string_view payload) {
     const protocol::InSrFiles m = protocol::ParseInSrFiles(payload);
     PrivateConversation* pc = core.state().FindPrivate(m.sender);
-    if (!pc) pc = core.OpenPrivateWindow(m.sender, 0);
+    if (!pc) pc = core.OpenPrivateWindow(m.sender, 0, Opener::Server);
     if (!pc) return;
     core.SendCommand(pc->exchange().OnFileList(m.sender, m.files));
     core.StartExchangeClock();
@@ -57,7 +57,7 @@ void OnChunkWanted(ClientCore& core, std::string_view payload) {
     if (!pc || pc->exchange().idle()) return;
     const FileExchange::ChunkReply reply = pc->exchange().OnChunkRequested(m.sender, m.chunk);
     if (!reply.message.empty()) core.SendCommand(reply.message);
-    if (reply.finished) core.AppendPrivateNotice(*pc, "All files sended", kGreen);
+    if (reply.finished) core.AppendPrivateNotice(*pc, core.texts().Exchange(exchange_text::kAllSent), kGreen);
     Changed(core, *pc);
 }
 
@@ -77,7 +77,7 @@ void OnAllSent(ClientCore& core, std::string_view payload) {
     PrivateConversation* pc = core.state().FindPrivate(protocol::ParseInSrEnd(payload));
     if (!pc) return;
     pc->exchange().OnAllReceived();
-    core.AppendPrivateNotice(*pc, "All files recieved", kGreen);
+    core.AppendPrivateNotice(*pc, core.texts().Exchange(exchange_text::kAllReceived), kGreen);
     Changed(core, *pc);
 }
 
@@ -85,7 +85,7 @@ void OnBroken(ClientCore& core, std::string_view payload) {
     PrivateConversation* pc = core.state().FindPrivate(protocol::ParseInSrBreak(payload));
     if (!pc) return;
     pc->exchange().Break();
-    core.AppendPrivateNotice(*pc, "Files exchange breaked", kRed);
+    core.AppendPrivateNotice(*pc, core.texts().Exchange(exchange_text::kBroken), kRed);
     Changed(core, *pc);
 }
 

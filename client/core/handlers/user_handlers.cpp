@@ -110,8 +110,14 @@ void OnInPrivat(ClientCore& core, std::string_view payload) {
     if (m.sender.empty()) return;
     PrivateConversation* pc = core.state().FindPrivate(m.sender);
     if (!pc) {
-        pc = core.OpenPrivateWindow(m.sender, m.avatar);
-        if (!pc) return;
+        pc = core.OpenPrivateWindow(m.sender, m.avatar, Opener::Server);
+        if (!pc) {
+            // No window for it now: the server window shows it.
+            core.Protocol(FillTemplate(core.texts().Own(client_text::kPrivateWithoutWindow), m.sender,
+                                       ShownText(m.text)),
+                          true, kIconInfo);
+            return;
+        }
         core.PressWindowButton(m.sender);
     }
     pc->inputVisible = true;
@@ -125,7 +131,7 @@ void OnInPrivat(ClientCore& core, std::string_view payload) {
 void OnPresent(ClientCore& core, std::string_view payload) {
     const protocol::Present m = protocol::ParsePresent(payload);
     if (m.nickname.empty()) return;
-    if (!core.state().FindPrivate(m.nickname) && !core.OpenPrivateWindow(m.nickname, m.avatar))
+    if (!core.state().FindPrivate(m.nickname) && !core.OpenPrivateWindow(m.nickname, m.avatar, Opener::Server))
         return;
     core.PressWindowButton(m.nickname);
 }

@@ -4,6 +4,7 @@
 #include "client/ui/options/options_form.h"
 
 #include <QCloseEvent>
+#include <QFontMetrics>
 #include <QCoreApplication>
 #include <QTreeWidgetItemIterator>
 #include <QHBoxLayout>
@@ -37,6 +38,9 @@ constexpr PageNode kNodes[] = {
     {OptionsPage::FontsColors, "12", -1}, {OptionsPage::Profiles, "13", -1},
 };
 constexpr int kPageRole = Qt::UserRole + 1;
+constexpr int kMinTreeWidth = 150;
+// Room beside the longest caption: frame, margins and a scroll bar's worth.
+constexpr int kTreeSlack = 36;
 
 }  // namespace
 
@@ -50,7 +54,7 @@ TOptionsForm::TOptionsForm(ClientCore& core, ClientDialogs& dialogs, QWidget* pa
 
     tree_ = new QTreeWidget(this);
     tree_->setHeaderHidden(true);
-    tree_->setFixedWidth(150);
+    tree_->setFixedWidth(kMinTreeWidth);
     TagElement(tree_, kDivisionHeader);
     heading_ = new QLabel(this);
     heading_->setFrameShape(QFrame::Panel);
@@ -112,9 +116,13 @@ TOptionsForm::TOptionsForm(ClientCore& core, ClientDialogs& dialogs, QWidget* pa
         Localize(this, core_.texts());
         BuildTree();
     });
-    connect(&core.state(), &ClientState::schemeChanged, this, [this] { Colorize(this, core_.scheme()); });
+    connect(&core.state(), &ClientState::schemeChanged, this, [this] {
+        Colorize(this, core_.scheme());
+        FitTree();
+    });
     connect(this, &QDialog::finished, this, [this] { emit closedDialog(); });
     Colorize(this, core.scheme());
+    FitTree();
     Prepare();
 }
 
@@ -132,7 +140,19 @@ void TOptionsForm::BuildTree() {
         items.push_back(item);
     }
     tree_->expandAll();
+    FitTree();
     SelectPage(current);
+}
+
+void TOptionsForm::FitTree() {
+    // The tree is as wide as its longest caption needs in this language.
+    int widest = 0;
+    for (QTreeWidgetItemIterator it(tree_); *it; ++it) {
+        int depth = 0;
+        for (QTreeWidgetItem* p = (*it)->parent(); p; p = p->parent()) ++depth;
+        widest = std::max(widest, (depth + 1) * tree_->indentation() + tree_->fontMetrics().horizontalAdvance((*it)->text(0)));
+    }
+    tree_->setFixedWidth(std::max(kMinTreeWidth, widest + kTreeSlack));
 }
 
 void TOptionsForm::SelectPage(OptionsPage page) {

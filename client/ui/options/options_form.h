@@ -110,6 +110,7 @@ private:
     QWidget* BuildFoldersPage();
     QWidget* BuildProfilesPage();
     void BuildTree();
+    void FitTree();
     QCheckBox* Check(QWidget* parent, const char* key, bool ClientSettings::*setting);
     QLineEdit* Line(QWidget* parent, std::string ClientSettings::*setting);
     void ShowSettings();   // edited_ into the controls

@@ -18,6 +18,7 @@
 #include "client/tools/pictures.h"
 #include "client/ui/client_dialogs.h"
 #include "client/ui/dialogs/dialog_base.h"
+#include "client/ui/file_filter.h"
 #include "client/ui/looks.h"
 #include "client/ui/options/options_form.h"
 
@@ -58,15 +59,15 @@ constexpr SoundRow kSoundRows[] = {
 struct FolderRow {
     const char* key;
     std::string Folders::*folder;
-    const char* chooserTitle;
+    int chooserTitle;  // ClientMessages key
 };
 constexpr FolderRow kFolderRows[] = {
-    {"71", &Folders::scripts, "Select scripts directory:"},
-    {"72", &Folders::temp, "Select temporary directory:"},
-    {"73", &Folders::logs, "Select log files directory:"},
-    {"74", &Folders::files, "Select directory for recieved files:"},
-    {"75", &Folders::language, "Select languages directory:"},
-    {"129", &Folders::colors, "Select directory for color schemas:"}};
+    {"71", &Folders::scripts, client_text::kFirstFolderChooser},
+    {"72", &Folders::temp, client_text::kFirstFolderChooser + 1},
+    {"73", &Folders::logs, client_text::kFirstFolderChooser + 2},
+    {"74", &Folders::files, client_text::kFirstFolderChooser + 3},
+    {"75", &Folders::language, client_text::kFirstFolderChooser + 4},
+    {"129", &Folders::colors, client_text::kFirstFolderChooser + 5}};
 
 QGroupBox* Group(QWidget* parent, const LanguageTable& t, const char* key) {
     auto* box = Tag(new QGroupBox(parent), t, kSection, key, TextRole::Heading);
@@ -85,6 +86,12 @@ QPushButton* Button(QWidget* parent, const LanguageTable& t, const char* key, co
     button->setObjectName(QString::fromLatin1(name));
     MarkGradient(button);
     return button;
+}
+
+// The texts of the pages that the Options section has no keys for.
+template <typename T>
+T* Own(T* object, const LanguageTable& t, int key) {
+    return Tag(object, t, "ClientMessages", std::to_string(key));
 }
 
 QStringList Keys(std::initializer_list<const char*> keys) {
@@ -282,8 +289,8 @@ QWidget* TOptionsForm::BuildChatPage() {
     box->addWidget(showAll);
     box->addWidget(messages_);
     auto* setupRow = new QHBoxLayout;
-    for (const char* text : {"Setup &System Messages", "Setup &User Messages"}) {
-        auto* b = GradientButton(QString::fromLatin1(text), ButtonKind::Other, messages);
+    for (int key : {client_text::kSetupSystemMessages, client_text::kSetupUserMessages}) {
+        auto* b = Own(GradientButton(QString(), ButtonKind::Other, messages), t, key);
         b->setObjectName(QStringLiteral("SetupMessagesBtn"));
         MarkGradient(b);
         setupRow->addWidget(b);
@@ -292,17 +299,18 @@ QWidget* TOptionsForm::BuildChatPage() {
     box->addWidget(Check(messages, "126", &ClientSettings::disableemotions));
     layout->addWidget(messages);
 
-    auto* history = new QGroupBox(QStringLiteral(" Load history events "), page);
+    auto* history = Tag(new QGroupBox(page), t, "ClientMessages", std::to_string(client_text::kLoadHistory),
+                        TextRole::Heading);
     TagElement(history, kDivisionHeader);
     auto* hist = new QGridLayout(history);
-    historyNone_ = new QRadioButton(QStringLiteral("Don't load old events"), history);
-    historyPrevious_ = new QRadioButton(QStringLiteral("Load number of previous events"), history);
-    historyLess_ = new QRadioButton(QStringLiteral("Load previous events less than"), history);
+    historyNone_ = Own(new QRadioButton(history), t, client_text::kHistoryNone);
+    historyPrevious_ = Own(new QRadioButton(history), t, client_text::kHistoryPrevious);
+    historyLess_ = Own(new QRadioButton(history), t, client_text::kHistoryLess);
     historyCount_ = new QSpinBox(history);
     historyCount_->setRange(1, 100000);
     historyMinutes_ = new QSpinBox(history);
     historyMinutes_->setRange(0, 100000);
-    historyMinutes_->setSuffix(QStringLiteral(" minutes"));
+    hist->addWidget(Label(history, t, "27"), 2, 2);  // "minutes"
     hist->addWidget(historyNone_, 0, 0);
     hist->addWidget(historyPrevious_, 1, 0);
     hist->addWidget(historyCount_, 1, 1);
@@ -321,9 +329,10 @@ QWidget* TOptionsForm::BuildChatPage() {
 
 QWidget* TOptionsForm::BuildFileTransfersPage() {
     // Shown as the page always was; nothing here is stored.
+    const LanguageTable& t = core_.texts();
     auto* page = new QWidget(this);
     auto* layout = new QVBoxLayout(page);
-    auto* scan = new QCheckBox(QStringLiteral("Scan recieved files for viruses"), page);
+    auto* scan = Own(new QCheckBox(page), t, client_text::kScanFiles);
     auto* command = new QLineEdit(page);
     command->setEnabled(false);
     connect(scan, &QCheckBox::toggled, command, &QWidget::setEnabled);
@@ -334,17 +343,18 @@ QWidget* TOptionsForm::BuildFileTransfersPage() {
 }
 
 QWidget* TOptionsForm::BuildUsersPage() {
+    const LanguageTable& t = core_.texts();
     auto* page = new QWidget(this);
     auto* layout = new QVBoxLayout(page);
-    auto* blocked = new QCheckBox(QStringLiteral("Block messages from users in the list"), page);
+    auto* blocked = Own(new QCheckBox(page), t, client_text::kBlockUsers);
     blocked->setEnabled(false);
     layout->addWidget(blocked);
     auto* list = new QListWidget(page);
     TagElement(list, kDivisionHeader);
     layout->addWidget(list, 1);
     auto* row = new QHBoxLayout;
-    for (const char* text : {"&Add", "&Remove"}) {
-        auto* b = GradientButton(QString::fromLatin1(text), ButtonKind::Other, page);
+    for (int key : {client_text::kAddUser, client_text::kRemoveUser}) {
+        auto* b = Own(GradientButton(QString(), ButtonKind::Other, page), t, key);
         b->setObjectName(QStringLiteral("UsersBtn"));
         MarkGradient(b);
         row->addWidget(b);
@@ -416,9 +426,10 @@ QWidget* TOptionsForm::BuildBadWordsPage() {
 
 QWidget* TOptionsForm::BuildFloodPage() {
     // The page as it always was: the switch only enables its neighbours.
+    const LanguageTable& t = core_.texts();
     auto* page = new QWidget(this);
     auto* layout = new QFormLayout(page);
-    auto* enable = new QCheckBox(QStringLiteral("&Enable flood protection"), page);
+    auto* enable = Own(new QCheckBox(page), t, client_text::kFloodProtection);
     auto* lines = new QSpinBox(page);
     auto* seconds = new QSpinBox(page);
     for (QWidget* w : {static_cast<QWidget*>(lines), static_cast<QWidget*>(seconds)}) {
@@ -426,8 +437,8 @@ QWidget* TOptionsForm::BuildFloodPage() {
         connect(enable, &QCheckBox::toggled, w, &QWidget::setEnabled);
     }
     layout->addRow(enable);
-    layout->addRow(QStringLiteral("Messages"), lines);
-    layout->addRow(QStringLiteral("Seconds"), seconds);
+    layout->addRow(Label(page, t, "113"), lines);  // "Messages"
+    layout->addRow(Own(new QLabel(page), t, client_text::kFloodSeconds), seconds);
     return page;
 }
 
@@ -485,7 +496,8 @@ QWidget* TOptionsForm::BuildSoundsPage() {
         const SoundEvent event = kSoundRows[row].event;
         const std::filesystem::path current = PathFromText(edited_.sounds[SoundIndex(event)].file);
         const QString folder = current.has_parent_path() ? QString::fromStdString(current.parent_path().string()) : QString();
-        const QString chosen = QFileDialog::getOpenFileName(this, QString(), folder, QStringLiteral("Wave files (*.wav);;Any file (*)"));
+        const QString chosen = QFileDialog::getOpenFileName(
+            this, QString(), folder, QtFilter(Qs(core_.texts().Own(client_text::kSoundFilesFilter))));
         if (chosen.isEmpty()) return;
         SetSoundFile(event, Cp(chosen));  // kept as client.ini holds it; the player converts it back
     });
@@ -511,9 +523,9 @@ QWidget* TOptionsForm::BuildFoldersPage() {
         connect(edit, &QLineEdit::textEdited, this, &TOptionsForm::Changed);
         auto* browse = new QPushButton(QStringLiteral("..."), page);
         browse->setObjectName(QStringLiteral("BrowseBtn"));
-        const QString title = QString::fromLatin1(f.chooserTitle);
+        const int title = f.chooserTitle;
         connect(browse, &QPushButton::clicked, this, [this, edit, title] {
-            QString chosen = QFileDialog::getExistingDirectory(this, title, edit->text());
+            QString chosen = QFileDialog::getExistingDirectory(this, Qs(core_.texts().Own(title)), edit->text());
             if (chosen.isEmpty()) return;
             if (!chosen.endsWith(QLatin1Char('/'))) chosen += QLatin1Char('/');
             edit->setText(chosen);
@@ -694,8 +706,7 @@ void TOptionsForm::RemoveBadWord() {
 }
 
 void TOptionsForm::ImportBadWords() {
-    const QString filter = Qs(core_.texts().Text(kSection, "93")).replace(QLatin1Char('|'), QStringLiteral(";;"));
-    const QString file = QFileDialog::getOpenFileName(this, QString(), QString(), filter);
+    const QString file = QFileDialog::getOpenFileName(this, QString(), QString(), QtFilter(Qs(core_.texts().Text(kSection, "93"))));
     if (file.isEmpty()) return;
     BadWordList list;
     if (!list.Load(file.toStdString())) {
@@ -708,16 +719,13 @@ void TOptionsForm::ImportBadWords() {
 }
 
 void TOptionsForm::ExportBadWords() {
-    // The filter pairs "name|pattern" become one choice each.
-    const QStringList parts = Qs(core_.texts().Text(kSection, "93")).split(QLatin1Char('|'));
-    QStringList choices;
-    for (int i = 0; i + 1 < parts.size(); i += 2) choices << parts[i];
+    const QStringList choices = DialogFilters(Qs(core_.texts().Text(kSection, "93")));
     QString chosenFilter;
     QString file = QFileDialog::getSaveFileName(this, QString(), QString(), choices.join(QStringLiteral(";;")), &chosenFilter);
     if (file.isEmpty()) return;
     const int which = choices.indexOf(chosenFilter);
-    if (which == 0) file += QStringLiteral(".dat");
-    else if (which == 1) file += QStringLiteral(".txt");
+    if (which == 0) file = WithDefaultSuffix(file, QStringLiteral("dat"));
+    else if (which == 1) file = WithDefaultSuffix(file, QStringLiteral("txt"));
     BadWordList list;
     list.SetWords(ListedBadWords());
     if (!list.Save(file.toStdString())) dialogs_.ShowWriteError(file.toStdString());
@@ -732,8 +740,7 @@ void TOptionsForm::ClearLogs() {
 }
 
 void TOptionsForm::ImportProfile() {
-    const QString filter = Qs(core_.texts().Text(kSection, "80")).replace(QLatin1Char('|'), QStringLiteral(";;"));
-    const QString file = QFileDialog::getOpenFileName(this, QString(), QString(), filter);
+    const QString file = QFileDialog::getOpenFileName(this, QString(), QString(), QtFilter(Qs(core_.texts().Text(kSection, "80"))));
     if (file.isEmpty()) return;
     const std::string scheme = edited_.colorscheme;
     edited_ = LoadSettings(file.toStdString(), &core_.protector());
@@ -743,10 +750,11 @@ void TOptionsForm::ImportProfile() {
 }
 
 void TOptionsForm::ExportProfile() {
+    const QStringList choices = DialogFilters(Qs(core_.texts().Text(kSection, "81")));
     QString chosenFilter;
-    QString file = QFileDialog::getSaveFileName(this, QString(), QString(), QStringLiteral("INI files (*.ini);;Any file (*.*)"), &chosenFilter);
+    QString file = QFileDialog::getSaveFileName(this, QString(), QString(), choices.join(QStringLiteral(";;")), &chosenFilter);
     if (file.isEmpty()) return;
-    if (chosenFilter.startsWith(QStringLiteral("INI")) && !file.endsWith(QStringLiteral(".ini"))) file += QStringLiteral(".ini");
+    if (choices.indexOf(chosenFilter) == 0) file = WithDefaultSuffix(file, QStringLiteral("ini"));
     ReadControls();
     SaveSettings(file.toStdString(), edited_, &core_.protector());
 }

@@ -1,11 +1,14 @@
 #include "client/ui/options/scheme_editor.h"
 
 #include <algorithm>
+#include <iterator>
 
 #include <QColorDialog>
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
+#include <QIcon>
+#include <QPixmap>
 #include <QVBoxLayout>
 
 #include "client/core/client_core.h"
@@ -23,8 +26,41 @@ constexpr int kButtonRows = 3;
 constexpr int kFirstElementKey = 130, kFirstButtonKey = 154;
 constexpr const char* kSampleText = "Quorix";
 
-void Paint(QPushButton* swatch, std::int32_t colour) {
+constexpr const char* kColourProperty = "schemeColour";
+// The colours every list offers (Windows values), the value in force added when it is none of them.
+constexpr std::int32_t kStandardColours[] = {0x000000, 0x000080, 0x008000, 0x008080, 0x800000, 0x800080,
+                                             0x808000, 0x808080, 0xC0C0C0, 0x0000FF, 0x00FF00, 0x00FFFF,
+                                             0xFF0000, 0xFF00FF, 0xFFFF00, 0xFFFFFF};
+constexpr int kColourIconPixels = 12;
+
+QIcon ColourIcon(std::int32_t colour) {
+    QPixmap square(kColourIconPixels, kColourIconPixels);
+    square.fill(WindowsColour(colour));
+    return QIcon(square);
+}
+
+void AddColour(QComboBox* list, std::int32_t colour) {
+    list->addItem(ColourIcon(colour), WindowsColour(colour).name(), colour);
+}
+
+QComboBox* ColourList(QWidget* parent) {
+    auto* list = new QComboBox(parent);
+    for (std::int32_t colour : kStandardColours) AddColour(list, colour);
+    return list;
+}
+
+// The swatch and its list show `colour`; the swatch keeps it for the colour dialog.
+void Paint(QPushButton* swatch, QComboBox* list, std::int32_t colour) {
     swatch->setStyleSheet(QStringLiteral("QPushButton { background: %1; min-width: 48px; }").arg(WindowsColour(colour).name()));
+    swatch->setProperty(kColourProperty, colour);
+    const QSignalBlocker quiet(list);
+    while (list->count() > static_cast<int>(std::size(kStandardColours))) list->removeItem(list->count() - 1);
+    int at = list->findData(colour);
+    if (at < 0) {
+        AddColour(list, colour);
+        at = list->count() - 1;
+    }
+    list->setCurrentIndex(at);
 }
 
 }  // namespace
@@ -70,13 +106,19 @@ SchemeEditor::SchemeEditor(ClientCore& core, ClientDialogs& dialogs, QWidget* pa
     underline_ = Tag(new QCheckBox(this), t, kSection, "162");
     italic_ = Tag(new QCheckBox(this), t, kSection, "163");
     strikeOut_ = Tag(new QCheckBox(this), t, kSection, "164");
+    backgroundList_ = ColourList(this);
+    fontList_ = ColourList(this);
+    thirdList_ = ColourList(this);
     controls->addWidget(backgroundLabel_, 0, 0);
-    controls->addWidget(background_, 0, 1);
+    controls->addWidget(backgroundList_, 0, 1);
+    controls->addWidget(background_, 0, 2);
     controls->addWidget(fontLabel_, 1, 0);
-    controls->addWidget(fontColour_, 1, 1);
+    controls->addWidget(fontList_, 1, 1);
+    controls->addWidget(fontColour_, 1, 2);
     controls->addWidget(thirdLabel_, 2, 0);
-    controls->addWidget(third_, 2, 1);
-    controls->addWidget(font_, 3, 0, 1, 2);
+    controls->addWidget(thirdList_, 2, 1);
+    controls->addWidget(third_, 2, 2);
+    controls->addWidget(font_, 3, 0, 1, 3);
     controls->addWidget(size_, 4, 0);
     controls->addWidget(bold_, 5, 0);
     controls->addWidget(italic_, 5, 1);
@@ -88,8 +130,8 @@ SchemeEditor::SchemeEditor(ClientCore& core, ClientDialogs& dialogs, QWidget* pa
     sample_->setFrameShape(QFrame::Panel);
     sample_->setAutoFillBackground(true);
     sampleButton_ = new QPushButton(QString::fromLatin1(kSampleText), this);
-    controls->addWidget(sample_, 7, 0, 1, 2);
-    controls->addWidget(sampleButton_, 8, 0, 1, 2);
+    controls->addWidget(sample_, 7, 0, 1, 3);
+    controls->addWidget(sampleButton_, 8, 0, 1, 3);
     controls->setRowStretch(9, 1);
     body->addLayout(controls);
     layout->addLayout(body, 1);
@@ -103,6 +145,14 @@ SchemeEditor::SchemeEditor(ClientCore& core, ClientDialogs& dialogs, QWidget* pa
         Pick(fontColour_, element() ? &SchemeEditor::SetFontColour : &SchemeEditor::SetSecondColour);
     });
     connect(third_, &QPushButton::clicked, this, [this] { Pick(third_, &SchemeEditor::SetFontColour); });
+    auto listed = [this](QComboBox* list, auto set) {
+        connect(list, &QComboBox::activated, this, [this, list, set](int index) {
+            (this->*set())(WindowsColour(list->itemData(index).toInt()));
+        });
+    };
+    listed(backgroundList_, [] { return &SchemeEditor::SetBackground; });
+    listed(fontList_, [this] { return element() ? &SchemeEditor::SetFontColour : &SchemeEditor::SetSecondColour; });
+    listed(thirdList_, [] { return &SchemeEditor::SetFontColour; });
     connect(font_, &QFontComboBox::currentFontChanged, this, [this](const QFont& f) {
         if (showing_ || entries_->currentRow() < 0) return;
         const int n = element();
@@ -218,12 +268,9 @@ void SchemeEditor::ShowEntry() {
     const bool button = any && n == 0;
     const bool hasBackground = button || (any && s.item(n).hasBackground);
     const bool hasText = button || (any && s.item(n).hasText);
-    backgroundLabel_->setVisible(hasBackground);
-    background_->setVisible(hasBackground);
-    fontLabel_->setVisible(hasText);
-    fontColour_->setVisible(hasText);
-    thirdLabel_->setVisible(button);
-    third_->setVisible(button);
+    for (QWidget* w : std::initializer_list<QWidget*>{backgroundLabel_, backgroundList_, background_}) w->setVisible(hasBackground);
+    for (QWidget* w : std::initializer_list<QWidget*>{fontLabel_, fontList_, fontColour_}) w->setVisible(hasText);
+    for (QWidget* w : std::initializer_list<QWidget*>{thirdLabel_, thirdList_, third_}) w->setVisible(button);
     for (QWidget* w : std::initializer_list<QWidget*>{font_, size_, bold_, underline_, italic_, strikeOut_}) w->setVisible(hasText);
     sample_->setVisible(any && !button);
     sampleButton_->setVisible(button);
@@ -231,12 +278,12 @@ void SchemeEditor::ShowEntry() {
     showing_ = true;
     const SchemeFont& f = button ? s.buttons[row].font : s.item(n).font;
     if (button) {
-        Paint(background_, s.buttons[row].start);
-        Paint(fontColour_, s.buttons[row].end);
-        Paint(third_, f.color);
+        Paint(background_, backgroundList_, s.buttons[row].start);
+        Paint(fontColour_, fontList_, s.buttons[row].end);
+        Paint(third_, thirdList_, f.color);
     } else {
-        Paint(background_, s.item(n).background);
-        Paint(fontColour_, f.color);
+        Paint(background_, backgroundList_, s.item(n).background);
+        Paint(fontColour_, fontList_, f.color);
     }
     font_->setCurrentFont(QFont(Qs(f.name)));
     size_->setValue(std::clamp(f.size, kMinFontSize, kMaxFontSize));
@@ -269,8 +316,12 @@ void SchemeEditor::ShowSample() {
     }
 }
 
+QColor SchemeEditor::SwatchColour(const QPushButton* swatch) {
+    return WindowsColour(swatch->property(kColourProperty).toInt());
+}
+
 void SchemeEditor::Pick(QPushButton* swatch, void (SchemeEditor::*set)(const QColor&)) {
-    const QColor current = swatch->palette().color(QPalette::Button);
+    const QColor current = SwatchColour(swatch);
     const QColor chosen = QColorDialog::getColor(current, this);
     if (chosen.isValid()) (this->*set)(chosen);
 }

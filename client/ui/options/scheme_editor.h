@@ -47,6 +47,10 @@ public:
     QPushButton* backgroundSwatch() const { return background_; }
     QPushButton* fontSwatch() const { return fontColour_; }
     QPushButton* thirdSwatch() const { return third_; }
+    QComboBox* backgroundList() const { return backgroundList_; }
+    QComboBox* fontList() const { return fontList_; }
+    // The colour the dialog opens on for `swatch`: the value it shows.
+    static QColor SwatchColour(const QPushButton* swatch);
     QFontComboBox* fontBox() const { return font_; }
 
 signals:
@@ -64,6 +68,7 @@ private:
     QComboBox* schemes_;
     QListWidget* entries_;
     QPushButton *background_, *fontColour_, *third_;
+    QComboBox *backgroundList_, *fontList_, *thirdList_;  // the colour lists beside the swatches
     QLabel *backgroundLabel_, *fontLabel_, *thirdLabel_;
     QFontComboBox* font_;
     QSpinBox* size_;
