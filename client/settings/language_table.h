@@ -74,7 +74,12 @@ inline constexpr int kLookingUp = 1, kConnected = 2, kConnecting = 3, kDisconnec
 // The client's own log lines and hints (section "ClientMessages").
 namespace client_text {
 inline constexpr int kNothingOpens = 1, kNoTalkLog = 2, kSyncNotDone = 3, kOrganizerClosed = 4, kOrganizerFailed = 5,
-                     kInsertSmileHint = 6, kInsertPhraseHint = 7, kBackgroundLabel = 8, kFontColourLabel = 9;
+                     kInsertSmileHint = 6, kInsertPhraseHint = 7, kBackgroundLabel = 8, kFontColourLabel = 9,
+                     kPlainLink = 10, kEncryptedLink = 11, kUnvouchedCertificate = 12, kCertificateChanged = 13,
+                     kCertificateAccepted = 14, kCertificateRefused = 15, kTrustFileUnusable = 16,
+                     kNobodyToAsk = 17, kTrustCaption = 18, kTrustPrompt = 19, kTrustQuestion = 20,
+                     kChangedCaption = 21, kChangedPrompt = 22, kAcceptedBefore = 23, kShownNow = 24,
+                     kReplaceQuestion = 25, kEncryptedStatus = 26, kPlainStatus = 27, kTrustNotStored = 28;
 }  // namespace client_text
 
 }  // namespace quorix::client
