@@ -237,7 +237,9 @@ TEST(SecureStatusBar, ShowsTheEncryptedLinkAfterTheQuestionIsAnswered) {
     box->yesButton()->click();
     ASSERT_TRUE(WaitFor([&] { return c.core->state().phase == Phase::Connected; }, 20000));
     EXPECT_EQ(c.form->linkPanel()->text(), "Encrypted (TLS 1.3)");
+    c.core->ColorizeAll();  // the scheme read at start, as the program shows it
     c.form->resize(760, 420);
+    Pump(200);  // laid out and painted at the new size
     EXPECT_TRUE(SaveScreenshot(c.form.get(), ScreenshotFolder(fallback) / "client_secure_status.png"));
     c.core->CloseServerWindow();
     EXPECT_TRUE(c.form->linkPanel()->text().isEmpty());
