@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <QTcpSocket>
+
 #include "client/core/server_trust.h"
 #include "client/settings/server_address.h"
 #include "common/atomic_file.h"
@@ -312,6 +314,44 @@ TEST_P(SecureConnection, PlainEntryConnectsAndShowsTheFamily) {
     ASSERT_TRUE(WaitFor([&] { return h.core->state().phase == Phase::Connected; }));
     EXPECT_FALSE(h.core->state().link.encrypted);
     EXPECT_TRUE(LogHasPart(h, "Plain connection over " + family() + " to " + address() + ":" + std::to_string(peer.port())));
+}
+
+// The real chat server's encrypted port, with the certificate it makes for
+// itself. A server without one (no TLS listener on `tlsport`) skips.
+TEST_P(SecureConnection, LogsInToTheRealServerOverItsEncryptedPort) {
+    if (!test::ChatServer::Available()) GTEST_SKIP() << "server program not built";
+    test::ChatServer server;
+    const int tlsPort = test::FreePort();
+    server.networkKeys = "tlsport=" + std::to_string(tlsPort) + "\r\n";
+    ASSERT_TRUE(server.Start());
+    const bool listening = WaitFor(
+        [&] {
+            QTcpSocket probe;
+            probe.connectToHost(QString::fromStdString(host()), static_cast<quint16>(tlsPort));
+            const bool ok = probe.waitForConnected(200);
+            probe.abort();
+            return ok;
+        },
+        3000);
+    if (!listening) GTEST_SKIP() << "this server has no encrypted port on " << address();
+
+    CoreHarness h(SecureClientIni(address(), tlsPort, "Ann"));
+    std::vector<TrustQuestion> asked;
+    QObject::connect(&h.core->state(), &ClientState::trustQuestionAsked,
+                     [&](const TrustQuestion& q) { asked.push_back(q); });
+    h.core->EnableTrustQuestions(true);
+    h.core->Connect();
+    ASSERT_TRUE(WaitFor([&] { return !asked.empty(); }));
+    EXPECT_TRUE(ValidFingerprint(asked[0].fingerprint));
+    h.core->AnswerTrust(asked[0], true);
+    ASSERT_TRUE(WaitFor([&] { return h.core->state().phase == Phase::LoggedIn; }));
+    EXPECT_TRUE(h.core->state().link.encrypted);
+    EXPECT_EQ(h.core->state().link.family, family());
+    // The next connection needs no question.
+    h.core->CloseConnection();
+    h.core->Connect();
+    ASSERT_TRUE(WaitFor([&] { return h.core->state().phase == Phase::LoggedIn; }));
+    EXPECT_EQ(asked.size(), 1u);
 }
 
 INSTANTIATE_TEST_SUITE_P(Loopback, SecureConnection, ::testing::Values("127.0.0.1", "::1"),
