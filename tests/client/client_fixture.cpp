@@ -165,9 +165,17 @@ ChatServer::~ChatServer() { Stop(); }
 
 bool ChatServer::Available() { return std::filesystem::exists(ServerBinary()); }
 
+namespace {
+// The encrypted chat port stays closed unless a test asks for one: test
+// servers run side by side and would all take the default port.
+std::string NetworkKeys(const std::string& keys) {
+    return keys.find("tlsport=") == std::string::npos ? "tlsport=0\r\n" + keys : keys;
+}
+}  // namespace
+
 bool ChatServer::Start() {
     if (port_ == 0) port_ = FreePort();
-    WriteFile(dir_.path() / "server.ini", "[network]\r\nport=" + std::to_string(port_) + "\r\n" + networkKeys +
+    WriteFile(dir_.path() / "server.ini", "[network]\r\nport=" + std::to_string(port_) + "\r\n" + NetworkKeys(networkKeys) +
                                               "[options]\r\nautostart=1\r\n");
     process_ = std::make_unique<QProcess>();
     process_->setProgram(QString::fromStdString(ServerBinary()));
