@@ -20,6 +20,8 @@
 #include "client/core/client_state.h"
 #include "client/core/command_history.h"
 #include "client/core/server_connection.h"
+#include "client/core/server_trust.h"
+#include "client/settings/server_address.h"
 #include "client/core/sound_player.h"
 #include "client/core/stamp.h"
 #include "client/settings/color_scheme.h"
@@ -168,12 +170,22 @@ public:
     // Called by the NOTICE handler for "0004".
     void OnNickTaken();
 
+    // Certificates the system does not vouch for. Questions are asked only
+    // once a window that can show them says so; otherwise such a connection
+    // is refused and logged.
+    void EnableTrustQuestions(bool on) { trustQuestions_ = on; }
+    ServerTrust trust() const { return ServerTrust(folders_.trustFile()); }
+    // The user's word on a question: yes stores the certificate and connects
+    // again; no leaves the client offline.
+    void AnswerTrust(const TrustQuestion& question, bool accept);
+
 private:
     void OnConnected();
     void OnDisconnected();
     void OnSocketError(int code, const QString& text);
     void OnIdleTick();
     void OnReconnectTick();
+    bool OnUnvouchedCertificate(const std::string& fingerprint);
     void SetPhase(Phase phase);
     void WireConnection();
 
@@ -200,6 +212,9 @@ private:
     bool mainActive_ = false;
     bool hiddenAfterLogin_ = false;
     bool shutDown_ = false;
+    ConnectTarget target_;       // of the last connect
+    bool trustQuestions_ = false;
+    bool trustHold_ = false;     // refused for its certificate: no reconnects until asked again
 };
 
 }  // namespace quorix::client

@@ -21,6 +21,8 @@ struct ClientFolders {
     std::filesystem::path historyFile() const { return temp / "history.tmp"; }
     std::filesystem::path favoritesFile() const { return temp / "favorite.ini"; }
     std::filesystem::path badWordsFile() const { return temp / "badwords.dat"; }
+    // Certificates the user accepted, per server (ServerTrust).
+    std::filesystem::path trustFile() const { return temp / "trusted_servers.dat"; }
     std::filesystem::path clientLog() const { return logs / "$client$.log"; }
 };
 

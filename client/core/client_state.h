@@ -17,6 +17,7 @@
 #include "client/core/private_conversation.h"
 #include "client/core/server_log.h"
 #include "client/core/user_data.h"
+#include "client/core/server_trust.h"
 #include "protocol/server_messages.h"
 
 namespace quorix::client {
@@ -50,6 +51,12 @@ public:
     Phase phase = Phase::Offline;
     bool serverWindowOpen = false;
     std::string serverCaption;  // the host address
+    // The connection in place; reset when it goes.
+    struct Link {
+        bool encrypted = false;
+        std::string protocol;  // "TLS 1.3"; empty when plain
+        std::string family;    // "IPv4" or "IPv6"
+    } link;
 
     ServerLog serverLog;
     ChannelList channelList;
@@ -102,6 +109,8 @@ signals:
     void channelTableReceived(quorix::client::ListPurpose purpose);
     void fileOfferReceived(const std::string& nick, int avatar);
     void messageBoxRequested(const std::string& title, const std::string& text);
+    // A server's certificate needs the user's word (ClientCore::AnswerTrust).
+    void trustQuestionAsked(const quorix::client::TrustQuestion& question);
     // Another language or colour scheme is in force: open windows re-read it.
     void languageChanged();
     void schemeChanged();

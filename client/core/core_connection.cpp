@@ -9,12 +9,19 @@
 
 namespace quorix::client {
 
+namespace {
+// "host:port", the host in brackets when it is an IPv6 literal.
+std::string ServerText(const ConnectTarget& target) {
+    const bool v6 = target.host.find(':') != std::string::npos;
+    return (v6 ? "[" + target.host + "]" : target.host) + ":" + std::to_string(target.port);
+}
+}  // namespace
+
 void ClientCore::WireConnection() {
     connection_.onMessage = [this](std::string_view message) { HandleMessage(message); };
+    connection_.acceptCertificate = [this](const std::string& fingerprint) { return OnUnvouchedCertificate(fingerprint); };
     connect(&connection_, &ServerConnection::hostLookup, this, [this] {
-        Protocol(FillTemplate(texts_.Message(msg::kLookingUp), state_.user.host,
-                              std::to_string(state_.user.port)),
-                 true, kNoIcon);
+        Protocol(FillTemplate(texts_.Message(msg::kLookingUp), target_.host, std::to_string(target_.port)), true, kNoIcon);
     });
     connect(&connection_, &ServerConnection::connecting, this,
             [this] { Protocol(texts_.Message(msg::kConnecting), true, kNoIcon); });
@@ -29,6 +36,7 @@ void ClientCore::HandleMessage(std::string_view message) { parser_->Parse(messag
 
 void ClientCore::SetPhase(Phase phase) {
     if (state_.phase == phase) return;
+    if (phase == Phase::Offline || phase == Phase::Connecting) state_.link = {};
     state_.phase = phase;
     emit state_.phaseChanged(phase);
 }
@@ -71,8 +79,10 @@ void ClientCore::CloseServerWindow() {
 
 void ClientCore::client_connect() {
     stoppedByUser_ = false;
+    trustHold_ = false;
     if (connection_.IsOpen()) connection_.Close();
-    connection_.Open(state_.user.host, state_.user.port);
+    target_ = CurrentTarget(state_.user);
+    connection_.Open(target_.host, target_.port, target_.secure);
     state_.connectionStatus = kStatusUp;
     SetPhase(Phase::Connecting);
 }
@@ -96,6 +106,12 @@ void ClientCore::UpdateChannels() {
 
 void ClientCore::OnConnected() {
     Protocol(texts_.Message(msg::kConnected), true, kIconInfo);
+    state_.link = {connection_.IsEncrypted(), connection_.SecureProtocol(), connection_.AddressFamily()};
+    const std::string server = ServerText(target_);
+    Protocol(state_.link.encrypted
+                 ? FillTemplate(texts_.Own(client_text::kEncryptedLink), state_.link.protocol, state_.link.family, server)
+                 : FillTemplate(texts_.Own(client_text::kPlainLink), state_.link.family, server),
+             true, kIconInfo);
     state_.connectionStatus = kStatusUp;
     SetPhase(Phase::Connected);
     SendCommand(BuildLoginRequest(state_.user));
@@ -104,6 +120,7 @@ void ClientCore::OnConnected() {
 
 void ClientCore::OnDisconnected() {
     Protocol(texts_.Message(msg::kDisconnected), true, kIconError);
+    state_.link = {};
     connection_.StopSessionTimers();
     state_.connectionStatus = kStatusDown;
     SetPhase(Phase::Offline);
@@ -125,6 +142,12 @@ void ClientCore::OnSocketError(int code, const QString& text) {
         // Not one of the errors the client reports itself: the socket
         // layer's own text.
         Protocol(texts_.Text("errors", "0") + text.toStdString(), true, kIconError);
+        // A connection that failed before its session (a refused handshake)
+        // is down: the reconnect timer may try again.
+        if (state_.phase == Phase::Connecting) {
+            state_.connectionStatus = kStatusDown;
+            if (state_.user.ReConnect) reconnectTimer_.start();
+        }
     } else {
         LogError(number);
         state_.connectionStatus = static_cast<std::uint8_t>(number);
@@ -158,9 +181,63 @@ void ClientCore::OnIdleTick() {
 }
 
 void ClientCore::OnReconnectTick() {
-    if (!state_.user.ReConnect || state_.connectionStatus == kStatusUp) return;
+    if (!state_.user.ReConnect || state_.connectionStatus == kStatusUp || trustHold_) return;
     if (!state_.serverWindowOpen || connection_.IsOpen()) return;
     client_connect();
+}
+
+bool ClientCore::OnUnvouchedCertificate(const std::string& fingerprint) {
+    const std::string server = ServerText(target_);
+    const ServerTrust::Lookup lookup = trust().Check(target_.host, target_.port, fingerprint);
+    if (lookup.verdict == ServerTrust::Verdict::Trusted) return true;
+    // Refused from here on: no plain fall-back, and no reconnects that
+    // would only be refused again until the user has answered.
+    trustHold_ = true;
+    state_.connectionStatus = kStatusDown;
+    TrustQuestion question{target_.host, target_.port, fingerprint, lookup.stored};
+    switch (lookup.verdict) {
+        case ServerTrust::Verdict::FirstUse:
+            Protocol(FillTemplate(texts_.Own(client_text::kUnvouchedCertificate), server, fingerprint), true, kIconError);
+            break;
+        case ServerTrust::Verdict::Changed:
+            Protocol(FillTemplate(texts_.Own(client_text::kCertificateChanged), server, lookup.stored, fingerprint), true,
+                     kIconError);
+            break;
+        default:
+            Protocol(FillTemplate(texts_.Own(client_text::kTrustFileUnusable), trust().file().string()), true, kIconError);
+            question = {};
+            break;
+    }
+    PlaySound(SoundEvent::Error);
+    // The question comes after the socket's event, never inside it.
+    QTimer::singleShot(0, this, [this, question, server] {
+        SetPhase(Phase::Offline);
+        if (question.host.empty()) return;
+        if (trustQuestions_) {
+            emit state_.trustQuestionAsked(question);
+        } else {
+            Protocol(FillTemplate(texts_.Own(client_text::kNobodyToAsk), server), true, kIconError);
+        }
+    });
+    return false;
+}
+
+void ClientCore::AnswerTrust(const TrustQuestion& question, bool accept) {
+    const std::string server = ServerText({question.host, question.port, true});
+    if (!accept) {
+        Protocol(FillTemplate(texts_.Own(client_text::kCertificateRefused), server), true, kIconError);
+        return;
+    }
+    if (!trust().Accept(question.host, question.port, question.fingerprint)) {
+        Protocol(FillTemplate(texts_.Own(client_text::kTrustNotStored), trust().file().string()), true, kIconError);
+        return;
+    }
+    Protocol(FillTemplate(texts_.Own(client_text::kCertificateAccepted), server, question.fingerprint), true, kIconInfo);
+    // Connect again when the window still waits for this server.
+    const ConnectTarget now = CurrentTarget(state_.user);
+    if (state_.serverWindowOpen && !connection_.IsOpen() && now.secure && now.host == question.host &&
+        now.port == question.port)
+        client_connect();
 }
 
 void ClientCore::OnNickTaken() {

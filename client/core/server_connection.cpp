@@ -1,6 +1,11 @@
 #include "client/core/server_connection.h"
 
+#include "client/core/server_trust.h"
 #include "client/core/socket_errors.h"
+
+#include <QCryptographicHash>
+#include <QSslCipher>
+#include <QSslConfiguration>
 
 namespace quorix::client {
 
@@ -8,16 +13,19 @@ ServerConnection::ServerConnection(QObject* parent) : QObject(parent) {
     pingTimer_.setSingleShot(false);
     idleTimer_.setSingleShot(false);
     connectTimer_.setSingleShot(true);
-    connect(&socket_, &QTcpSocket::readyRead, this, &ServerConnection::OnReadyRead);
-    connect(&socket_, &QTcpSocket::stateChanged, this, &ServerConnection::OnStateChanged);
-    connect(&socket_, &QTcpSocket::errorOccurred, this, &ServerConnection::OnError);
-    connect(&socket_, &QTcpSocket::connected, this, [this] {
-        connectTimer_.stop();
-        wasConnected_ = true;
-        reader_.Clear();
-        emit connected();
+    connect(&socket_, &QSslSocket::readyRead, this, &ServerConnection::OnReadyRead);
+    connect(&socket_, &QSslSocket::stateChanged, this, &ServerConnection::OnStateChanged);
+    connect(&socket_, &QSslSocket::errorOccurred, this, &ServerConnection::OnError);
+    connect(&socket_, &QSslSocket::sslErrors, this, &ServerConnection::OnSslErrors);
+    // A plain session is up when TCP connects, an encrypted one after the
+    // handshake.
+    connect(&socket_, &QSslSocket::connected, this, [this] {
+        if (!secure_) OnSessionUp();
     });
-    connect(&socket_, &QTcpSocket::disconnected, this, [this] {
+    connect(&socket_, &QSslSocket::encrypted, this, &ServerConnection::OnSessionUp);
+    connect(&socket_, &QSslSocket::disconnected, this, [this] {
+        // A handshake that failed never made a session to lose.
+        if (!wasConnected_) return;
         wasConnected_ = false;
         emit disconnected();
     });
@@ -37,13 +45,60 @@ ServerConnection::~ServerConnection() {
     onMessage = nullptr;
 }
 
-void ServerConnection::Open(const std::string& host, int port) {
+void ServerConnection::OnSessionUp() {
+    connectTimer_.stop();
+    wasConnected_ = true;
+    reader_.Clear();
+    emit connected();
+}
+
+void ServerConnection::Open(const std::string& host, int port, bool secure) {
     Close();
     ++generation_;
     if (!dispatching_) reader_.Clear();
     wasConnected_ = false;
+    refused_ = false;
+    secure_ = secure;
+    if (secure && !QSslSocket::supportsSsl()) {
+        emit socketError(0, QStringLiteral("encrypted connections are not available on this system"));
+        return;
+    }
     connectTimer_.start(connectTimeoutMs_);
-    socket_.connectToHost(QString::fromStdString(host), static_cast<quint16>(port));
+    const QString name = QString::fromStdString(host);
+    if (secure) {
+        QSslConfiguration config = QSslConfiguration::defaultConfiguration();
+        config.setProtocol(QSsl::TlsV1_2OrLater);
+        socket_.setSslConfiguration(config);
+        socket_.connectToHostEncrypted(name, static_cast<quint16>(port));
+    } else {
+        socket_.connectToHost(name, static_cast<quint16>(port));
+    }
+}
+
+void ServerConnection::OnSslErrors(const QList<QSslError>&) {
+    const QByteArray digest = socket_.peerCertificate().digest(QCryptographicHash::Sha256);
+    const std::string fingerprint = FingerprintText(std::string_view(digest.constData(), static_cast<std::size_t>(digest.size())));
+    if (!digest.isEmpty() && acceptCertificate && acceptCertificate(fingerprint)) {
+        socket_.ignoreSslErrors();
+        return;
+    }
+    // Not ignoring the errors makes the socket drop the handshake; that
+    // drop is the refusal the caller already reported.
+    refused_ = true;
+    connectTimer_.stop();
+}
+
+std::string ServerConnection::AddressFamily() const {
+    return socket_.peerAddress().protocol() == QAbstractSocket::IPv6Protocol ? "IPv6" : "IPv4";
+}
+
+std::string ServerConnection::SecureProtocol() const {
+    if (!socket_.isEncrypted()) return {};
+    switch (socket_.sessionProtocol()) {
+        case QSsl::TlsV1_2: return "TLS 1.2";
+        case QSsl::TlsV1_3: return "TLS 1.3";
+        default: return socket_.sessionCipher().protocolString().toStdString();
+    }
 }
 
 void ServerConnection::Close() {
@@ -127,8 +182,10 @@ void ServerConnection::OnStateChanged(QAbstractSocket::SocketState state) {
 }
 
 void ServerConnection::OnError(QAbstractSocket::SocketError error) {
-    // The peer closing is the disconnect event, not an error.
-    if (error == QAbstractSocket::RemoteHostClosedError) return;
+    if (refused_) return;
+    // The peer closing a session is the disconnect event, not an error;
+    // closing during the handshake is.
+    if (error == QAbstractSocket::RemoteHostClosedError && (wasConnected_ || !secure_)) return;
     connectTimer_.stop();
     const int code = SocketErrorCode(error, wasConnected_);
     emit socketError(code, socket_.errorString());

@@ -1,10 +1,11 @@
 #pragma once
-// The client's TCP connection to the chat server: opening and closing, the
-// receive loop that cuts the stream into messages, SendCommand, and the
-// keep-alive and idle timers. It knows nothing of what messages mean.
+// The client's TCP connection to the chat server, plain or encrypted:
+// opening and closing, the receive loop that cuts the stream into messages,
+// SendCommand, and the keep-alive and idle timers. It knows nothing of what
+// messages mean; the bytes inside an encrypted connection are the same.
 
 #include <QObject>
-#include <QTcpSocket>
+#include <QSslSocket>
 #include <QTimer>
 
 #include <functional>
@@ -27,12 +28,19 @@ public:
     // A connect that has not succeeded after this long fails as timed out.
     void SetConnectTimeoutMs(int ms) { connectTimeoutMs_ = ms; }
 
-    // Closes an open socket, then connects to host:port.
-    void Open(const std::string& host, int port);
+    // Closes an open socket, then connects to host:port; `secure` makes the
+    // connection encrypted, and connected() waits for the handshake. There
+    // is no plain fall-back: a failed handshake is a failed connection.
+    void Open(const std::string& host, int port, bool secure = false);
     void Close();
     // True from the moment a connect starts until the socket is closed.
     bool IsOpen() const;
     bool IsConnected() const;
+    bool IsEncrypted() const { return socket_.isEncrypted(); }
+    // Of the connection in place: "IPv4" or "IPv6", and "TLS 1.3" style text
+    // (empty when plain).
+    std::string AddressFamily() const;
+    std::string SecureProtocol() const;
 
     // Frames the message (code byte + payload) and writes it; re-arms the
     // keep-alive timer. False when the socket is not connected or the
@@ -50,6 +58,11 @@ public:
 
     // Called for each whole message received, code byte first.
     std::function<void(std::string_view message)> onMessage;
+    // Called during the handshake when the system's authorities do not
+    // vouch for the server's certificate (or it names another host), with
+    // its SHA-256 fingerprint text: true lets the handshake go on, false
+    // (and no function) drops the connection without a further error.
+    std::function<bool(const std::string& fingerprint)> acceptCertificate;
 
 signals:
     void hostLookup();
@@ -65,14 +78,18 @@ private:
     void OnReadyRead();
     void OnStateChanged(QAbstractSocket::SocketState state);
     void OnError(QAbstractSocket::SocketError error);
+    void OnSslErrors(const QList<QSslError>& errors);
+    void OnSessionUp();
 
-    QTcpSocket socket_;
+    QSslSocket socket_;
     QTimer pingTimer_, idleTimer_, connectTimer_;
     protocol::FrameReader reader_;
     int minuteMs_ = 60000;
     int connectTimeoutMs_ = 30000;
     bool wasConnected_ = false;
     bool dispatching_ = false;
+    bool secure_ = false;
+    bool refused_ = false;  // the certificate was not accepted: the drop is no error
     unsigned generation_ = 0;  // bumped on every open/close: stale reads stop
 };
 

@@ -108,6 +108,12 @@ int ClampedInt(const IniDocument& ini, std::string_view section, std::string_vie
     return static_cast<int>(value);
 }
 
+// An entry's encrypted port sits beside it as "Secure<n>": a file without
+// these keys reads as before, and a client that does not know them keeps
+// them untouched.
+const std::string kSecureKey = "Secure";
+constexpr int kHighestPort = 65535;
+
 void ReadServers(const IniDocument& ini, ClientSettings& s) {
     int count = ClampedInt(ini, "servers", "count", 0);
     if (count < 0) count = 0;
@@ -118,6 +124,8 @@ void ReadServers(const IniDocument& ini, ClientSettings& s) {
         const std::string value = ini.ReadString("servers", key);
         if (value.empty()) break;  // the entries after a gap stay empty
         s.servers[i - 1] = ParseServerEntry(value);
+        const int securePort = ClampedInt(ini, "servers", kSecureKey + key, 0);
+        s.servers[i - 1].securePort = securePort > 0 && securePort <= kHighestPort ? securePort : 0;
     }
 }
 
@@ -181,8 +189,13 @@ bool SaveSettings(const std::filesystem::path& file, const ClientSettings& s,
     IniDocument& ini = *loaded;
 
     ini.WriteInt("servers", "count", static_cast<int64_t>(s.servers.size()));
-    for (std::size_t i = 0; i < s.servers.size(); ++i)
-        ini.WriteString("servers", std::to_string(i + 1), FormatServerEntry(s.servers[i]));
+    for (std::size_t i = 0; i < s.servers.size(); ++i) {
+        const std::string key = std::to_string(i + 1);
+        ini.WriteString("servers", key, FormatServerEntry(s.servers[i]));
+        // Plain entries get no key, unless one is left from an earlier list.
+        if (s.servers[i].securePort > 0 || ini.Has("servers", kSecureKey + key))
+            ini.WriteInt("servers", kSecureKey + key, s.servers[i].securePort);
+    }
     ini.WriteInt("network", "Host", s.hostIndex);
     ini.WriteInt("network", "Port", s.port);
     ini.WriteInt("network", "PingTime", s.pingtime);

@@ -82,7 +82,12 @@ inline constexpr int kNothingOpens = 1, kNoTalkLog = 2, kSyncNotDone = 3, kOrgan
                      kSetupUserMessages = 13, kLoadHistory = 14, kHistoryNone = 15, kHistoryPrevious = 16,
                      kHistoryLess = 17, kScanFiles = 18, kBlockUsers = 19, kAddUser = 20, kRemoveUser = 21,
                      kFloodProtection = 22, kFloodSeconds = 23, kFirstFolderChooser = 24,
-                     kNotWritten = 30, kNotRead = 31, kSearchPortBusy = 32;
+                     kNotWritten = 30, kNotRead = 31, kSearchPortBusy = 32,
+                     kPlainLink = 33, kEncryptedLink = 34, kUnvouchedCertificate = 35, kCertificateChanged = 36,
+                     kCertificateAccepted = 37, kCertificateRefused = 38, kTrustFileUnusable = 39,
+                     kNobodyToAsk = 40, kTrustCaption = 41, kTrustPrompt = 42, kTrustQuestion = 43,
+                     kChangedCaption = 44, kChangedPrompt = 45, kAcceptedBefore = 46, kShownNow = 47,
+                     kReplaceQuestion = 48, kEncryptedStatus = 49, kPlainStatus = 50, kTrustNotStored = 51;
 }  // namespace client_text
 
 // The file exchange of the private windows (section "FileExchange").

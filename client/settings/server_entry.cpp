@@ -18,4 +18,6 @@ std::string FormatServerEntry(const ServerEntry& entry) {
     return entry.address + " " + entry.name;
 }
 
+bool SameServer(const ServerEntry& a, const ServerEntry& b) { return a.address == b.address && a.name == b.name; }
+
 }  // namespace quorix::client

@@ -1,5 +1,7 @@
 #pragma once
-// One entry of the servers list: "address name" in client.ini.
+// One entry of the servers list: "address name" in client.ini, and the
+// port of its encrypted connection when it has one (a key of its own beside
+// the entry, so that files without it read as before).
 
 #include <string>
 #include <string_view>
@@ -7,8 +9,9 @@
 namespace quorix::client {
 
 struct ServerEntry {
-    std::string address;  // dotted IPv4 or host name
+    std::string address;  // dotted IPv4, IPv6 literal or host name, maybe with ":port"
     std::string name;     // free text, may hold spaces
+    int securePort = 0;   // 0: a plain connection; otherwise the encrypted one on this port
     bool operator==(const ServerEntry&) const = default;
 };
 
@@ -16,5 +19,7 @@ struct ServerEntry {
 // it; without a space the whole text is the name and the address is empty.
 ServerEntry ParseServerEntry(std::string_view text);
 std::string FormatServerEntry(const ServerEntry& entry);
+// The same server: address and name (a list never holds two of them).
+bool SameServer(const ServerEntry& a, const ServerEntry& b);
 
 }  // namespace quorix::client

@@ -9,6 +9,7 @@
 #include <QVBoxLayout>
 
 #include "client/core/user_data.h"
+#include "client/settings/server_address.h"
 #include "client/ui/dialogs/dialog_base.h"
 #include "client/ui/dialogs/key_filter.h"
 #include "client/ui/looks.h"
@@ -24,10 +25,19 @@ constexpr std::string_view kSection = "ConnectionWizardForm";
 
 TConnectionWizardForm::TConnectionWizardForm(const LanguageTable& t, std::function<int(int)> editServers,
                                              QWidget* parent)
-    : QDialog(parent), editServers_(std::move(editServers)) {
+    : QDialog(parent), editServers_(std::move(editServers)), texts_(t) {
     Tag(this, t, kSection, "1", TextRole::TitleSpaced);
     server_ = new QComboBox(this);
     server_->setMinimumWidth(260);
+    // A server not in the list can be typed: "address" or "address name".
+    server_->setEditable(true);
+    server_->setInsertPolicy(QComboBox::NoInsert);
+    secure_ = Tag(new QCheckBox(this), t, kSection, "13");
+    securePort_ = new QLineEdit(QString::number(kDefaultSecurePort), this);
+    securePort_->setMaxLength(kPortDigits);
+    securePort_->installEventFilter(new KeyFilter([](unsigned char c) { return (c >= '0' && c <= '9') || c == 8; }, nullptr, this));
+    hint_ = new QLabel(this);
+    hint_->setWordWrap(true);
     list_ = new QPushButton(this);
     list_->setIcon(style()->standardIcon(QStyle::SP_FileDialogDetailedView));
     Tag(list_, t, "ServersListForm", "13", TextRole::ToolTip);
@@ -46,6 +56,8 @@ TConnectionWizardForm::TConnectionWizardForm(const LanguageTable& t, std::functi
     serverRow->addWidget(list_);
     networkForm->addRow(TagLabel(network, t, kSection, "3", server_), serverRow);
     networkForm->addRow(TagLabel(network, t, kSection, "4", port_), port_);
+    networkForm->addRow(secure_);
+    networkForm->addRow(TagLabel(network, t, kSection, "14", securePort_), securePort_);
     auto* personal = Tag(new QGroupBox(this), t, kSection, "5", TextRole::Heading);
     auto* personalForm = new QFormLayout(personal);
     personalForm->addRow(TagLabel(personal, t, kSection, "6", name_), name_);
@@ -62,10 +74,14 @@ TConnectionWizardForm::TConnectionWizardForm(const LanguageTable& t, std::functi
     layout->addWidget(network);
     layout->addWidget(personal);
     layout->addWidget(logon);
+    layout->addWidget(hint_);
     layout->addLayout(ButtonRow({ok_, cancel, help}));
 
-    for (QLineEdit* box : {port_, name_, email_, nick_}) connect(box, &QLineEdit::textChanged, this, &TConnectionWizardForm::Update);
-    connect(server_, &QComboBox::currentIndexChanged, this, &TConnectionWizardForm::Update);
+    for (QLineEdit* box : {port_, name_, email_, nick_, securePort_})
+        connect(box, &QLineEdit::textChanged, this, &TConnectionWizardForm::Update);
+    connect(server_, &QComboBox::currentIndexChanged, this, &TConnectionWizardForm::ShowServerSecurity);
+    connect(server_, &QComboBox::editTextChanged, this, &TConnectionWizardForm::Update);
+    connect(secure_, &QCheckBox::toggled, this, &TConnectionWizardForm::Update);
     connect(ok_, &QPushButton::clicked, this, &QDialog::accept);
     connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
     connect(list_, &QPushButton::clicked, this, [this] {
@@ -79,6 +95,14 @@ void TConnectionWizardForm::FillServers(const userdata& user, int select) {
     server_->clear();
     for (const ServerEntry& e : user.servers) server_->addItem(Qs(FormatServerEntry(e)));
     server_->setCurrentIndex(select < server_->count() ? select : -1);
+    ShowServerSecurity();
+}
+
+void TConnectionWizardForm::ShowServerSecurity() {
+    const int row = server_->currentIndex();
+    const int securePort = user_ && row >= 0 && row < static_cast<int>(user_->servers.size()) ? user_->servers[row].securePort : 0;
+    secure_->setChecked(securePort > 0);
+    securePort_->setText(QString::number(securePort > 0 ? securePort : kDefaultSecurePort));
     Update();
 }
 
@@ -93,10 +117,29 @@ void TConnectionWizardForm::Open(const userdata& user) {
 }
 
 WizardFields TConnectionWizardForm::fields() const {
-    return {server_->currentIndex(), Cp(port_->text()), Cp(name_->text()), Cp(email_->text()), Cp(nick_->text())};
+    return {server_->currentIndex(), Cp(port_->text()),          Cp(name_->text()),
+            Cp(email_->text()),      Cp(nick_->text()),          Cp(server_->currentText().trimmed()),
+            secure_->isChecked(),    Cp(securePort_->text())};
 }
 
-void TConnectionWizardForm::Update() { ok_->setEnabled(WizardOkEnabled(fields())); }
+void TConnectionWizardForm::Update() {
+    static const std::vector<ServerEntry> kNone;
+    const std::vector<WizardField> missing = WizardMissing(user_ ? user_->servers : kNone, fields());
+    ok_->setEnabled(missing.empty());
+    securePort_->setEnabled(secure_->isChecked());
+    QStringList words;
+    for (WizardField f : missing) {
+        switch (f) {
+            case WizardField::Server: words << Tx(texts_, "ConnectionWizardForm", "16", "a server"); break;
+            case WizardField::Port: words << Tx(texts_, "ConnectionWizardForm", "17", "the TCP port"); break;
+            case WizardField::Name: words << Tx(texts_, "ConnectionWizardForm", "18", "your name"); break;
+            case WizardField::Nickname: words << Tx(texts_, "ConnectionWizardForm", "19", "a nickname"); break;
+            case WizardField::SecurePort: words << Tx(texts_, "ConnectionWizardForm", "20", "the secure port"); break;
+        }
+    }
+    hint_->setText(missing.empty() ? QString()
+                                   : Tx(texts_, "ConnectionWizardForm", "15", "Still needed: %1").arg(words.join(", ")));
+}
 
 void TConnectionWizardForm::keyPressEvent(QKeyEvent* event) {
     if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) {

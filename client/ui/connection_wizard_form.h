@@ -1,10 +1,13 @@
 #pragma once
-// "Connection Wizard": the server (from the servers list, which a button
-// edits), the TCP port, real name, e-mail and nickname: what a first run
-// needs before it can log in.
+// "Connection Wizard": the server (chosen from the servers list, which a
+// button edits, or typed), whether its connection is encrypted and on which
+// port, the TCP port, real name, e-mail and nickname: what a first run
+// needs before it can log in. While Ok is off a line says what is missing.
 
+#include <QCheckBox>
 #include <QComboBox>
 #include <QDialog>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 
@@ -35,6 +38,9 @@ public:
     QLineEdit* emailBox() const { return email_; }
     QLineEdit* nickBox() const { return nick_; }
     QPushButton* okButton() const { return ok_; }
+    QCheckBox* secureBox() const { return secure_; }
+    QLineEdit* securePortBox() const { return securePort_; }
+    QLabel* hintLabel() const { return hint_; }
 
 protected:
     void keyPressEvent(QKeyEvent* event) override;
@@ -42,6 +48,7 @@ protected:
 private:
     void FillServers(const userdata& user, int select);
     void Update();
+    void ShowServerSecurity();
 
     std::function<int(int)> editServers_;
     const userdata* user_ = nullptr;
@@ -52,6 +59,10 @@ private:
     QLineEdit* email_;
     QLineEdit* nick_;
     QPushButton* ok_;
+    QCheckBox* secure_;
+    QLineEdit* securePort_;
+    QLabel* hint_;
+    const LanguageTable& texts_;
 };
 
 }  // namespace quorix::client

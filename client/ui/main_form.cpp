@@ -1,5 +1,7 @@
 #include "client/ui/main_form.h"
 
+#include "client/tools/secure_link_texts.h"
+
 #include <QAction>
 #include <QApplication>
 #include <QCloseEvent>
@@ -7,6 +9,7 @@
 #include <QLabel>
 #include <QMdiSubWindow>
 #include <QMessageBox>
+#include <QGuiApplication>
 #include <QStatusBar>
 #include <QStyle>
 #include <QToolButton>
@@ -52,8 +55,8 @@ TMainForm::TMainForm(ClientCore& core, QWidget* parent) : QMainWindow(parent), c
     options_ = new TOptionsForm(core, *dialogs_, this);
     tools_ = std::make_unique<ToolWindows>(core, *dialogs_, this);
     // Find searches on the port typed in the dialog, not the stored one.
-    options_->editServers = [this](std::vector<ServerEntry>& servers, int) {
-        return tools_->EditServerEntries(servers, options_->edited().port);
+    options_->editServers = [this](std::vector<ServerEntry>& servers, int chosenRow) {
+        return tools_->EditServerEntries(servers, options_->edited().port, chosenRow);
     };
     mdi_ = new QMdiArea(this);
     mdi_->setBackground(WindowsColour(core.scheme().item(kMainBackground).background));
@@ -70,6 +73,8 @@ TMainForm::TMainForm(ClientCore& core, QWidget* parent) : QMainWindow(parent), c
     listenPanel_->setFixedWidth(25);
     listenPanel_->setAlignment(Qt::AlignCenter);
     statusBar()->addWidget(listenPanel_);
+    linkPanel_ = new QLabel(this);
+    statusBar()->addPermanentWidget(linkPanel_);
     BuildMenus();
     BuildTray();
     lock_ = new LockCover(this, [this](const QString& typed) { return TryUnlock(core_.user(), Cp(typed)); });
@@ -97,6 +102,12 @@ TMainForm::TMainForm(ClientCore& core, QWidget* parent) : QMainWindow(parent), c
     connect(&s, &ClientState::showWindowRequested, this, &TMainForm::ActivateCaption);
     connect(&s, &ClientState::windowButtonPressed, this, &TMainForm::ActivateCaption);
     connect(&s, &ClientState::phaseChanged, this, &TMainForm::UpdateCommands);
+    connect(&s, &ClientState::phaseChanged, this, [this] { linkPanel_->setText(Qs(LinkStatusText(core_.texts(), core_.state()))); });
+    connect(&s, &ClientState::trustQuestionAsked, this, &TMainForm::AskTrust);
+    // Only a window system has somebody to answer; elsewhere such
+    // connections are refused and logged.
+    const QString platform = QGuiApplication::platformName();
+    core.EnableTrustQuestions(platform != QLatin1String("offscreen") && platform != QLatin1String("minimal"));
     connect(&s, &ClientState::quitRequested, this, [this] {
         exiting_ = true;
         close();
@@ -163,6 +174,19 @@ TMainForm::TMainForm(ClientCore& core, QWidget* parent) : QMainWindow(parent), c
     TagElement(toolBar_, kMainNavigation);
     for (QDialog* dialog : findChildren<QDialog*>()) TagDialogControls(dialog);
     Colorize(this, core.scheme());
+}
+
+void TMainForm::AskTrust(const TrustQuestion& question) {
+    const TrustPromptText text = TrustPrompt(core_.texts(), question);
+    constexpr int kWarningPicture = 2;
+    TQuestionForm* box = dialogs_->AskLater(Qs(text.caption), Qs(text.prompt), kWarningPicture,
+                                            [this, question](bool yes) { core_.AnswerTrust(question, yes); });
+    box->setObjectName(QStringLiteral("TrustQuestion"));
+    if (text.changed) {
+        box->yesButton()->setDefault(false);
+        box->noButton()->setDefault(true);
+        box->noButton()->setFocus();
+    }
 }
 
 void TMainForm::ShowOptions() {

@@ -6,6 +6,8 @@
 // up, ask about a file offer, show search results, quit).
 
 #include <QMainWindow>
+
+#include "client/core/server_trust.h"
 #include <QMdiArea>
 #include <QSystemTrayIcon>
 #include <QTimer>
@@ -62,6 +64,9 @@ public:
     QSystemTrayIcon* trayIcon() const { return tray_; }
     QMenu* presenceMenu() const { return presenceMenu_; }
     QLabel* listenFlagsPanel() const { return listenPanel_; }
+    QLabel* linkPanel() const { return linkPanel_; }
+    // The question about a server's certificate, without a loop of its own.
+    void AskTrust(const TrustQuestion& question);
     QTimer& blinkTimer();
     QTimer& flashTimer() { return flashTimer_; }
     // Restores the frame's placement from settings.tmp.
@@ -141,6 +146,7 @@ private:
     QList<QAction*> loginActions_;  // enabled after login
     QMenu* presenceMenu_ = nullptr;
     QLabel* listenPanel_ = nullptr;
+    QLabel* linkPanel_ = nullptr;  // encrypted or not
     QSystemTrayIcon* tray_ = nullptr;
     HotKeyLayer* hotKey_ = nullptr;
     int hotKeyIndex_ = -1;

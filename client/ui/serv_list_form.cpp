@@ -4,11 +4,15 @@
 #include <QFormLayout>
 #include <QHeaderView>
 #include <QStyle>
+#include <QTimer>
 #include <QVBoxLayout>
+#include <QAction>
 
 #include <algorithm>
 
+#include "client/settings/server_address.h"
 #include "client/tools/servers_list.h"
+#include "client/ui/dialogs/general_dialogs.h"
 #include "client/ui/client_dialogs.h"
 #include "client/ui/dialogs/dialog_base.h"
 #include "client/ui/dialogs/key_filter.h"
@@ -25,6 +29,8 @@ constexpr int kWarningPicture = 2;
 constexpr int kErrorPicture = 3;
 constexpr int kInformationPicture = 0;
 constexpr int kImportErrorNumber = 20;
+constexpr int kPortDigits = 5;
+constexpr int kColumns = 3;
 
 std::filesystem::path FilePath(const QString& file) { return std::filesystem::path(file.toStdString()); }
 
@@ -33,20 +39,31 @@ std::filesystem::path FilePath(const QString& file) { return std::filesystem::pa
 TAddServerForm::TAddServerForm(const LanguageTable& t, QWidget* parent) : QDialog(parent) {
     Tag(this, t, "AddServerForm", "5", TextRole::Title);
     address_ = new QLineEdit(this);
-    address_->installEventFilter(new KeyFilter([](unsigned char c) { return (c >= '0' && c <= '9') || c == '.' || c == 8; },
-                                               nullptr, this));
+    Tag(address_, t, "AddServerForm", "8", TextRole::ToolTip);
     name_ = new QLineEdit(this);
+    secure_ = Tag(new QCheckBox(this), t, "AddServerForm", "6");
+    securePort_ = new QLineEdit(QString::number(kDefaultSecurePort), this);
+    securePort_->setMaxLength(kPortDigits);
     ok_ = Tag(GradientButton(QString(), ButtonKind::Ok, this), t, "AddServerForm", "3");
     auto* cancel = Tag(GradientButton(QString(), ButtonKind::Cancel, this), t, "AddServerForm", "4");
     auto* form = new QFormLayout;
     form->addRow(TagLabel(this, t, "AddServerForm", "1", address_), address_);
     form->addRow(TagLabel(this, t, "AddServerForm", "2", name_), name_);
+    form->addRow(secure_);
+    form->addRow(TagLabel(this, t, "AddServerForm", "7", securePort_), securePort_);
     auto* layout = new QVBoxLayout(this);
     layout->addLayout(form);
     layout->addLayout(ButtonRow({ok_, cancel}));
-    auto update = [this] { ok_->setEnabled(!name_->text().isEmpty() && ValidServerAddress(Cp(address_->text()))); };
+    auto update = [this] {
+        std::vector<ServerEntry> probe{{"", ""}};
+        const bool portOk = EditServer(probe, 0, ServerColumn::Secure, Cp(securePort_->text()), secure_->isChecked());
+        securePort_->setEnabled(secure_->isChecked());
+        ok_->setEnabled(!name_->text().isEmpty() && ValidServerAddress(Cp(address_->text())) && portOk);
+    };
     connect(address_, &QLineEdit::textChanged, this, update);
     connect(name_, &QLineEdit::textChanged, this, update);
+    connect(securePort_, &QLineEdit::textChanged, this, update);
+    connect(secure_, &QCheckBox::toggled, this, update);
     connect(address_, &QLineEdit::returnPressed, this, [this] { if (ok_->isEnabled()) Confirm(); });
     connect(name_, &QLineEdit::returnPressed, this, [this] { if (ok_->isEnabled()) Confirm(); });
     connect(ok_, &QPushButton::clicked, this, &TAddServerForm::Confirm);
@@ -59,6 +76,9 @@ void TAddServerForm::Open(std::vector<ServerEntry>* list) {
     list_ = list;
     address_->clear();
     name_->clear();
+    secure_->setChecked(false);
+    securePort_->setText(QString::number(kDefaultSecurePort));
+    securePort_->setEnabled(false);
     ok_->setEnabled(false);
     address_->setFocus();
 }
@@ -68,8 +88,11 @@ void TAddServerForm::Confirm() {
     if (!list_ || name_->text().isEmpty() || !ValidServerAddress(address)) return;
     const std::string normal = NormalizeServerAddress(address);
     address_->setText(Qs(normal));
+    ServerEntry entry{normal, Cp(name_->text())};
+    std::vector<ServerEntry> one{entry};
+    if (!EditServer(one, 0, ServerColumn::Secure, Cp(securePort_->text()), secure_->isChecked())) return;
     // A listed server (same address and name) is not added; the dialog stays.
-    if (!AppendServer(*list_, {normal, Cp(name_->text())})) return;
+    if (!AppendServer(*list_, one.front())) return;
     accept();
 }
 
@@ -106,32 +129,47 @@ TServListForm::TServListForm(const LanguageTable& t, ClientDialogs& dialogs, QWi
     tools_->setToolButtonStyle(Qt::ToolButtonIconOnly);
 
     grid_ = new QTableWidget(this);
-    grid_->setColumnCount(2);
-    TagColumns(grid_, t, "ServersListForm", {11, 12});
-    grid_->horizontalHeader()->setStretchLastSection(true);
-    grid_->setColumnWidth(0, 130);
+    grid_->setColumnCount(kColumns);
+    TagColumns(grid_, t, "ServersListForm", {11, 12, 14});
+    grid_->horizontalHeader()->setSectionResizeMode(1, QHeaderView::Stretch);
+    grid_->setColumnWidth(0, 150);
+    grid_->setColumnWidth(2, 100);
     grid_->verticalHeader()->hide();
     grid_->setSelectionBehavior(QAbstractItemView::SelectRows);
     grid_->setSelectionMode(QAbstractItemView::SingleSelection);
-    grid_->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    grid_->setEditTriggers(QAbstractItemView::DoubleClicked | QAbstractItemView::EditKeyPressed |
+                           QAbstractItemView::AnyKeyPressed);
+    connect(grid_, &QTableWidget::itemChanged, this, &TServListForm::OnCellEdited);
+    auto* edit = Tag(new QAction(grid_), t, "ServersListForm", "15");
+    connect(edit, &QAction::triggered, this, &TServListForm::EditSelected);
+    grid_->setContextMenuPolicy(Qt::ActionsContextMenu);
+    grid_->addAction(edit);
+    hint_ = new QLabel(this);
+    hint_->setWordWrap(true);
     auto* ok = Tag(GradientButton(QString(), ButtonKind::Ok, this), t, "ServersListForm", "7");
     auto* cancel = Tag(GradientButton(QString(), ButtonKind::Cancel, this), t, "ServersListForm", "8");
     ok->setDefault(true);
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(tools_);
     layout->addWidget(grid_);
+    layout->addWidget(hint_);
     layout->addLayout(ButtonRow({ok, cancel}));
     connect(ok, &QPushButton::clicked, this, &QDialog::accept);
     connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
     connect(&finder_, &ServerFinder::serverFound, this, &TServListForm::OnFound);
-    resize(420, 320);
+    resize(520, 320);
 }
 
-void TServListForm::Open(const std::vector<ServerEntry>& servers, int port, std::function<int()> searchPort) {
+void TServListForm::Open(const std::vector<ServerEntry>& servers, int port, std::function<int()> searchPort,
+                         int chosenRow) {
     working_ = servers;
     if (static_cast<int>(working_.size()) > kMaxServers) working_.resize(kMaxServers);
     searchPort_ = std::move(searchPort);
     ListenOn(port);
+    hint_->clear();
+    chosen_.reset();
+    if (chosenRow >= 0 && chosenRow < static_cast<int>(working_.size())) chosen_ = working_[chosenRow];
+    grid_->setCurrentCell(std::max(chosenRow, 0), 0);
     Refill();
 }
 
@@ -150,14 +188,46 @@ int TServListForm::selectedRow() const {
 
 void TServListForm::Refill() {
     const int row = grid_->currentRow();
+    const int column = std::max(grid_->currentColumn(), 0);
+    filling_ = true;
     grid_->clearContents();
-    // An empty list still shows one empty row.
+    // An empty list still shows one empty row, which cannot be edited.
     grid_->setRowCount(std::max<int>(1, static_cast<int>(working_.size())));
     for (int i = 0; i < static_cast<int>(working_.size()); ++i) {
         grid_->setItem(i, 0, new QTableWidgetItem(Qs(working_[i].address)));
         grid_->setItem(i, 1, new QTableWidgetItem(Qs(working_[i].name)));
+        const int securePort = working_[i].securePort;
+        auto* secure = new QTableWidgetItem(securePort > 0 ? QString::number(securePort) : QString());
+        secure->setFlags(secure->flags() | Qt::ItemIsUserCheckable);
+        secure->setCheckState(securePort > 0 ? Qt::Checked : Qt::Unchecked);
+        grid_->setItem(i, 2, secure);
     }
-    grid_->setCurrentCell(std::clamp(row, 0, grid_->rowCount() - 1), 0);
+    if (working_.empty())
+        for (int c = 0; c < kColumns; ++c) {
+            auto* empty = new QTableWidgetItem;
+            empty->setFlags(Qt::ItemIsEnabled | Qt::ItemIsSelectable);
+            grid_->setItem(0, c, empty);
+        }
+    grid_->setCurrentCell(std::clamp(row, 0, grid_->rowCount() - 1), column);
+    filling_ = false;
+}
+
+void TServListForm::EditSelected() {
+    if (QTableWidgetItem* item = grid_->currentItem(); item && (item->flags() & Qt::ItemIsEditable)) grid_->editItem(item);
+}
+
+void TServListForm::OnCellEdited(QTableWidgetItem* item) {
+    if (filling_ || !item) return;
+    const std::string text = Cp(item->text().trimmed());
+    const bool secure = item->checkState() == Qt::Checked;
+    const auto column = static_cast<ServerColumn>(item->column());
+    if (EditServer(working_, item->row(), column, text, secure)) {
+        hint_->clear();
+    } else if (column == ServerColumn::Address) {
+        hint_->setText(Qs(FillTemplate(texts_.Text("ServersListForm", "18"), text)));
+    }
+    // The grid shows what the list holds: a refused edit goes back.
+    QTimer::singleShot(0, this, &TServListForm::Refill);
 }
 
 int TServListForm::Find() {
@@ -212,12 +282,41 @@ bool TServListForm::ImportFrom(const QString& file) {
         return false;
     }
     const ImportedServers imported = ImportServersList(*text);
-    working_ = imported.servers;
-    Refill();
-    if (imported.skipped > 0)
-        dialogs_.message.Show(Tx(texts_, "Messages", "66", "Warning!"),
-                              Qs(texts_.ErrorText(kImportErrorNumber)) + "\n\nServers list loaded", kErrorPicture);
+    if (working_.empty()) {
+        ApplyImport(imported);
+        return true;
+    }
+    if (importQuestion_) importQuestion_->reject();
+    auto* question = new TQuestionForm(texts_, this);
+    question->setAttribute(Qt::WA_DeleteOnClose);
+    question->Open(Tx(texts_, "Messages", "66", "Warning!"),
+                   Qs(FillTemplate(texts_.Text("ServersListForm", "16"), std::to_string(imported.servers.size()))),
+                   kWarningPicture);
+    connect(question, &QDialog::finished, this, [this, imported](int result) {
+        importQuestion_ = nullptr;
+        if (result == QDialog::Accepted) ApplyImport(imported);
+    });
+    importQuestion_ = question;
+    question->open();
     return true;
+}
+
+void TServListForm::ApplyImport(const ImportedServers& imported) {
+    int chosen = -1;
+    for (int i = 0; chosen_ && i < static_cast<int>(working_.size()); ++i)
+        if (SameServer(working_[i], *chosen_)) chosen = i;
+    const ListReplacement replaced = ReplaceServersList(working_, chosen, imported.servers);
+    working_ = replaced.servers;
+    grid_->setCurrentCell(std::max(replaced.chosen, 0), 0);
+    Refill();
+    if (imported.skipped == 0) return;
+    auto* box = new TMessageForm(texts_, this);
+    box->setAttribute(Qt::WA_DeleteOnClose);
+    box->Prepare(Tx(texts_, "Messages", "66", "Warning!"),
+              Qs(texts_.ErrorText(kImportErrorNumber)) + "\n\n" + Qs(texts_.Text("ServersListForm", "17")) + "\n" +
+                  Qs(RefusedLinesText(imported)) + "\nServers list loaded",
+              kErrorPicture);
+    box->open();
 }
 
 void TServListForm::done(int result) {

@@ -1,19 +1,25 @@
 #pragma once
-// "Servers list": a grid of address and name over a working copy of the
-// servers list, with Find (LAN search), Add, Remove, Clear, Export and
-// Import; and "Add new server". Ok hands the copy back, Cancel drops it.
+// "Servers list": a grid of address, name and encrypted port over a working
+// copy of the servers list, whose cells are edited in place, with Find (LAN
+// search), Add, Remove, Clear, Export and Import; and "Add new server". Ok
+// hands the copy back, Cancel drops it. Questions here are boxes of this
+// window without a loop of their own.
 
+#include <QCheckBox>
 #include <QDialog>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTableWidget>
 #include <QToolBar>
 
 #include <functional>
+#include <optional>
 #include <vector>
 
 #include "client/settings/server_entry.h"
 #include "client/tools/server_finder.h"
+#include "client/tools/servers_list.h"
 
 namespace quorix::client {
 
@@ -28,6 +34,8 @@ public:
     void Open(std::vector<ServerEntry>* list);
     QLineEdit* addressBox() const { return address_; }
     QLineEdit* nameBox() const { return name_; }
+    QCheckBox* secureBox() const { return secure_; }
+    QLineEdit* securePortBox() const { return securePort_; }
     QPushButton* okButton() const { return ok_; }
 
 private:
@@ -35,6 +43,8 @@ private:
 
     QLineEdit* address_;
     QLineEdit* name_;
+    QCheckBox* secure_;
+    QLineEdit* securePort_;
     QPushButton* ok_;
     std::vector<ServerEntry>* list_ = nullptr;
 };
@@ -46,7 +56,10 @@ public:
 
     // Copies `servers` into the working list and opens the receiver on
     // `port`; Find asks `searchPort` for the port at each press.
-    void Open(const std::vector<ServerEntry>& servers, int port, std::function<int()> searchPort);
+    // `chosenRow` (0-based, -1 none) is the server chosen by the caller: it
+    // stays chosen through an import.
+    void Open(const std::vector<ServerEntry>& servers, int port, std::function<int()> searchPort,
+              int chosenRow = -1);
     const std::vector<ServerEntry>& working() const { return working_; }
     int selectedRow() const;  // 0-based, -1 when none
 
@@ -56,7 +69,13 @@ public:
     void RemoveSelected();
     void ClearList();
     bool ExportTo(const QString& file);
+    // Reads the file and asks whether it replaces the list (at once when
+    // the list is empty); false when the file cannot be read.
     bool ImportFrom(const QString& file);
+    QDialog* importQuestion() const { return importQuestion_; }
+    // Starts editing the selected cell (F2, double click and the menu do too).
+    void EditSelected();
+    QLabel* hintLabel() const { return hint_; }
 
     ServerFinder& finder() { return finder_; }
     QTableWidget* grid() const { return grid_; }
@@ -70,6 +89,8 @@ private:
     void OnFound(const ServerEntry& server);
     // Opens the receiver on `port`; a port that cannot be bound is shown.
     bool ListenOn(int port);
+    void OnCellEdited(QTableWidgetItem* item);
+    void ApplyImport(const ImportedServers& imported);
 
     const LanguageTable& texts_;
     ClientDialogs& dialogs_;
@@ -79,6 +100,10 @@ private:
     ServerFinder finder_;
     std::vector<ServerEntry> working_;
     std::function<int()> searchPort_;
+    QLabel* hint_;
+    QDialog* importQuestion_ = nullptr;
+    bool filling_ = false;
+    std::optional<ServerEntry> chosen_;  // the caller's current server
 };
 
 }  // namespace quorix::client

@@ -39,8 +39,8 @@ void ToolWindows::OpenShortMessage() {
     shortMessage.show();
 }
 
-int ToolWindows::EditServerEntries(std::vector<ServerEntry>& servers, int typedPort) {
-    servList.Open(servers, core_.user().port, [typedPort] { return typedPort; });
+int ToolWindows::EditServerEntries(std::vector<ServerEntry>& servers, int typedPort, int chosenRow) {
+    servList.Open(servers, core_.user().port, [typedPort] { return typedPort; }, chosenRow);
     if (servList.exec() != QDialog::Accepted) return -1;
     servers = servList.working();
     return servList.selectedRow();
@@ -48,10 +48,11 @@ int ToolWindows::EditServerEntries(std::vector<ServerEntry>& servers, int typedP
 
 int ToolWindows::EditServersList(int typedPort) {
     userdata& u = core_.user();
-    servList.Open(u.servers, u.port, [typedPort] { return typedPort; });
+    servList.Open(u.servers, u.port, [typedPort] { return typedPort; }, u.hostIndex - 1);
     if (servList.exec() != QDialog::Accepted) return -1;
+    const std::vector<ServerEntry> before = u.servers;
     u.servers = servList.working();
-    const int host = HostAfterListEdit(u.hostIndex, static_cast<int>(u.servers.size()));
+    const int host = HostAfterListEdit(before, u.hostIndex, u.servers);
     if (host != u.hostIndex) {
         u.hostIndex = host;
         u.host = CurrentServerAddress(u);

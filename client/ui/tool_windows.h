@@ -40,7 +40,7 @@ public:
     int EditServersList(int typedPort);
     // The same over any list (the options dialog's working copy): Ok writes
     // the edited list back into `servers` and returns the chosen row.
-    int EditServerEntries(std::vector<ServerEntry>& servers, int typedPort);
+    int EditServerEntries(std::vector<ServerEntry>& servers, int typedPort, int chosenRow = -1);
     // The start-up's wizard, shown without blocking: Ok stores the fields,
     // writes client.ini and connects when AutoConnect is on; Cancel leaves
     // the client unconnected.

@@ -151,13 +151,13 @@ void CaptureServer::DropClient() {
 
 namespace {
 std::string ServerBinary() { return std::string(QUORIX_BIN_DIR) + "/server"; }
+}  // namespace
 
 int FreePort() {
     QTcpServer probe;
     probe.listen(QHostAddress::LocalHost, 0);
     return probe.serverPort();
 }
-}  // namespace
 
 ChatServer::ChatServer() { TestApp(); }
 
@@ -165,10 +165,18 @@ ChatServer::~ChatServer() { Stop(); }
 
 bool ChatServer::Available() { return std::filesystem::exists(ServerBinary()); }
 
+namespace {
+// The encrypted chat port stays closed unless a test asks for one: test
+// servers run side by side and would all take the default port.
+std::string NetworkKeys(const std::string& keys) {
+    return keys.find("tlsport=") == std::string::npos ? "tlsport=0\r\n" + keys : keys;
+}
+}  // namespace
+
 bool ChatServer::Start() {
     if (port_ == 0) port_ = FreePort();
-    WriteFile(dir_.path() / "server.ini", "[network]\r\nport=" + std::to_string(port_) +
-                                              "\r\n[options]\r\nautostart=1\r\n");
+    WriteFile(dir_.path() / "server.ini", "[network]\r\nport=" + std::to_string(port_) + "\r\n" + NetworkKeys(networkKeys) +
+                                              "[options]\r\nautostart=1\r\n");
     process_ = std::make_unique<QProcess>();
     process_->setProgram(QString::fromStdString(ServerBinary()));
     process_->setArguments({"--headless", "--dir", QString::fromStdString(dir_.path().string())});

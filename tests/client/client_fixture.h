@@ -99,11 +99,16 @@ public:
     bool Start();  // waits until the port accepts connections
     void Stop();
     int port() const { return port_; }
+    // More [network] lines of server.ini, set before Start.
+    std::string networkKeys;
 
 private:
     TempDir dir_;
     int port_ = 0;
     std::unique_ptr<QProcess> process_;
 };
+
+// A TCP port on 127.0.0.1 that nothing listens on right now.
+int FreePort();
 
 }  // namespace quorix::client::test

@@ -25,14 +25,14 @@ TEST(ClientLanguage, TableHasEverySectionAndKey) {
         {"MainForm", {1, 62}}, {"ServerForm", {1, 16}}, {"ChannelForm", {1, 21}}, {"PrivateForm", {1, 18}},
         {"ChangeAvatarForm", {1, 2}}, {"ChangeNickForm", {1, 3}}, {"ChangeTopicForm", {1, 3}},
         {"CreateChannelForm", {1, 10}}, {"AskPasswordForm", {1, 3}}, {"GetSMSForm", {1, 2}},
-        {"AddServerForm", {1, 5}}, {"KickUserForm", {1, 4}}, {"ModifyMobPhoneForm", {1, 6}},
-        {"ConnectionWizardForm", {1, 12}}, {"SMSForm", {1, 24}}, {"CmdHistoryForm", {1, 4}},
-        {"ServersListForm", {1, 13}}, {"SMSMobileForm", {1, 12}}, {"AddModifyMobilePhonesListForm", {1, 6}},
+        {"AddServerForm", {1, 8}}, {"KickUserForm", {1, 4}}, {"ModifyMobPhoneForm", {1, 6}},
+        {"ConnectionWizardForm", {1, 20}}, {"SMSForm", {1, 24}}, {"CmdHistoryForm", {1, 4}},
+        {"ServersListForm", {1, 18}}, {"SMSMobileForm", {1, 12}}, {"AddModifyMobilePhonesListForm", {1, 6}},
         {"AddMobPhoneForm", {1, 6}}, {"ModifyMobTemplatesForm", {1, 5}}, {"ChangeSmileForm", {1, 1}},
         {"Errors", {0, 37}}, {"EditQuickMsgForm", {1, 4}}, {"FavoriteChannelsForm", {1, 8}},
         {"AddFavoriteChannelForm", {1, 9}}, {"Messages", {1, 70}}, {"consolehelp", {0, 45}},
         // The client's own log lines and hints; the organizer window and its dialogs.
-        {"ClientMessages", {1, 32}}, {"FileExchange", {1, 28}}, {"ShedulerForm", {1, 26}}, {"AddTaskForm", {1, 19}}, {"ShowTaskForm", {1, 14}}, {"PersonForm", {1, 38}}};
+        {"ClientMessages", {1, 51}}, {"FileExchange", {1, 28}}, {"ShedulerForm", {1, 26}}, {"AddTaskForm", {1, 19}}, {"ShowTaskForm", {1, 14}}, {"PersonForm", {1, 38}}};
     std::set<std::string> expected;
     for (const auto& [section, range] : ranges)
         for (int k = range.first; k <= range.second; ++k) expected.insert(section + "/" + std::to_string(k));
@@ -45,9 +45,9 @@ TEST(ClientLanguage, TableHasEverySectionAndKey) {
         EXPECT_TRUE(seen.insert(std::string(d.section) + "/" + std::string(d.key)).second) << d.section << "/" << d.key;
     }
     EXPECT_EQ(seen, expected);
-    // 582 texts of the chat windows and dialogs, 32 of the client's own lines,
+    // 598 texts of the chat windows and dialogs, 51 of the client's own lines,
     // hints and page texts, 28 of the file exchange, 97 of the organizer.
-    constexpr std::size_t kTexts = 582 + 32 + 28 + 97;
+    constexpr std::size_t kTexts = 598 + 51 + 28 + 97;
     EXPECT_EQ(LanguageDefaults().size(), kTexts);
     EXPECT_EQ(LanguageTable().size(), kTexts);
 }

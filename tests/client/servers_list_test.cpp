@@ -38,7 +38,8 @@ INSTANTIATE_TEST_SUITE_P(
                       AddressCase{"1.2.3.", false, ""}, AddressCase{"1.2.3.-4", false, ""},
                       AddressCase{"1.2.3.0x4", false, ""}, AddressCase{"1.2.3. 4", false, ""},
                       AddressCase{"99999999999999999999.1.1.1", false, ""}, AddressCase{"1.2.3.300", false, ""},
-                      AddressCase{"", false, ""}, AddressCase{"host.example.org", false, ""}),
+                      AddressCase{"", false, ""}, AddressCase{"host.example.org", true, "host.example.org"},
+                      AddressCase{"[::1]:2004", true, "[::1]:2004"}, AddressCase{"::1", true, "::1"}),
     [](const auto& info) { return "case" + std::to_string(info.index); });
 
 TEST(ServersList, ImportSkipsInvalidLinesAndCountsThem) {
@@ -86,29 +87,122 @@ TEST(ServersList, DuplicatesAreSameAddressAndName) {
     EXPECT_FALSE(AppendServer(list, {"10.9.9.9", "one too many"}));
 }
 
-TEST(ServersList, HostAfterTheListChanged) {
-    EXPECT_EQ(HostAfterListEdit(2, 3), 2);
-    EXPECT_EQ(HostAfterListEdit(3, 3), 3);
-    EXPECT_EQ(HostAfterListEdit(4, 3), 0);
-    EXPECT_EQ(HostAfterListEdit(1, 0), 0);
-    EXPECT_EQ(HostAfterListEdit(0, 5), 0);
+TEST(ServersList, HostFollowsItsServerThroughEdits) {
+    const std::vector<ServerEntry> three{{"10.0.0.1", "A"}, {"10.0.0.2", "B"}, {"10.0.0.3", "C"}};
+    struct Case {
+        int host;
+        std::vector<ServerEntry> after;
+        int expected;
+    };
+    const Case cases[] = {
+        {2, three, 2},
+        {2, {{"10.0.0.2", "B"}, {"10.0.0.9", "Z"}}, 1},  // moved up: still B
+        {3, {{"10.0.0.9", "Z"}}, 0},                     // gone, and past the end
+        {1, {{"10.0.0.9", "Z"}}, 1},                     // gone: the number stays
+        {0, three, 0},
+        {1, {}, 0},
+    };
+    for (const Case& c : cases) EXPECT_EQ(HostAfterListEdit(three, c.host, c.after), c.expected) << c.host;
 }
 
-TEST(ConnectionWizard, OkNeedsServerPortNameAndNickname) {
+TEST(ServersList, ImportKeepsTheChosenServerAndNamesRefusedLines) {
+    const std::vector<ServerEntry> current{{"10.0.0.1", "A", 2006}, {"10.0.0.2", "B"}};
+    // The file names A again (it keeps its secure port) but not B.
+    auto r = ReplaceServersList(current, 1, {{"10.0.0.3", "C"}, {"10.0.0.1", "A"}});
+    EXPECT_EQ(r.servers, (std::vector<ServerEntry>{{"10.0.0.3", "C"}, {"10.0.0.1", "A", 2006}, {"10.0.0.2", "B"}}));
+    EXPECT_EQ(r.chosen, 2);
+    r = ReplaceServersList(current, 0, {{"10.0.0.3", "C"}, {"10.0.0.1", "A"}});
+    EXPECT_EQ(r.chosen, 1);
+    r = ReplaceServersList(current, -1, {{"10.0.0.3", "C"}});
+    EXPECT_EQ(r.servers.size(), 1u);
+    EXPECT_EQ(r.chosen, -1);
+    std::vector<ServerEntry> full;
+    for (int i = 0; i < kMaxServers; ++i) full.push_back({"10.1.1.1", std::to_string(i)});
+    r = ReplaceServersList(current, 1, full);
+    EXPECT_EQ(static_cast<int>(r.servers.size()), kMaxServers);
+    EXPECT_EQ(r.servers.back(), current[1]);
+
+    std::string file = "10.0.0.1 A\r\nbad line\r\n\r\n10.0.0.255 Wide\r\n";
+    for (int i = 0; i < 12; ++i) file += "x\r\n";
+    const ImportedServers imported = ImportServersList(file);
+    EXPECT_EQ(imported.skipped, 14);
+    const std::string text = RefusedLinesText(imported);
+    EXPECT_EQ(text.substr(0, text.find("line 5")), "line 2: bad line\nline 4: 10.0.0.255 Wide\n");
+    EXPECT_NE(text.find("... and 4 more"), std::string::npos);
+}
+
+TEST(ServersList, CellEdits) {
+    struct Case {
+        ServerColumn column;
+        const char* text;
+        bool secure;
+        bool taken;
+        ServerEntry row0;
+    };
+    const Case cases[] = {
+        {ServerColumn::Address, "[0::1]:2004", false, true, {"[::1]:2004", "A"}},
+        {ServerColumn::Address, "10.0.0.255", false, false, {"10.0.0.1", "A"}},
+        {ServerColumn::Address, "10.0.0.2", false, true, {"10.0.0.2", "A"}},
+        {ServerColumn::Name, "B", false, true, {"10.0.0.1", "B"}},
+        {ServerColumn::Secure, "", true, true, {"10.0.0.1", "A", 2006}},
+        {ServerColumn::Secure, "7000", true, true, {"10.0.0.1", "A", 7000}},
+        {ServerColumn::Secure, "70000", true, false, {"10.0.0.1", "A"}},
+        {ServerColumn::Secure, "7000", false, true, {"10.0.0.1", "A"}},
+    };
+    for (const Case& c : cases) {
+        std::vector<ServerEntry> list{{"10.0.0.1", "A"}, {"10.0.0.2", "B"}};
+        EXPECT_EQ(EditServer(list, 0, c.column, c.text, c.secure), c.taken) << c.text;
+        EXPECT_EQ(list[0], c.row0) << c.text;
+    }
+    // Not into the same server as another row, not past the list.
+    std::vector<ServerEntry> list{{"10.0.0.1", "B"}, {"10.0.0.2", "B"}};
+    EXPECT_FALSE(EditServer(list, 0, ServerColumn::Address, "10.0.0.2", false));
+    EXPECT_FALSE(EditServer(list, 2, ServerColumn::Name, "x", false));
+}
+
+TEST(ConnectionWizard, OkNeedsServerPortNameAndNicknameAndSaysWhatIsMissing) {
+    const std::vector<ServerEntry> list{{"10.0.0.1", "One"}};
     const WizardFields full{0, "2004", "Ann Lee", "", "ann"};
-    EXPECT_TRUE(WizardOkEnabled(full));
-    WizardFields f = full;
-    f.name.clear();
-    EXPECT_FALSE(WizardOkEnabled(f));
-    f = full;
-    f.nickname.clear();
-    EXPECT_FALSE(WizardOkEnabled(f));
-    f = full;
-    f.port.clear();
-    EXPECT_FALSE(WizardOkEnabled(f));
-    f = full;
-    f.server = -1;
-    EXPECT_FALSE(WizardOkEnabled(f));
+    EXPECT_TRUE(WizardOkEnabled(list, full));
+    using F = WizardField;
+    struct Case {
+        const char* what;
+        void (*change)(WizardFields&);
+        std::vector<WizardField> missing;
+    };
+    const Case cases[] = {
+        {"no name", [](WizardFields& f) { f.name.clear(); }, {F::Name}},
+        {"no nickname", [](WizardFields& f) { f.nickname.clear(); }, {F::Nickname}},
+        {"no port", [](WizardFields& f) { f.port.clear(); }, {F::Port}},
+        {"no server", [](WizardFields& f) { f.server = -1; }, {F::Server}},
+        {"typed address", [](WizardFields& f) { f.server = -1; f.typedServer = "[::1]:2004 Six"; }, {}},
+        {"typed bare address", [](WizardFields& f) { f.server = -1; f.typedServer = "chat.example.org"; }, {}},
+        {"typed nonsense", [](WizardFields& f) { f.typedServer = "1.2.3 Short"; }, {F::Server}},
+        {"bad secure port", [](WizardFields& f) { f.secure = true; f.securePort = "0"; }, {F::SecurePort}},
+        {"everything", [](WizardFields& f) { f = {}; }, {F::Server, F::Port, F::Name, F::Nickname}},
+    };
+    for (const Case& c : cases) {
+        WizardFields f = full;
+        c.change(f);
+        EXPECT_EQ(WizardMissing(list, f), c.missing) << c.what;
+        EXPECT_EQ(WizardOkEnabled(list, f), c.missing.empty()) << c.what;
+    }
+}
+
+TEST(ConnectionWizard, ATypedServerJoinsTheListAndIsChosen) {
+    ClientSettings s;
+    s.servers = {{"10.0.0.1", "One"}};
+    WizardFields f{-1, "2004", "Ann", "", "ann", "::1 Local six", true, "2006"};
+    ApplyWizard(s, f);
+    ASSERT_EQ(s.servers.size(), 2u);
+    EXPECT_EQ(s.servers[1], (ServerEntry{"::1", "Local six", 2006}));
+    EXPECT_EQ(s.hostIndex, 2);
+    EXPECT_EQ(s.host, "::1");
+    // Typing the text of a listed entry chooses it.
+    f = {-1, "2004", "Ann", "", "ann", "10.0.0.1 One", false, "2006"};
+    ApplyWizard(s, f);
+    EXPECT_EQ(s.hostIndex, 1);
+    EXPECT_EQ(s.servers.size(), 2u);
 }
 
 TEST(ConnectionWizard, OkStoresTheChoiceAndTheCurrentAddress) {

@@ -50,29 +50,6 @@ void Shot(QWidget* widget, const fs::path& file) {
     widget->grab().save(QString::fromStdString(file.string()), "PNG");
 }
 
-// A client without a server: the windows alone.
-struct OfflineClient {
-    TempFolder dir;
-    std::unique_ptr<ClientCore> core;
-    std::unique_ptr<TMainForm> form;
-    explicit OfflineClient(const std::string& ini = {}) {
-        App();
-        if (!ini.empty()) WriteBytes(dir.path() / "client.ini", ini);
-        CoreOptions options;
-        options.programDir = dir.path();
-        options.keyFile = dir.path() / "secret.key";
-        core = std::make_unique<ClientCore>(options);
-        form = std::make_unique<TMainForm>(*core);
-        core->Start();
-        form->show();
-    }
-    ~OfflineClient() {
-        form.reset();
-        core.reset();
-    }
-    ToolWindows& tools() { return form->tools(); }
-};
-
 QStringList GridRows(QTableWidget* grid) {
     QStringList rows;
     for (int r = 0; r < grid->rowCount(); ++r) {
@@ -84,7 +61,7 @@ QStringList GridRows(QTableWidget* grid) {
 }
 
 TEST(ServersListWindow, AddRemoveClearAndCancel) {
-    OfflineClient c("[servers]\r\ncount=1\r\n1=10.0.0.1 Only\r\n[network]\r\nHost=1\r\n");
+    ServerlessClient c("[servers]\r\ncount=1\r\n1=10.0.0.1 Only\r\n[network]\r\nHost=1\r\n");
     TServListForm& list = c.tools().servList;
     list.Open(c.core->user().servers, 0, [] { return 0; });
     EXPECT_EQ(GridRows(list.grid()), QStringList{"10.0.0.1|Only"});
@@ -125,18 +102,17 @@ TEST(ServersListWindow, AddRemoveClearAndCancel) {
 }
 
 TEST(ServersListWindow, ImportWarnsAboutBadLinesAndExportWritesLines) {
-    OfflineClient c;
+    ServerlessClient c;
     TServListForm& list = c.tools().servList;
-    list.Open({{"1.1.1.1", "Old"}}, 0, [] { return 0; });
+    list.Open({}, 0, [] { return 0; });
     const fs::path in = c.dir.path() / "in.txt";
     WriteBytes(in, "10.0.0.1 Alpha\r\nbad line\r\n10.0.0.256 Wide\r\n");
-    {
-        auto warning = CloseBox("Warning!");
-        ASSERT_TRUE(list.ImportFrom(QString::fromStdString(in.string())));
-        EXPECT_EQ(warning.answered, 1);
-    }
+    // An empty list has nothing to lose: no question.
+    ASSERT_TRUE(list.ImportFrom(QString::fromStdString(in.string())));
+    EXPECT_EQ(list.importQuestion(), nullptr);
     EXPECT_EQ(list.working(), (std::vector<ServerEntry>{{"10.0.0.1", "Alpha"}}));
     EXPECT_EQ(GridRows(list.grid()), QStringList{"10.0.0.1|Alpha"});
+    for (QWidget* box : list.findChildren<TMessageForm*>()) box->close();
     // A missing file changes nothing.
     EXPECT_FALSE(list.ImportFrom(QString::fromStdString((c.dir.path() / "none.txt").string())));
     EXPECT_EQ(list.working().size(), 1u);
@@ -156,7 +132,7 @@ TEST(ServersListWindow, FindListsTheRealServerOnceAndCancelKeepsTheList) {
     ServerProcess server;
     server.moreIni = "[server]\r\nname=Office chat\r\n";
     ASSERT_TRUE(server.Start());
-    OfflineClient c("[network]\r\nPort=" + std::to_string(server.port()) + "\r\n");
+    ServerlessClient c("[network]\r\nPort=" + std::to_string(server.port()) + "\r\n");
     TServListForm& list = c.tools().servList;
     KeepSearchOnLoopback(list);
     list.Open({}, server.port(), [&] { return server.port(); });
@@ -178,7 +154,7 @@ TEST(ConnectionWizard, FirstStartFindsTheServerConnectsAndWritesClientIni) {
     ServerProcess server;
     server.moreIni = "[server]\r\nname=Office chat\r\n";
     ASSERT_TRUE(server.Start());
-    OfflineClient c;  // an empty program folder
+    ServerlessClient c;  // an empty program folder
     ToolWindows& tools = c.tools();
     KeepSearchOnLoopback(tools.servList);
     c.core->DeferredStart();
@@ -220,7 +196,7 @@ TEST(ConnectionWizard, FirstStartFindsTheServerConnectsAndWritesClientIni) {
 }
 
 TEST(ConnectionWizard, CancelLeavesTheClientUnconnected) {
-    OfflineClient c;
+    ServerlessClient c;
     c.core->DeferredStart();
     ASSERT_TRUE(c.tools().wizard.isVisible());
     c.tools().wizard.reject();
@@ -234,7 +210,7 @@ TEST(ConnectionWizard, CancelLeavesTheClientUnconnected) {
 }
 
 TEST(FavoritesWindow, AddEditRemoveAndCancelUndoes) {
-    OfflineClient c;
+    ServerlessClient c;
     TFavoriteChannelsForm& f = c.tools().favorites;
     TAddFavoriteChannelForm& editor = f.editor();
     f.Open();
@@ -490,7 +466,7 @@ TEST_F(SmsThroughTheGateway, TypedInTheSmsWindowArrivesAsMail) {
 
 TEST(ScreenshotsTools, ServersList) {
     TempFolder fallback;
-    OfflineClient c;
+    ServerlessClient c;
     TServListForm& list = c.tools().servList;
     list.Open({{"192.168.1.10", "Office chat"}, {"192.168.1.20", "Support desk"}, {"10.0.0.5", "Night shift"}}, 0,
               [] { return 0; });

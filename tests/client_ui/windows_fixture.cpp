@@ -79,6 +79,14 @@ ServerProcess::~ServerProcess() {
 
 bool ServerProcess::Available() { return std::filesystem::exists(ServerBinary()); }
 
+namespace {
+// The encrypted chat port stays closed unless a test asks for one: test
+// servers run side by side and would all take the default port.
+std::string NetworkKeys(const std::string& keys) {
+    return keys.find("tlsport=") == std::string::npos ? "tlsport=0\r\n" + keys : keys;
+}
+}  // namespace
+
 bool ServerProcess::Start() {
     {
         QTcpServer probe;
@@ -86,7 +94,7 @@ bool ServerProcess::Start() {
         port_ = probe.serverPort();
     }
     WriteBytes(dir_.path() / "server.ini",
-               "[network]\r\nport=" + std::to_string(port_) + "\r\n" + networkKeys +
+               "[network]\r\nport=" + std::to_string(port_) + "\r\n" + NetworkKeys(networkKeys) +
                    "[options]\r\nautostart=1\r\n" + moreIni);
     if (!operators_.empty()) {
         std::string ops = "[operators]\r\ncount=" + std::to_string(operators_.size()) + "\r\n";

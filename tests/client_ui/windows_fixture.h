@@ -58,6 +58,29 @@ private:
     std::unique_ptr<QProcess> process_;
 };
 
+// A client without a server: the windows alone, over `ini` as client.ini.
+struct ServerlessClient {
+    TempFolder dir;
+    std::unique_ptr<ClientCore> core;
+    std::unique_ptr<TMainForm> form;
+    explicit ServerlessClient(const std::string& ini = {}) {
+        App();
+        if (!ini.empty()) WriteBytes(dir.path() / "client.ini", ini);
+        CoreOptions options;
+        options.programDir = dir.path();
+        options.keyFile = dir.path() / "secret.key";
+        core = std::make_unique<ClientCore>(options);
+        form = std::make_unique<TMainForm>(*core);
+        core->Start();
+        form->show();
+    }
+    ~ServerlessClient() {
+        form.reset();
+        core.reset();
+    }
+    ToolWindows& tools() { return form->tools(); }
+};
+
 // One client with its windows. `stallSeconds` is the file-exchange stall limit.
 struct WindowClient {
     TempFolder dir;

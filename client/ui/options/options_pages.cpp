@@ -602,9 +602,14 @@ void TOptionsForm::ReadControls() {
     for (const auto& [edit, member] : lines_) s.*member = Cp(edit->text());
     for (const auto& [edit, member] : folders_) s.dirs.*member = Cp(edit->text());
     // The server list from the drop-down: each entry split at its first space.
+    // Each keeps its encrypted port, which the drop-down does not show.
+    const std::vector<ServerEntry> previous = std::move(s.servers);
     s.servers.clear();
-    for (int i = 0; i < server_->count() && static_cast<int>(s.servers.size()) < kMaxServers; ++i)
-        s.servers.push_back(ParseServerEntry(Cp(server_->itemText(i))));
+    for (int i = 0; i < server_->count() && static_cast<int>(s.servers.size()) < kMaxServers; ++i) {
+        ServerEntry entry = ParseServerEntry(Cp(server_->itemText(i)));
+        if (i < static_cast<int>(previous.size()) && SameServer(previous[i], entry)) entry.securePort = previous[i].securePort;
+        s.servers.push_back(std::move(entry));
+    }
     const std::string typed = Cp(server_->currentText());
     int chosen = server_->findText(server_->currentText());
     if (chosen < 0 && !typed.empty() && static_cast<int>(s.servers.size()) < kMaxServers) {
