@@ -142,7 +142,7 @@ TEST_F(ConsoleTest, StartAndStopAnswerTheirErrorsWhenRepeated) {
 TEST_F(ConsoleTest, RestartWithAutostartOffLeavesTheServiceStopped) {
     {
         std::ofstream ini(dir() / "server.ini", std::ios::binary);
-        ini << "[network]\r\nport=" << port() << "\r\n[options]\r\nautostart=0\r\nremoteadm=0\r\n";
+        ini << "[network]\r\nport=" << port() << "\r\ntlsport=0\r\n[options]\r\nautostart=0\r\nremoteadm=0\r\n";
     }
     server::AdminContext cx{engine(), host};
     std::size_t mark = Mark();

@@ -35,6 +35,7 @@ constexpr std::array kCommands = {
     ConsoleCommand{"SETVAR", Prefix, TelnetUse::AnswerLine, SetVarCommand},
     ConsoleCommand{"STORECONF", Exact, TelnetUse::AnswerLine, StoreConfCommand},
     ConsoleCommand{"LOADCONF", Exact, TelnetUse::AnswerLine, LoadConfCommand},
+    ConsoleCommand{"CERT", Prefix, TelnetUse::AnswerLine, CertCommand},
     ConsoleCommand{"STAT", Prefix, TelnetUse::AnswerLine, ShowStatistics},
     ConsoleCommand{"KILLALL", Exact, TelnetUse::AnswerLine, KillAllUsers},
     ConsoleCommand{"KILL", Prefix, TelnetUse::AnswerLine, KillUserCommand},

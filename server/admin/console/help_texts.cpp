@@ -35,6 +35,7 @@ std::string ConsoleHelpText() {
         "  JOIN      - join user to selected channel",
         "  PING      - ping selected user",
         "  KILLALL   - kill and disconnect all users",
+        "  CERT      - show the TLS certificate; CERT RELOAD reads it again",
     };
     std::string text = "Quick Help. For detalized help type: HELP <command>";
     for (const char* line : kLines) text += std::string("\r\n") + line;
