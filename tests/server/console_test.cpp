@@ -116,7 +116,8 @@ TEST_F(ConsoleTest, HelpListsEveryConsoleCommandWithoutTimeStamp) {
     const std::string help = server::ConsoleHelpText();
     EXPECT_TRUE(help.starts_with("Quick Help. For detalized help type: HELP <command>\r\n  HELP      - this info"));
     EXPECT_TRUE(help.ends_with("\r\n  KILLALL   - kill and disconnect all users"));
-    EXPECT_EQ(std::count(help.begin(), help.end(), '\n'), 28);
+    EXPECT_NE(help.find("\r\n  CERT      - show the TLS certificate"), std::string::npos);
+    EXPECT_EQ(std::count(help.begin(), help.end(), '\n'), 29);
 }
 
 TEST_F(ConsoleTest, ClsAndDownGoToTheHost) {

@@ -34,8 +34,8 @@ std::string ConsoleHelpText() {
         "  SAY       - send message to selected channel",
         "  JOIN      - join user to selected channel",
         "  PING      - ping selected user",
-        "  KILLALL   - kill and disconnect all users",
         "  CERT      - show the TLS certificate; CERT RELOAD reads it again",
+        "  KILLALL   - kill and disconnect all users",
     };
     std::string text = "Quick Help. For detalized help type: HELP <command>";
     for (const char* line : kLines) text += std::string("\r\n") + line;
