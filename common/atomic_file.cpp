@@ -77,7 +77,7 @@ int RemoveStaleTemporaryFiles(const fs::path& folder) {
     return removed;
 }
 
-bool WriteFileAtomically(const fs::path& file, std::string_view content) {
+bool WriteFileAtomically(const fs::path& file, std::string_view content, bool ownerOnly) {
     std::error_code ec;
     // Replace the file a symbolic link points at, not the link itself.
     fs::path target = fs::is_symlink(file, ec) ? fs::weakly_canonical(file, ec) : file;
@@ -87,13 +87,14 @@ bool WriteFileAtomically(const fs::path& file, std::string_view content) {
     if (!folder.empty()) fs::create_directories(folder, ec);
 
     const fs::path temp = TemporaryNameFor(target);
-    const int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+    const int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, ownerOnly ? 0600 : 0666);
     if (fd < 0) return false;
 
     // A replaced file keeps its permissions (a 0600 file must not become
     // readable by others through a rewrite).
     struct stat old{};
-    if (::stat(target.c_str(), &old) == 0) ::fchmod(fd, old.st_mode & 07777);
+    if (ownerOnly) ::fchmod(fd, 0600);
+    else if (::stat(target.c_str(), &old) == 0) ::fchmod(fd, old.st_mode & 07777);
 
     bool ok = WriteAll(fd, content) && ::fsync(fd) == 0;
     ok = (::close(fd) == 0) && ok;

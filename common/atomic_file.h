@@ -10,7 +10,9 @@ namespace quorix {
 
 // Writes `content` to a temporary file beside `file`, flushes it and renames
 // it over `file`, so readers see either the old or the new file, never half.
-bool WriteFileAtomically(const std::filesystem::path& file, std::string_view content);
+// `ownerOnly` makes the file readable and writable by its owner alone (a
+// secret), whatever the file it replaces allowed.
+bool WriteFileAtomically(const std::filesystem::path& file, std::string_view content, bool ownerOnly = false);
 
 // Removes from `folder` (not its subfolders) the temporary files of atomic
 // writes that a process which no longer runs left behind (killed between

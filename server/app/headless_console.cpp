@@ -82,7 +82,7 @@ int RunHeadlessServer(QCoreApplication& app, const ProgramOptions& options) {
     AdminServices admin(engine, host);
     services = &admin;
 
-    const std::unique_ptr<QObject> signalWatch = WatchTerminationSignals(closeProgram);
+    const std::unique_ptr<QObject> signalWatch = WatchTerminationSignals(closeProgram, [&engine] { engine.ReloadCertificate(); });
 
     // Console lines from standard input, once the deferred start has run.
     ConsoleInput input(STDIN_FILENO, engine, [&](const std::string& line) { admin.console().RunLine(line); });

@@ -6,6 +6,7 @@
 #include "server/app/headless_console.h"
 #include "server/app/program_options.h"
 #include "server/core/server_engine.h"
+#include "server/core/server_settings.h"
 
 #include <QCoreApplication>
 
@@ -28,6 +29,20 @@ int main(int argc, char** argv) {
     }
     if (options.version) {
         std::cout << quorix::cli::ProgramName(argv[0]) << " " << QUORIX_VERSION << "\n";
+        return 0;
+    }
+    if (options.fingerprint) {
+        QCoreApplication app(argc, argv);
+        std::string problem;
+        quorix::server::ServerEngine engine(options.programDir, [&problem](const std::string& line) {
+            problem = line;
+        });
+        quorix::server::LoadServerSettings(engine.iniFile(), engine.settings());
+        if (!engine.PrepareTls()) {
+            std::cerr << problem << "\n";
+            return 1;
+        }
+        std::cout << engine.tls().fingerprint() << "\n";
         return 0;
     }
 #ifdef QUORIX_WITH_WINDOWS

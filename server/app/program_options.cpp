@@ -23,6 +23,8 @@ ProgramOptions ParseProgramOptions(int argc, char** argv) {
         std::string_view arg = argv[i];
         if (arg == "--headless") {
             options.headless = true;
+        } else if (arg == "--fingerprint") {
+            options.fingerprint = true;
         } else if (arg == "--dir" || arg == "-d") {
             if (i + 1 >= argc) {
                 options.error = program + ": " + std::string(arg) + " needs a folder (try " + program + " --help)";
@@ -62,11 +64,15 @@ std::string HelpText(std::string_view program) {
            "                    per-user folder (~/.local/share/quorix/server) is used\n"
            "      --headless    run without windows: log lines go to standard output and\n"
            "                    console commands are read from standard input\n"
+           "      --fingerprint print the SHA-256 fingerprint of the TLS certificate\n"
+           "                    (made at the first start when server.ini names none)\n"
+           "                    and exit; the CERT console command prints it too\n"
            "  -h, --help        display this help and exit\n"
            "  -V, --version     output version information and exit\n"
            "\n"
            "Toolkit options such as -platform NAME are passed to the window system.\n"
-           "SIGTERM or SIGINT save everything and end the server.\n";
+           "SIGTERM or SIGINT save everything and end the server; SIGHUP reads the TLS\n"
+           "certificate and key again.\n";
 }
 
 }  // namespace quorix::server

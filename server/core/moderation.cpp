@@ -5,6 +5,7 @@
 #include "server/core/channels/fan_out.h"
 #include "server/core/channels/typed_channel.h"
 #include "server/core/error_texts.h"
+#include "server/core/net/address_text.h"
 #include "server/core/server_engine.h"
 
 namespace quorix::server {
@@ -67,11 +68,11 @@ std::string ChangeOperatorStatus(ServerEngine& server, std::string_view argument
 bool AccountMatches(const toperator& a, std::string_view nickname, std::string_view address,
                     std::string_view hostName) {
     const bool anySet = a.matchNick || a.matchAddress || a.matchHost;
-    if (anySet && (!a.matchNick || a.nickname == nickname) && (!a.matchAddress || a.address == address) &&
+    if (anySet && (!a.matchNick || a.nickname == nickname) && (!a.matchAddress || net::SameAddress(a.address, address)) &&
         (!a.matchHost || a.hostName == hostName))
         return true;
     return a.isAdmin && (a.nickname.empty() || a.nickname == nickname) &&
-           (a.address.empty() || a.address == address) && (a.hostName.empty() || a.hostName == hostName);
+           (a.address.empty() || net::SameAddress(a.address, address)) && (a.hostName.empty() || a.hostName == hostName);
 }
 
 bool ChannelListed(std::string_view channels, std::string_view name) {

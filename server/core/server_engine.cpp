@@ -35,6 +35,7 @@ ServerEngine::ServerEngine(std::filesystem::path programDir, LogSink sink, QObje
     : QObject(parent),
       programDir_(std::move(programDir)),
       log_(settings_, programDir_, std::move(sink)),
+      tls_(std::make_unique<net::TlsServer>([this](const std::string& line) { protocol(line); })),
       sockets_(std::make_unique<net::SocketEngine>(*this, this)),
       sessions_(std::make_unique<Sessions>(*this)),
       memberLists_(std::make_unique<MemberLists>(*this)),
@@ -56,6 +57,7 @@ void ServerEngine::Startup() {
     RemoveStaleTemporaryFiles();
     LoadServerLists();
     emit serverListsLoaded();
+    if (settings_.tlsport > 0 || settings_.tlsrport > 0) PrepareTls();
     protocol("Application started");
     serverRunning_ = false;
     QTimer::singleShot(1, this, [this] {
@@ -100,6 +102,7 @@ std::string ServerEngine::StartService() {
         protocol("Cannot open chat port " + std::to_string(settings_.port) + ": " + error);
         return "Cannot open chat port " + std::to_string(settings_.port) + ": " + error;
     }
+    OpenTlsPort();
     pacer_->SetRate(settings_.floodrate);
     stats.serverStartTime = datetime::Now();
     protocol("Server STARTED");

@@ -10,6 +10,7 @@
 #include "server/core/dispatcher.h"
 #include "server/core/messaging/bad_words.h"
 #include "server/core/net/socket_engine.h"
+#include "server/core/net/tls_server.h"
 #include "server/core/server_state.h"
 #include "server/core/server_statistics.h"
 
@@ -79,6 +80,19 @@ public:
     RequestPacer& pacer() { return *pacer_; }
     MemberLists& memberLists() { return *memberLists_; }
     uint16_t listeningPort() const { return sockets_->ListeningPort(); }
+    uint16_t tlsPort() const { return sockets_->ListeningPort(tls_.get()); }
+
+    // --- encrypted connections ------------------------------------------------
+    // The certificate both TLS ports use, loaded (and made when none is
+    // configured) at the first need. False (and a log line) when there is none.
+    bool PrepareTls();
+    // Reads the certificate and key again (after a renewal): connections
+    // already open stay as they are, new ones get the new certificate; on a
+    // failure the one in use stays. The answer says what happened.
+    std::string ReloadCertificate();
+    // Where the certificate in use comes from and its fingerprint.
+    std::string CertificateText() const;
+    net::TlsServer& tls() { return *tls_; }
 
     // Server-wide figures of the running service.
     ServerStatistics stats;
@@ -145,6 +159,9 @@ private:
     void OnDashboardTimer();
     void CreateAutoChannels();
     void RemoveStaleTemporaryFiles();
+    void OpenTlsPort();
+    // Loads the certificate the settings name; empty on success, else why not.
+    std::string LoadCertificate();
 
     std::filesystem::path programDir_;
     ServerSettings settings_;
@@ -152,6 +169,7 @@ private:
     ServerState state_;
     Dashboard dashboard_;
     Dispatcher dispatcher_;
+    std::unique_ptr<net::TlsServer> tls_;  // before the sockets: their hooks come from it
     std::unique_ptr<net::SocketEngine> sockets_;
     std::unique_ptr<Sessions> sessions_;
     std::unique_ptr<MemberLists> memberLists_;

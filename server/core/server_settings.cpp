@@ -16,6 +16,7 @@ namespace fs = std::filesystem;
 namespace {
 
 constexpr char kFormFeed = '\f';
+constexpr int kHighestPort = 65535;
 constexpr int kMostFloodRate = 1000000;  // requests per second; anything above is a typing slip
 
 int ReadInt32(const IniDocument& ini, std::string_view section, std::string_view key,
@@ -36,6 +37,10 @@ void LoadNetwork(const IniDocument& ini, ServerSettings& s) {
     s.rport = ReadInt32(ini, "network", "rport", s.rport);
     s.smtpHost = ini.ReadString("network", "smtp_host", s.smtpHost);
     s.smtpPort = ReadInt32(ini, "network", "smtp_port", s.smtpPort);
+    s.tlsport = ReadIntInRange(ini, "network", "tlsport", s.tlsport, 0, kHighestPort);
+    s.tlsrport = ReadIntInRange(ini, "network", "tlsrport", s.tlsrport, 0, kHighestPort);
+    s.tlsCertificate = ini.ReadString("tls", "certificate", s.tlsCertificate);
+    s.tlsKey = ini.ReadString("tls", "key", s.tlsKey);
 }
 
 void LoadOptions(const IniDocument& ini, ServerSettings& s) {
@@ -145,6 +150,8 @@ void WriteSettings(IniDocument& ini, const ServerSettings& s) {
     ini.WriteInt("network", "rport", s.rport);
     ini.WriteString("network", "smtp_host", s.smtpHost);
     ini.WriteInt("network", "smtp_port", s.smtpPort);
+    ini.WriteInt("network", "tlsport", s.tlsport);
+    ini.WriteInt("network", "tlsrport", s.tlsrport);
 
     ini.WriteBool("options", "autostart", s.autostart);
     ini.WriteBool("options", "remoteadm", s.remoteadm);
@@ -177,6 +184,9 @@ void WriteSettings(IniDocument& ini, const ServerSettings& s) {
     for (const FolderKey& folder : kFolderKeys) {
         ini.WriteString("dirs", folder.key, s.dirs.*folder.field);
     }
+
+    ini.WriteString("tls", "certificate", s.tlsCertificate);
+    ini.WriteString("tls", "key", s.tlsKey);
 }
 
 }  // namespace

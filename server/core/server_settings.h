@@ -37,6 +37,12 @@ struct ServerSettings {
     int rport = 2005;
     std::string smtpHost;
     int smtpPort = 25;
+    int tlsport = 2006;  // the chat over TLS; 0 off
+    int tlsrport = 0;    // remote administration over TLS; 0 off
+    // [tls] certificate chain and key files (PEM); both empty: a
+    // self-signed pair in the data folder, made at the first start.
+    std::string tlsCertificate;
+    std::string tlsKey;
     // [options]
     bool autostart = false;
     bool remoteadm = true;
@@ -90,6 +96,10 @@ std::filesystem::path ResolveFolder(const std::filesystem::path& programDir,
 
 // The program folder is the folder holding server.ini.
 std::filesystem::path ProgramDirOf(const std::filesystem::path& iniFile);
+
+// Where the self-signed certificate and its key are kept.
+inline constexpr char kSelfSignedCertificateFile[] = "tls_certificate.pem";
+inline constexpr char kSelfSignedKeyFile[] = "tls_key.pem";
 
 // Reads every key (missing or malformed values give the defaults) and
 // rebuilds the language list. False when the file does not exist.

@@ -24,6 +24,14 @@ namespace {
 // version field plus this many.
 constexpr int64_t kLoginCountedExtra = 12;
 
+// A TLS handshake record starts with type 22 and major version 3.
+constexpr char kTlsHandshakeRecord = 0x16;
+constexpr char kTlsMajorVersion = 0x03;
+
+bool LooksLikeTlsHello(std::string_view data) {
+    return data.size() >= 2 && data[0] == kTlsHandshakeRecord && data[1] == kTlsMajorVersion;
+}
+
 std::size_t HeldBytes(const PendingConnection& p) {
     return std::accumulate(p.held.begin(), p.held.end(), std::size_t{0},
                            [](std::size_t n, const std::string& s) { return n + s.size(); });
@@ -121,6 +129,11 @@ void Sessions::HandleLoginRead(net::ConnectionId id, std::string_view data) {
     case protocol::FrameReader::Status::NeedMore:
         return;
     case protocol::FrameReader::Status::Unparseable:
+        if (LooksLikeTlsHello(frames.Pending()))
+            server_.protocol("Client with IP " + p.address + " began a TLS handshake on the plain chat port" +
+                             (server_.tlsPort() ? " (TLS is on port " + std::to_string(server_.tlsPort()) + ")"
+                                                : std::string()) +
+                             "; connection closed");
         return RefuseFirstFrame(id);
     case protocol::FrameReader::Status::Message:
         break;

@@ -132,11 +132,23 @@ QWidget* TOptionsForm::BuildGeneralPage() {
     port_->setObjectName("PortField");
     port_->setMaxLength(5);
     port_->setValidator(new QRegularExpressionValidator(QRegularExpression("[0-9]{0,5}"), port_));
+    const auto portField = [&](QLineEdit* field) {
+        field->setMaxLength(5);
+        field->setValidator(new QRegularExpressionValidator(QRegularExpression("[0-9]{0,5}"), field));
+        return field;
+    };
+    tlsport_ = portField(watch(new QLineEdit(this)));
+    tlsport_->setObjectName("TlsPortField");
+    fingerprint_ = new QLineEdit(this);
+    fingerprint_->setObjectName("FingerprintField");
+    fingerprint_->setReadOnly(true);
     smtpHost_ = watch(new QLineEdit(this));
     smtpPort_ = watch(new QLineEdit(this));
     QGroupBox* network = Group(11);
     auto* networkForm = new QFormLayout(network);
     networkForm->addRow(Caption(12, port_), port_);
+    networkForm->addRow(Caption(60, tlsport_), tlsport_);
+    networkForm->addRow(Caption(62, fingerprint_), fingerprint_);
     networkForm->addRow(Caption(13, smtpHost_), smtpHost_);
     networkForm->addRow(Caption(14, smtpPort_), smtpPort_);
 
@@ -145,6 +157,8 @@ QWidget* TOptionsForm::BuildGeneralPage() {
     connect(remoteadm_, &QCheckBox::toggled, this, &TOptionsForm::ShowRemoteAdminControls);
     remoteControls_ = new QWidget(this);
     rport_ = watch(new QLineEdit(this));
+    tlsrport_ = portField(watch(new QLineEdit(this)));
+    tlsrport_->setObjectName("TlsRportField");
     password_ = watch(new QLineEdit(this));
     password_->setEchoMode(QLineEdit::Password);
     attempts_ = new QSpinBox(this);
@@ -154,6 +168,7 @@ QWidget* TOptionsForm::BuildGeneralPage() {
     auto* remoteForm = new QFormLayout(remoteControls_);
     remoteForm->setContentsMargins(20, 0, 0, 0);
     remoteForm->addRow(Caption(18, rport_), rport_);
+    remoteForm->addRow(Caption(61, tlsrport_), tlsrport_);
     remoteForm->addRow(Caption(19, password_), password_);
     remoteForm->addRow(Caption(20, attempts_), attempts_);
     remoteForm->addRow(baniswrong_);
@@ -312,11 +327,14 @@ void TOptionsForm::FillFromSettings() {
     filling_ = true;
     const ServerSettings& s = ui_.engine().settings();
     port_->setText(QString::number(s.port));
+    tlsport_->setText(QString::number(s.tlsport));
+    fingerprint_->setText(QString::fromStdString(ui_.engine().tls().fingerprint()));
     smtpHost_->setText(ToQt(s.smtpHost));
     smtpPort_->setText(QString::number(s.smtpPort));
     autostart_->setChecked(s.autostart);
     remoteadm_->setChecked(s.remoteadm);
     rport_->setText(QString::number(s.rport));
+    tlsrport_->setText(QString::number(s.tlsrport));
     password_->clear();
     attempts_->setValue(s.attempts);
     baniswrong_->setChecked(s.baniswrong);
@@ -385,7 +403,9 @@ bool TOptionsForm::ApplyOptions() {
     ServerEngine& engine = ui_.engine();
     ServerSettings& s = engine.settings();
     if (closeTelnet_) closeTelnet_();
-    if (!TakeNumber(port_, s.port) || !TakeNumber(rport_, s.rport)) return false;
+    if (!TakeNumber(port_, s.port) || !TakeNumber(rport_, s.rport) || !TakeNumber(tlsport_, s.tlsport) ||
+        !TakeNumber(tlsrport_, s.tlsrport))
+        return false;
     s.smtpHost = FromQt(smtpHost_->text());
     if (!TakeNumber(smtpPort_, s.smtpPort)) return false;
     s.autostart = autostart_->isChecked();

@@ -58,6 +58,9 @@ public:
     QCheckBox* autostartBox() const { return autostart_; }
     QCheckBox* remoteAdminBox() const { return remoteadm_; }
     QLineEdit* rportField() const { return rport_; }
+    QLineEdit* tlsportField() const { return tlsport_; }
+    QLineEdit* tlsrportField() const { return tlsrport_; }
+    QLineEdit* fingerprintField() const { return fingerprint_; }
     QLineEdit* passwordField() const { return password_; }
     QSpinBox* attemptsSpin() const { return attempts_; }
     QCheckBox* banBox() const { return baniswrong_; }
@@ -110,12 +113,15 @@ private:
     QPushButton* apply_;
     QPushButton* help_;
     QLineEdit* port_;
+    QLineEdit* tlsport_;
+    QLineEdit* fingerprint_;  // of the TLS certificate in use, to read and copy
     QLineEdit* smtpHost_;
     QLineEdit* smtpPort_;
     QCheckBox* autostart_;
     QCheckBox* remoteadm_;
     QWidget* remoteControls_;
     QLineEdit* rport_;
+    QLineEdit* tlsrport_;
     QLineEdit* password_;
     QSpinBox* attempts_;
     QCheckBox* baniswrong_;

@@ -24,7 +24,8 @@ int RunWindowedServer(int argc, char** argv, const ProgramOptions& options) {
 
     // SIGTERM and SIGINT close the window as DOWN does: statistics and
     // history are written.
-    const std::unique_ptr<QObject> signalWatch = WatchTerminationSignals([&] { windows.main().CloseProgram(); });
+    const std::unique_ptr<QObject> signalWatch = WatchTerminationSignals([&] { windows.main().CloseProgram(); },
+                                                                        [&engine] { engine.ReloadCertificate(); });
 
     windows.Start();
     return app.exec();

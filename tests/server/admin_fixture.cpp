@@ -30,7 +30,7 @@ void AdminServerTest::SetUp() {
     rport_ = FreeTcpPort();
     {
         std::ofstream ini(dir() / "server.ini", std::ios::binary);
-        ini << "[network]\r\nport=" << port_ << "\r\nrport=" << rport_ << "\r\n" << IniTail();
+        ini << "[network]\r\nport=" << port_ << "\r\nrport=" << rport_ << "\r\ntlsport=0\r\n" << IniTail();
     }
     engine_ = std::make_unique<server::ServerEngine>(dir(), [this](const std::string& line) {
         logLines_.push_back(line);

@@ -164,7 +164,7 @@ void ChatServerTest::SetUp() {
     port_ = FreeTcpPort();
     {
         std::ofstream ini(dir() / "server.ini", std::ios::binary);
-        ini << "[network]\r\nport=" << port_ << "\r\n[options]\r\nautostart=1\r\nremoteadm=0\r\n"
+        ini << "[network]\r\nport=" << port_ << "\r\ntlsport=" << (WantsTls() ? FreeTcpPort() : 0) << "\r\n[options]\r\nautostart=1\r\nremoteadm=0\r\n"
             << ExtraIni();
     }
     engine_ = std::make_unique<server::ServerEngine>(dir(), [this](const std::string& line) {

@@ -70,6 +70,8 @@ protected:
     void TearDown() override;
     // Writes server.ini (port and autostart added) before the engine starts.
     virtual std::string ExtraIni() const { return {}; }
+    // Whether the TLS chat port is opened (on a free port); off otherwise.
+    virtual bool WantsTls() const { return false; }
 
     std::unique_ptr<TestClient> Connect() { return std::make_unique<TestClient>(port_); }
     std::unique_ptr<TestClient> LoggedIn(const std::string& nick, const std::string& password = {});

@@ -17,7 +17,7 @@ protected:
     void SetUp() override {
         TestApp();
         std::ofstream ini(dir() / "server.ini", std::ios::binary);
-        ini << "[network]\r\nport=" << FreeTcpPort() << "\r\n[options]\r\nautostart=1\r\nremoteadm=0\r\n";
+        ini << "[network]\r\nport=" << FreeTcpPort() << "\r\ntlsport=0\r\n[options]\r\nautostart=1\r\nremoteadm=0\r\n";
         ASSERT_EQ(::pipe(pipe_), 0);
     }
     void TearDown() override {

@@ -120,7 +120,8 @@ TEST_F(ConsoleTest, HelpListsEveryConsoleCommandWithoutTimeStamp) {
     const std::string help = server::ConsoleHelpText();
     EXPECT_TRUE(help.starts_with("Quick Help. For detalized help type: HELP <command>\r\n  HELP      - this info"));
     EXPECT_TRUE(help.ends_with("\r\n  KILLALL   - kill and disconnect all users"));
-    EXPECT_EQ(std::count(help.begin(), help.end(), '\n'), 28);
+    EXPECT_NE(help.find("\r\n  CERT      - show the TLS certificate"), std::string::npos);
+    EXPECT_EQ(std::count(help.begin(), help.end(), '\n'), 29);
 }
 
 // The quick help says "HELP <command>": every command of the table answers
@@ -170,7 +171,7 @@ TEST_F(ConsoleTest, StartAndStopAnswerTheirErrorsWhenRepeated) {
 TEST_F(ConsoleTest, RestartWithAutostartOffLeavesTheServiceStopped) {
     {
         std::ofstream ini(dir() / "server.ini", std::ios::binary);
-        ini << "[network]\r\nport=" << port() << "\r\n[options]\r\nautostart=0\r\nremoteadm=0\r\n";
+        ini << "[network]\r\nport=" << port() << "\r\ntlsport=0\r\n[options]\r\nautostart=0\r\nremoteadm=0\r\n";
     }
     server::AdminContext cx{engine(), host};
     std::size_t mark = Mark();

@@ -48,6 +48,9 @@ TEST_F(SettingsTest, OnlyPortGivenLeavesEveryOtherDefault) {
     const ServerSettings s = Load();
     EXPECT_EQ(s.port, 3000);
     EXPECT_EQ(s.rport, 2005);
+    EXPECT_EQ(s.tlsport, 2006);
+    EXPECT_EQ(s.tlsrport, 0);
+    EXPECT_TRUE(s.tlsCertificate.empty() && s.tlsKey.empty());
     EXPECT_FALSE(s.autostart);
     EXPECT_TRUE(s.remoteadm);
     EXPECT_TRUE(s.logserver && s.logchannels && s.logprivates && s.logbroadcast && s.logsms);
@@ -72,13 +75,15 @@ TEST_F(SettingsTest, MissingFileGivesDefaults) {
 
 TEST_F(SettingsTest, MalformedValuesGiveDefaults) {
     WriteIni(
-        "[network]\r\nport=abc\r\nrport=99999999999\r\nsmtp_port=\r\n"
+        "[network]\r\nport=abc\r\nrport=99999999999\r\nsmtp_port=\r\ntlsport=70000\r\ntlsrport=-1\r\n"
         "[options]\r\nattempts=12x\r\ntimeout= \r\nautostart=yes\r\nlogserver=maybe\r\n"
         "hotkey=104\r\nbadwordsfilter=7\r\n");
     const ServerSettings s = Load();
     EXPECT_EQ(s.port, 2004);
     EXPECT_EQ(s.rport, 2005);
     EXPECT_EQ(s.smtpPort, 25);
+    EXPECT_EQ(s.tlsport, 2006) << "not a port number";
+    EXPECT_EQ(s.tlsrport, 0);
     EXPECT_EQ(s.attempts, 3);
     EXPECT_EQ(s.timeout, 10);
     EXPECT_FALSE(s.autostart);
@@ -133,15 +138,18 @@ TEST_F(SettingsTest, SaveWritesKeysInOrderAndSpelling) {
     ServerSettings s;
     ASSERT_TRUE(SaveServerSettings(ini_, s));
     const std::vector<std::string> expected = {
-        "[network]", "port", "rport", "smtp_host", "smtp_port",
+        "[network]", "port", "rport", "smtp_host", "smtp_port", "tlsport", "tlsrport",
         "[options]", "autostart", "remoteadm", "password", "attempts", "baniswrong",
         "timeoutclose", "timeout", "logserver", "logchannels", "logprivates", "logbroadcast",
         "logsms", "unicalnum", "HotKey", "HideAfterStart", "BlockCloseButton",
         "MaximizeAfterStart", "Language", "ShowMainToolBar", "BadWordsFilter",
         "BadWordsReplaceTo",
         "[server]", "name", "admin", "email", "url", "info",
-        "[dirs]", "scripts", "temp", "sounds", "logs", "language", "files", "data"};
+        "[dirs]", "scripts", "temp", "sounds", "logs", "language", "files", "data",
+        "[tls]", "certificate", "key"};
     EXPECT_EQ(Layout(IniText()), expected);
+    EXPECT_EQ(ReadIniString(ini_, "network", "tlsport"), "2006");
+    EXPECT_EQ(ReadIniString(ini_, "network", "tlsrport"), "0");
     EXPECT_EQ(ReadIniString(ini_, "options", "remoteadm"), "1");
     EXPECT_EQ(ReadIniString(ini_, "options", "autostart"), "0");
 }

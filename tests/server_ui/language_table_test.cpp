@@ -23,7 +23,7 @@ TEST(LanguageTable, HasTheKeysOfEverySection) {
     const std::map<std::string, int> expected = {
         {"MainForm", 52},     {"AboutForm", 3},     {"AddMobProv", 7},  {"AddOpForm", 17},
         {"ChannelInfoForm", 13}, {"CmdHistoryForm", 4}, {"MobProvSettingsForm", 6}, {"StatForm", 18},
-        {"UserInfoForm", 34}, {"ChatSettingsForm", 47}, {"InputForm", 2}, {"OptionsForm", 59},
+        {"UserInfoForm", 34}, {"ChatSettingsForm", 47}, {"InputForm", 2}, {"OptionsForm", 62},
         {"AddChannelForm", 9}, {"Messages", 20}};
     std::map<std::string, std::set<int>> seen;
     for (const LanguageDefault& entry : LanguageDefaults()) {
@@ -35,8 +35,8 @@ TEST(LanguageTable, HasTheKeysOfEverySection) {
         EXPECT_EQ(*seen[section].begin(), 1) << section;
         EXPECT_EQ(*seen[section].rbegin(), count) << section;
     }
-    EXPECT_EQ(LanguageDefaults().size(), 291u);
-    EXPECT_EQ(LanguageTable().size(), 291u);
+    EXPECT_EQ(LanguageDefaults().size(), 294u);
+    EXPECT_EQ(LanguageTable().size(), 294u);
 }
 
 TEST(LanguageTable, ShippedEnglishFileIsTheTable) {

@@ -101,6 +101,7 @@ void ServerWindowsTest::SetUp() {
     IniDocument ini;
     ini.WriteInt("network", "port", chatPort_);
     ini.WriteInt("network", "rport", telnetPort_);
+    ini.WriteInt("network", "tlsport", 0);
     ini.WriteBool("options", "autostart", false);
     ini.WriteBool("options", "remoteadm", false);
     ini.WriteBool("options", "MaximizeAfterStart", false);

@@ -58,12 +58,14 @@ bool EnsureFileLimit(int clients, std::string& error) {
     return true;
 }
 
-ClientSet::ClientSet(const sockaddr_in& server, ClientEvents& events)
-    : epollFd_(::epoll_create1(EPOLL_CLOEXEC)), server_(server), events_(&events), readBuffer_(kReadChunk) {}
+ClientSet::ClientSet(const sockaddr_in& server, ClientEvents& events, TlsMode tls)
+    : epollFd_(::epoll_create1(EPOLL_CLOEXEC)), server_(server), events_(&events), readBuffer_(kReadChunk), tls_(tls) {}
 
 ClientSet::~ClientSet() {
-    for (SimClient& c : clients_)
+    for (SimClient& c : clients_) {
+        if (c.ssl) TlsLink::Free(c.ssl);
         if (c.fd >= 0) ::close(c.fd);
+    }
     if (epollFd_ >= 0) ::close(epollFd_);
 }
 
@@ -102,6 +104,26 @@ SimClient& ClientSet::Connect(const std::string& nick, const std::string& passwo
 }
 
 void ClientSet::OnConnected(SimClient& c) {
+    if (!tls_.on()) return StartLogin(c);
+    c.phase = ClientPhase::Securing;
+    c.ssl = tls_.Open(c.fd);
+    Secure(c);
+}
+
+void ClientSet::Secure(SimClient& c) {
+    switch (TlsLink::Handshake(c.ssl)) {
+    case TlsLink::Step::Done:
+        tls_.CountResumed(c.ssl);
+        StartLogin(c);
+        WriteOut(c);
+        return;
+    case TlsLink::Step::WantWrite: return WatchWrites(c, true);
+    case TlsLink::Step::WantRead: return WatchWrites(c, false);
+    case TlsLink::Step::Failed: return Fail(c, EPROTO);
+    }
+}
+
+void ClientSet::StartLogin(SimClient& c) {
     c.phase = ClientPhase::LoggingIn;
     std::string login;
     login.swap(c.pendingLogin);
@@ -123,6 +145,8 @@ void ClientSet::Send(SimClient& c, std::string_view message) {
 
 void ClientSet::Close(SimClient& c) {
     if (c.phase == ClientPhase::Closed) return;
+    if (c.ssl) TlsLink::Free(c.ssl);
+    c.ssl = nullptr;
     ::close(c.fd);  // also leaves the epoll set
     c.fd = -1;
     c.phase = ClientPhase::Closed;
@@ -149,7 +173,18 @@ void ClientSet::WatchWrites(SimClient& c, bool want) {
 }
 
 void ClientSet::WriteOut(SimClient& c) {
-    while (c.Queued() > 0) {
+    while (c.ssl && c.Queued() > 0) {
+        std::size_t written = 0;
+        const TlsLink::Step step = TlsLink::Write(c.ssl, c.out.data() + c.outStart, c.Queued(), written);
+        if (step == TlsLink::Step::Done) {
+            c.outStart += written;
+            continue;
+        }
+        if (step == TlsLink::Step::Failed) return Fail(c, EPROTO);
+        WatchWrites(c, step == TlsLink::Step::WantWrite);
+        return;
+    }
+    while (!c.ssl && c.Queued() > 0) {
         ssize_t n = ::send(c.fd, c.out.data() + c.outStart, c.Queued(), MSG_NOSIGNAL);
         if (n > 0) {
             c.outStart += static_cast<std::size_t>(n);
@@ -177,31 +212,58 @@ void ClientSet::FlushAll() {
     if (dirty_.empty()) dirty_.swap(dirty);  // keep the capacity
 }
 
-void ClientSet::OnReadable(SimClient& c) {
+// Bytes of one read into the read buffer; false when there are none (the
+// client may have failed meanwhile).
+bool ClientSet::ReadInto(SimClient& c, std::size_t& got) {
+    got = 0;
+    if (c.ssl) {
+        // One record at most per call: gather what is there.
+        for (;;) {
+            std::size_t n = 0;
+            bool peerClosed = false;
+            const TlsLink::Step step =
+                TlsLink::Read(c.ssl, readBuffer_.data() + got, readBuffer_.size() - got, n, peerClosed);
+            got += n;
+            if (step == TlsLink::Step::Done && got < readBuffer_.size()) continue;
+            if (step == TlsLink::Step::Failed && got == 0) Fail(c, peerClosed ? 0 : EPROTO);
+            return got > 0;
+        }
+    }
     ssize_t n = ::recv(c.fd, readBuffer_.data(), readBuffer_.size(), 0);
     if (n == 0) {
         Fail(c, 0);
-        return;
+        return false;
     }
     if (n < 0) {
         if (errno != EAGAIN && errno != EWOULDBLOCK && errno != EINTR) Fail(c, errno);
-        return;
+        return false;
     }
-    const int64_t now = NowNs();
-    bytesReceived_ += static_cast<uint64_t>(n);
-    c.in.Append(readBuffer_.data(), static_cast<std::size_t>(n));
-    std::string_view message;
-    for (;;) {
-        auto status = c.in.Next(message);
-        if (status == protocol::FrameReader::Status::NeedMore) return;
-        if (status == protocol::FrameReader::Status::Unparseable) {
-            Fail(c, EPROTO);
-            return;
+    got = static_cast<std::size_t>(n);
+    return true;
+}
+
+void ClientSet::OnReadable(SimClient& c) {
+    // A full buffer may leave decrypted bytes in the TLS session that the
+    // socket no longer signals: read again until the buffer is not filled.
+    std::size_t n = 0;
+    do {
+        if (!ReadInto(c, n)) return;
+        const int64_t now = NowNs();
+        bytesReceived_ += static_cast<uint64_t>(n);
+        c.in.Append(readBuffer_.data(), n);
+        std::string_view message;
+        for (;;) {
+            auto status = c.in.Next(message);
+            if (status == protocol::FrameReader::Status::NeedMore) break;
+            if (status == protocol::FrameReader::Status::Unparseable) {
+                Fail(c, EPROTO);
+                return;
+            }
+            ++framesReceived_;
+            Dispatch(c, message, now);
+            if (c.phase == ClientPhase::Closed) return;
         }
-        ++framesReceived_;
-        Dispatch(c, message, now);
-        if (c.phase == ClientPhase::Closed) return;
-    }
+    } while (c.ssl && n == readBuffer_.size());
 }
 
 void ClientSet::Dispatch(SimClient& c, std::string_view message, int64_t nowNs) {
@@ -211,6 +273,7 @@ void ClientSet::Dispatch(SimClient& c, std::string_view message, int64_t nowNs) 
         return;
     }
     if (code == kLoggedIn) {
+        if (c.ssl) tls_.Remember(c.ssl);  // its ticket came before the answer
         c.phase = ClientPhase::Ready;
         events_->OnLoggedIn(c, nowNs);
     } else if (code == kNotice) {
@@ -244,7 +307,11 @@ bool ClientSet::RunUntil(const std::function<bool()>& done, int64_t deadlineNs) 
                 }
                 if (!(events[i].events & (EPOLLOUT | EPOLLIN))) continue;
                 OnConnected(c);
-                WriteOut(c);
+                if (c.phase == ClientPhase::LoggingIn) WriteOut(c);
+                continue;
+            }
+            if (c.phase == ClientPhase::Securing) {
+                Secure(c);
                 continue;
             }
             if (events[i].events & EPOLLOUT) WriteOut(c);

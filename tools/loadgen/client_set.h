@@ -2,8 +2,10 @@
 // Simulated chat clients on one epoll loop in one thread: non-blocking
 // connect, the LOGIN handshake, frame reassembly, and writes queued per
 // client and sent once per loop pass (as a real client would batch them).
+// With TLS each client completes its handshake before its LOGIN goes out.
 
 #include "protocol/frame.h"
+#include "tools/loadgen/tls_link.h"
 
 #include <netinet/in.h>
 
@@ -16,7 +18,7 @@
 
 namespace quorix::loadgen {
 
-enum class ClientPhase { Connecting, LoggingIn, Ready, Closed };
+enum class ClientPhase { Connecting, Securing, LoggingIn, Ready, Closed };
 
 struct SimClient {
     uint32_t index = 0;
@@ -30,6 +32,7 @@ struct SimClient {
     bool dirty = false;
     bool wantWrite = false;
     std::string pendingLogin;  // sent as soon as the connection is up
+    ssl_st* ssl = nullptr;     // with TLS
 
     std::size_t Queued() const { return out.size() - outStart; }
 };
@@ -49,7 +52,7 @@ public:
 
 class ClientSet {
 public:
-    ClientSet(const sockaddr_in& server, ClientEvents& events);
+    ClientSet(const sockaddr_in& server, ClientEvents& events, TlsMode tls = TlsMode::Off);
     ~ClientSet();
     ClientSet(const ClientSet&) = delete;
     ClientSet& operator=(const ClientSet&) = delete;
@@ -72,10 +75,15 @@ public:
 
     uint64_t bytesReceived() const { return bytesReceived_; }
     uint64_t framesReceived() const { return framesReceived_; }
+    // TLS handshakes that resumed an earlier session.
+    std::size_t resumedHandshakes() const { return tls_.resumed(); }
 
 private:
     void OnReadable(SimClient& c);
     void OnConnected(SimClient& c);
+    void Secure(SimClient& c);
+    void StartLogin(SimClient& c);
+    bool ReadInto(SimClient& c, std::size_t& got);
     void Dispatch(SimClient& c, std::string_view message, int64_t nowNs);
     void FlushAll();
     void WriteOut(SimClient& c);
@@ -90,6 +98,7 @@ private:
     std::vector<char> readBuffer_;
     uint64_t bytesReceived_ = 0;
     uint64_t framesReceived_ = 0;
+    TlsLink tls_;
 };
 
 // Set by SIGINT/SIGTERM: every loop returns at its next pass.

@@ -144,6 +144,7 @@ public:
     }
 
     bool stalled() const { return stalled_; }
+    uint64_t deliveries() const { return deliveries_; }
     int closed() const { return closed_; }
 
 private:
@@ -183,7 +184,7 @@ private:
 int RunFanoutScenario(const RunContext& run) {
     const Options& o = run.options;
     ClientEvents none;
-    ClientSet set(run.server, none);
+    ClientSet set(run.server, none, run.options.tls);
     if (!LogInForSetup(set, run, o.members, 32)) return 1;
 
     Joiner joiner(set, o.channel, o.members);
@@ -209,6 +210,7 @@ int RunFanoutScenario(const RunContext& run) {
     cpu.Stop();
     meter.Report();
     cpu.Report("fanout");
+    cpu.ReportServerCpuPer("fanout", "server_cpu_per_delivery", meter.deliveries());
     if (!ok) {
         PrintNote(meter.stalled() ? "messages stopped arriving (some were lost)"
                   : meter.closed() ? "the server closed member connections"

@@ -170,7 +170,7 @@ void ReportPhase(const char* phase, const LatencyHistogram& h, const std::string
 int RunFloodScenario(const RunContext& run) {
     const Options& o = run.options;
     ClientEvents none;
-    ClientSet set(run.server, none);
+    ClientSet set(run.server, none, run.options.tls);
     if (!LogInForSetup(set, run, o.clients, 32)) return 1;
     if (!WaitForQuiet(set, 100 * 1000000LL, run.deadlineNs)) return 1;
 

@@ -35,7 +35,7 @@ int RunIdleScenario(const RunContext& run) {
     }
 
     ClientEvents none;
-    ClientSet set(run.server, none);
+    ClientSet set(run.server, none, run.options.tls);
     LoginPlan plan;
     plan.count = o.clients;
     plan.inFlight = o.inFlight;

@@ -150,7 +150,7 @@ private:
 int RunJoinStormScenario(const RunContext& run) {
     const Options& o = run.options;
     ClientEvents none;
-    ClientSet set(run.server, none);
+    ClientSet set(run.server, none, run.options.tls);
     if (!LogInForSetup(set, run, o.members, 32)) return 1;
     if (!WaitForQuiet(set, kQuietNs, run.deadlineNs)) return 1;
 

@@ -47,7 +47,7 @@ private:
 int RunLoginScenario(const RunContext& run) {
     const Options& o = run.options;
     ClientEvents none;
-    ClientSet set(run.server, none);
+    ClientSet set(run.server, none, run.options.tls);
 
     SimClient* probe = nullptr;
     if (o.probe) {
@@ -74,6 +74,10 @@ int RunLoginScenario(const RunContext& run) {
     cpu.Stop();
     ReportLogins("login", logins.result(), o.inFlight);
     cpu.Report("login");
+    if (o.tls != TlsMode::Off) {
+        PrintFigure("login", "tls_resumed", static_cast<double>(set.resumedHandshakes()), "handshakes");
+        cpu.ReportServerCpuPer("login", "server_cpu_per_handshake", static_cast<uint64_t>(logins.result().loggedIn));
+    }
     if (probe && logins.roundTrips.Count() > 0) {
         const LatencyHistogram& h = logins.roundTrips;
         const std::string details = "pings=" + std::to_string(h.Count());

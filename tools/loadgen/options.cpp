@@ -96,6 +96,8 @@ const std::vector<OptionSpec>& Specs() {
         {"--nick-prefix", true, TextInto(&Options::nickPrefix)},
         {"--password", true, TextInto(&Options::password)},
         {"--probe", false, [](Options& o, std::string_view) { o.probe = true; return true; }},
+        {"--tls", false, [](Options& o, std::string_view) { o.tls = TlsMode::Full; return true; }},
+        {"--tls-resume", false, [](Options& o, std::string_view) { o.tls = TlsMode::Resumed; return true; }},
         {"--server-pid", true, IntInto(&Options::serverPid, 1, 1L << 30)},
         {"--hold", true, SecondsInto(&Options::hold)},
         {"--timeout", true, SecondsInto(&Options::timeout)},
@@ -235,6 +237,9 @@ Options:
   --server-pid PID    the server's process on this machine: idle reads its
                       memory; the others report its processor use (server_cpu,
                       per cent of one core) beside the generator's own
+  --tls               every client speaks TLS (full handshakes); --port is then
+                      the server's TLS port (tlsport, 2006 unless changed)
+  --tls-resume        as --tls, but clients after the first resume its session
   --hold S            idle: seconds to stay logged in before reading (default 2)
   --timeout S         hard limit for the whole run in seconds (default 120;
                       soak: the duration + 600)

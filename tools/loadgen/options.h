@@ -1,6 +1,8 @@
 #pragma once
 // Command line of the load generator.
 
+#include "tools/loadgen/tls_link.h"
+
 #include <cstdint>
 #include <string>
 
@@ -26,6 +28,7 @@ struct Options {
     int serverPid = 0;        // idle: memory; the others: processor time
     double hold = 2;          // idle: seconds logged in before the memory is read
     double timeout = 120;     // the whole run; soak: its duration + 600
+    TlsMode tls = TlsMode::Off;  // --tls, --tls-resume: --port is then the server's TLS port
     bool help = false;
 };
 

@@ -83,6 +83,7 @@ public:
 
     int lastNotice() const { return lastNotice_; }
     bool stalled() const { return stalled_; }
+    uint64_t roundTrips() const { return roundTrips_; }
 
 private:
     // Starts the next round trip of the pair whose first client is `c`.
@@ -115,7 +116,7 @@ private:
 int RunPrivateScenario(const RunContext& run) {
     const Options& o = run.options;
     ClientEvents none;
-    ClientSet set(run.server, none);
+    ClientSet set(run.server, none, run.options.tls);
     if (!LogInForSetup(set, run, 2 * o.pairs, 32)) return 1;
     if (!WaitForQuiet(set, 100 * 1000000LL, run.deadlineNs)) return 1;
 
@@ -126,6 +127,7 @@ int RunPrivateScenario(const RunContext& run) {
     cpu.Stop();
     game.Report();
     cpu.Report("private");
+    cpu.ReportServerCpuPer("private", "server_cpu_per_round_trip", game.roundTrips());
     if (!ok) {
         PrintNote(game.lastNotice() ? "refused with notice " + std::to_string(game.lastNotice())
                   : game.stalled()  ? "the server does not deliver PRIVAT (no answer for 5 s)"

@@ -75,4 +75,10 @@ void ProcessMeter::Report(std::string_view scenario) const {
     if (serverRssKiB_ >= 0) PrintFigure(scenario, "server_rss", static_cast<double>(serverRssKiB_), "KiB");
 }
 
+void ProcessMeter::ReportServerCpuPer(std::string_view scenario, std::string_view name, uint64_t count) const {
+    if (serverStart_ < 0 || serverStop_ < 0 || count == 0) return;
+    const double us = static_cast<double>(serverStop_ - serverStart_) / 1000.0 / static_cast<double>(count);
+    PrintFigure(scenario, name, us, "us", "count=" + std::to_string(count));
+}
+
 }  // namespace quorix::loadgen

@@ -19,6 +19,10 @@ public:
     // Prints the figures of `scenario`. Processor use is left out for
     // intervals too short for the kernel's tick-based accounting.
     void Report(std::string_view scenario) const;
+    // The server's processor time over the interval divided by `count`
+    // units of work (deliveries, round trips, handshakes), in microseconds,
+    // as the figure `name`; nothing without the server's id or any work.
+    void ReportServerCpuPer(std::string_view scenario, std::string_view name, uint64_t count) const;
 
 private:
     int serverPid_;

@@ -11,6 +11,7 @@
 #                  logprivates) to see the cost of the chat itself
 #   --soak-check   only a short soak run (30 s, 200 clients); the exit status
 #                  is the load generator's (the test suite runs this)
+#   --tls-only     only the group comparing TLS with plain connections
 set -euo pipefail
 
 here="$(cd "$(dirname "$0")" && pwd)"
@@ -18,13 +19,15 @@ bin="$here/../../build/bin"
 full=0
 quiet_logs=0
 soak_check=0
+tls_only=0
 while [ $# -gt 0 ]; do
   case "$1" in
     --bin) bin="$2"; shift 2 ;;
     --full) full=1; shift ;;
     --quiet-logs) quiet_logs=1; shift ;;
     --soak-check) soak_check=1; shift ;;
-    -h|--help) sed -n '2,15p' "$0" | sed 's/^# \{0,1\}//'; exit 0 ;;
+    --tls-only) tls_only=1; shift ;;
+    -h|--help) sed -n '2,16p' "$0" | sed 's/^# \{0,1\}//'; exit 0 ;;
     *) echo "unknown argument: $1" >&2; exit 2 ;;
   esac
 done
@@ -59,7 +62,7 @@ free_port() {
   local p
   for _ in $(seq 100); do
     p=$(( 20000 + RANDOM % 30000 ))
-    port_in_use "$p" || port_in_use "$((p + 1))" || { echo "$p"; return; }
+    port_in_use "$p" || port_in_use "$((p + 1))" || port_in_use "$((p + 2))" || { echo "$p"; return; }
   done
   echo "no free port found" >&2; exit 1
 }
@@ -75,7 +78,7 @@ start_server() {
   local dir="$work/server-$port"
   mkdir -p "$dir"
   {
-    echo "[network]"; echo "port=$port"; echo "rport=$((port + 1))"
+    echo "[network]"; echo "port=$port"; echo "rport=$((port + 1))"; echo "tlsport=$((port + 2))"
     echo "[options]"; echo "autostart=1"; echo "remoteadm=0"
     if [ "$paced" != paced ]; then echo "floodrate=0"; fi
     if [ "$quiet_logs" = 1 ]; then echo "logserver=0"; echo "logchannels=0"; echo "logprivates=0"; fi
@@ -104,6 +107,34 @@ soak() {
   timeout $((seconds + 900)) "${loadgen_cpu[@]}" "$loadgen_bin" soak --duration "$seconds" "$@" \
     --port "$port" --server-pid "$server_pid"
 }
+
+
+# The same scenarios over TLS, on the server's TLS port.
+loadgen_tls() {
+  echo "# quorix-loadgen $* (TLS port)"
+  timeout 300 "${loadgen_cpu[@]}" "$loadgen_bin" "$@" --port "$((port + 2))" --server-pid "$server_pid" \
+    --timeout 240 || echo "(scenario $1 over TLS failed: exit $?)"
+  sleep 1
+}
+
+# TLS beside plain, same server, same machine: handshakes (full and
+# resumed), fan-out to 500 members, private round trips, idle memory.
+tls_group() {
+  start_server; loadgen_tls idle --clients 1000 --hold 1 --tls
+  start_server; loadgen idle --clients 1000 --hold 1
+  start_server
+  loadgen_tls login --clients 1000 --in-flight 8 --tls
+  loadgen_tls login --clients 1000 --in-flight 8 --tls-resume
+  loadgen_tls fanout --members 500 --in-flight 16 --duration 3 --tls
+  loadgen fanout --members 500 --in-flight 16 --duration 3
+  loadgen_tls private --pairs 50 --duration 3 --tls
+  loadgen private --pairs 50 --duration 3
+}
+
+if [ "$tls_only" = 1 ]; then
+  tls_group
+  exit 0
+fi
 
 if [ "$soak_check" = 1 ]; then
   start_server paced
@@ -146,3 +177,4 @@ else
   loadgen joinstorm --members 1000
   start_server paced; soak 60 --clients 500 || echo "(scenario soak failed: exit $?)"
 fi
+tls_group

@@ -1,5 +1,6 @@
 #include "server/admin/console/config_commands.h"
 
+#include "common/text.h"
 #include "server/admin/system_variables.h"
 #include "server/core/server_engine.h"
 
@@ -29,6 +30,16 @@ std::string StoreConfCommand(AdminContext& cx, std::string_view) {
 
 std::string LoadConfCommand(AdminContext& cx, std::string_view) {
     std::string text = LoadConfig(cx.server.iniFile(), cx.server.settings());
+    cx.server.protocol(text, true);
+    return text;
+}
+
+std::string CertCommand(AdminContext& cx, std::string_view argument) {
+    while (!argument.empty() && argument.front() == ' ') argument.remove_prefix(1);
+    while (!argument.empty() && argument.back() == ' ') argument.remove_suffix(1);
+    if (text::EqualsNoCaseAscii(argument, "RELOAD")) return cx.server.ReloadCertificate();  // logged there
+    std::string text = argument.empty() ? cx.server.CertificateText()
+                                        : "CERT shows the TLS certificate in use; CERT RELOAD reads it again";
     cx.server.protocol(text, true);
     return text;
 }

@@ -47,6 +47,8 @@ constexpr std::array kCommands = {
                    "save the server configuration to server.ini"},
     ConsoleCommand{"LOADCONF", Exact, TelnetUse::AnswerLine, LoadConfCommand, "LOADCONF",
                    "load the server configuration from server.ini"},
+    ConsoleCommand{"CERT", Prefix, TelnetUse::AnswerLine, CertCommand, "CERT [RELOAD]",
+                   "the fingerprint of the TLS certificate; RELOAD reads the certificate and key again"},
     ConsoleCommand{"STAT", Prefix, TelnetUse::AnswerLine, ShowStatistics, "STAT [CMD|USR|FLUSH|CLEAR]",
                    "server statistics; CMD per request kind, USR per linked user, FLUSH saves them, CLEAR "
                    "clears them"},

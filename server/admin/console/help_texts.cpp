@@ -37,6 +37,7 @@ std::string ConsoleHelpText() {
         "  SAY       - send message to selected channel",
         "  JOIN      - join user to selected channel",
         "  PING      - ping selected user",
+        "  CERT      - show the TLS certificate; CERT RELOAD reads it again",
         "  KILLALL   - kill and disconnect all users",
     };
     std::string text = "Quick Help. For detalized help type: HELP <command>";

@@ -288,6 +288,9 @@ constexpr LanguageDefault kDefaults[] = {
     {"OptionsForm", 57, "Select localization files directory"},
     {"OptionsForm", 58, "Select directory for recieved files"},
     {"OptionsForm", 59, "Select directory for data files"},
+    {"OptionsForm", 60, "TLS chat port:"},
+    {"OptionsForm", 61, "TLS port:"},
+    {"OptionsForm", 62, "TLS certificate (SHA-256):"},
 
     {"AddChannelForm", 1, "Auto-created channel"},
     {"AddChannelForm", 2, "Channel &name:"},

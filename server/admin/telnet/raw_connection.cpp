@@ -1,5 +1,7 @@
 #include "server/admin/telnet/raw_connection.h"
 
+#include "server/core/net/address_text.h"
+
 #include <QSocketNotifier>
 
 #include <arpa/inet.h>
@@ -15,22 +17,12 @@ std::string PeerAddressOf(int fd) {
     sockaddr_storage addr{};
     socklen_t len = sizeof addr;
     if (::getpeername(fd, reinterpret_cast<sockaddr*>(&addr), &len) != 0) return std::string();
-    char text[INET6_ADDRSTRLEN] = {};
-    if (addr.ss_family == AF_INET) {
-        auto* a = reinterpret_cast<sockaddr_in*>(&addr);
-        ::inet_ntop(AF_INET, &a->sin_addr, text, sizeof text);
-    } else if (addr.ss_family == AF_INET6) {
-        auto* a = reinterpret_cast<sockaddr_in6*>(&addr);
-        if (IN6_IS_ADDR_V4MAPPED(&a->sin6_addr))
-            ::inet_ntop(AF_INET, &a->sin6_addr.s6_addr[12], text, sizeof text);
-        else
-            ::inet_ntop(AF_INET6, &a->sin6_addr, text, sizeof text);
-    }
-    return text;
+    return net::AddressText(reinterpret_cast<sockaddr*>(&addr));
 }
 
-RawConnection::RawConnection(int fd, DataHandler onData, CloseHandler onClosed, QObject* parent)
-    : QObject(parent), fd_(fd), onData_(std::move(onData)), onClosed_(std::move(onClosed)) {
+RawConnection::RawConnection(int fd, DataHandler onData, CloseHandler onClosed, QObject* parent,
+                             std::unique_ptr<net::IoHook> hook)
+    : QObject(parent), fd_(fd), hook_(std::move(hook)), onData_(std::move(onData)), onClosed_(std::move(onClosed)) {
     ::fcntl(fd_, F_SETFL, ::fcntl(fd_, F_GETFL) | O_NONBLOCK);
     peerAddress_ = PeerAddressOf(fd_);
     readNotifier_ = new QSocketNotifier(fd_, QSocketNotifier::Read, this);
@@ -46,7 +38,23 @@ RawConnection::~RawConnection() {
 
 void RawConnection::Write(std::string_view bytes) {
     if (fd_ < 0) return;
+    if (hook_) {
+        plainPending_.append(bytes);
+        Seal();
+        return;
+    }
     pending_.append(bytes);
+    OnWritable();
+}
+
+void RawConnection::Seal() {
+    if (!hook_ || plainPending_.empty() || !hook_->Ready()) return;
+    std::size_t taken = 0;
+    if (hook_->Seal(plainPending_, taken, pending_) != net::IoHook::Result::Ok) {
+        plainPending_.clear();
+        return;  // the read side reports the broken connection
+    }
+    plainPending_.erase(0, taken);
     OnWritable();
 }
 
@@ -71,8 +79,18 @@ void RawConnection::OnReadable() {
     do {
         n = ::recv(fd_, buffer, sizeof buffer, 0);
     } while (n < 0 && errno == EINTR);
-    if (n > 0) {
+    if (n > 0 && !hook_) {
         onData_(std::string_view(buffer, static_cast<std::size_t>(n)));
+        return;
+    }
+    if (n > 0) {
+        std::string plain;
+        const net::IoHook::Result result =
+            hook_->Receive(std::string_view(buffer, static_cast<std::size_t>(n)), plain, pending_);
+        OnWritable();
+        if (result != net::IoHook::Result::Ok) return Fail(result == net::IoHook::Result::PeerClosed ? 0 : EPROTO);
+        Seal();
+        if (!plain.empty()) onData_(plain);
         return;
     }
     if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) return;
@@ -85,11 +103,16 @@ void RawConnection::Fail(int error) {
     ::close(fd_);
     fd_ = -1;
     pending_.clear();
+    plainPending_.clear();
     onClosed_(error);
 }
 
 void RawConnection::Close() {
     if (fd_ < 0) return;
+    if (hook_) {
+        Seal();
+        hook_->Shutdown(pending_);
+    }
     OnWritable();
     readNotifier_->setEnabled(false);
     writeNotifier_->setEnabled(false);

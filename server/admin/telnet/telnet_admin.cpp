@@ -32,17 +32,21 @@ constexpr char kPrompt[] = "\r\n>";
 // as it is, so the session can tell a reset from an orderly close.
 class TelnetListener : public QTcpServer {
 public:
-    explicit TelnetListener(TelnetAdmin& admin) : admin_(admin) {}
+    TelnetListener(TelnetAdmin& admin, bool tls) : admin_(admin), tls_(tls) {}
 
 protected:
-    void incomingConnection(qintptr fd) override { admin_.OnIncoming(static_cast<int>(fd)); }
+    void incomingConnection(qintptr fd) override { admin_.OnIncoming(static_cast<int>(fd), tls_); }
 
 private:
     TelnetAdmin& admin_;
+    bool tls_;
 };
 
 TelnetAdmin::TelnetAdmin(ServerEngine& server, AdminHost& host, QObject* parent)
-    : QObject(parent), cx_{server, host}, listener_(std::make_unique<TelnetListener>(*this)) {
+    : QObject(parent),
+      cx_{server, host},
+      listener_(std::make_unique<TelnetListener>(*this, false)),
+      tlsListener_(std::make_unique<TelnetListener>(*this, true)) {
     idleTimer_ = new QTimer(this);
     connect(idleTimer_, &QTimer::timeout, this, [this] { TelnetTimerTimer(); });
     loginTimer_ = new QTimer(this);
@@ -69,20 +73,37 @@ TelnetAdmin::~TelnetAdmin() {
     if (connection_) connection_->Close();
 }
 
-bool TelnetAdmin::listening() const { return listener_->isListening(); }
+bool TelnetAdmin::listening() const { return listener_->isListening() || tlsListener_->isListening(); }
 uint16_t TelnetAdmin::listeningPort() const { return listener_->serverPort(); }
+uint16_t TelnetAdmin::tlsPort() const { return tlsListener_->isListening() ? tlsListener_->serverPort() : 0; }
 
 bool TelnetAdmin::Configure() {
     const ServerSettings& s = cx_.server.settings();
     listener_->close();
+    tlsListener_->close();
     if (connection_) CloseSession();
     // A time-out of 0 minutes (or less) never fires.
     long long ms = std::clamp<long long>(static_cast<long long>(s.timeout) * 60000, 0, INT_MAX);
     SetIdleInterval(std::chrono::milliseconds(ms));
     if (!s.remoteadm) return true;
-    if (s.rport <= 0 || s.rport > 65535 || !listener_->listen(QHostAddress::Any, static_cast<quint16>(s.rport))) {
-        Log("Cannot open the telnet administration port " + std::to_string(s.rport) + ": " +
-            listener_->errorString().toStdString());
+    bool ok = OpenListener(*listener_, s.rport, "telnet administration port");
+    // The TLS port is extra: 0 (its default) leaves it closed.
+    if (s.tlsrport != 0) {
+        if (!cx_.server.PrepareTls()) {
+            Log("TLS telnet administration port " + std::to_string(s.tlsrport) + " stays closed");
+            ok = false;
+        } else {
+            ok = OpenListener(*tlsListener_, s.tlsrport, "TLS telnet administration port") && ok;
+        }
+    }
+    return ok;
+}
+
+// Any address, IPv6 and IPv4 alike.
+bool TelnetAdmin::OpenListener(TelnetListener& listener, int port, const char* what) {
+    if (port <= 0 || port > 65535 || !listener.listen(QHostAddress::Any, static_cast<quint16>(port))) {
+        Log("Cannot open the " + std::string(what) + " " + std::to_string(port) + ": " +
+            listener.errorString().toStdString());
         return false;
     }
     return true;
@@ -95,22 +116,31 @@ void TelnetAdmin::SetIdleInterval(std::chrono::milliseconds interval) {
 
 void TelnetAdmin::Log(const std::string& text) { cx_.server.protocol(text, true); }
 
-void TelnetAdmin::OnIncoming(int fd) {
+void TelnetAdmin::OnIncoming(int fd, bool tls) {
     if (connection_) {
-        Refuse(fd);
+        Refuse(fd, tls);
         return;
     }
-    TelnetAdminClientConnect(fd);
+    TelnetAdminClientConnect(fd, tls);
 }
 
-void TelnetAdmin::Refuse(int fd) {
+void TelnetAdmin::Refuse(int fd, bool tls) {
     RawConnection refused(fd, [](std::string_view) {}, [](int) {});
-    refused.Write(kTelnetBusyText);
+    // Over TLS nothing can be said before a handshake; the close says it.
+    if (!tls) refused.Write(kTelnetBusyText);
     refused.Close();
     Log("<Refused remote Telnet session from IP " + refused.peerAddress() + ": another session is open>");
 }
 
-void TelnetAdmin::TelnetAdminClientConnect(int fd) {
+void TelnetAdmin::TelnetAdminClientConnect(int fd, bool tls) {
+    std::unique_ptr<net::IoHook> hook;
+    if (tls) {
+        hook = cx_.server.tls().NewHook(PeerAddressOf(fd), 0);
+        if (!hook) {
+            ::close(fd);
+            return;
+        }
+    }
     wrongPasswords_ = 0;
     connection_ = new RawConnection(
         fd, [this](std::string_view chunk) { TelnetAdminClientRead(chunk); },
@@ -120,7 +150,15 @@ void TelnetAdmin::TelnetAdminClientConnect(int fd) {
             else
                 TelnetAdminClientError(error);
         },
-        this);
+        this, std::move(hook));
+    if (tls) {
+        // A handshake left unfinished gives the session up soon.
+        QTimer::singleShot(net::kHandshakeTime, connection_, [this] {
+            if (!connection_ || connection_->ready()) return;
+            Log("<[" + address_ + "] TLS handshake not finished in time>");
+            CloseSession();
+        });
+    }
     address_ = connection_->peerAddress();
     lineBuffer_.clear();
     lastWasCr_ = false;

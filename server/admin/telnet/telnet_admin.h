@@ -1,7 +1,8 @@
 #pragma once
-// Remote administration over telnet: a listener on `rport` while
-// `remoteadm` is on, serving one password-protected session at a time that
-// runs the console's operations and sends their answers back.
+// Remote administration over telnet: a listener on `rport` (and one on
+// `tlsrport` that speaks the same dialogue inside TLS) while `remoteadm` is
+// on, serving one password-protected session at a time that runs the
+// console's operations and sends their answers back.
 
 #include "server/admin/console/admin_host.h"
 #include "server/admin/telnet/telnet_input_filter.h"
@@ -42,6 +43,8 @@ public:
     bool Configure();
     bool listening() const;
     uint16_t listeningPort() const;
+    // The TLS port; 0 when closed.
+    uint16_t tlsPort() const;
 
     // Session state, one session at a time.
     bool sessionOpen() const { return connection_ != nullptr; }
@@ -66,15 +69,16 @@ public:
 
 private:
     friend class TelnetListener;
-    void OnIncoming(int fd);
-    void TelnetAdminClientConnect(int fd);
+    void OnIncoming(int fd, bool tls);
+    void TelnetAdminClientConnect(int fd, bool tls);
     void TelnetAdminClientRead(std::string_view chunk);
     void TakeByte(char c);
     void RunLine();
     void TelnetAdminClientDisconnect();
     void TelnetAdminClientError(int error);
     void CloseSession();   // closes from this side; the disconnect handling follows
-    void Refuse(int fd);
+    void Refuse(int fd, bool tls);
+    bool OpenListener(TelnetListener& listener, int port, const char* what);
     void RunLine(const std::string& line);
     std::string CheckPassword(const std::string& line);
     void CheckHeldLines();
@@ -83,6 +87,7 @@ private:
 
     AdminContext cx_;
     std::unique_ptr<TelnetListener> listener_;
+    std::unique_ptr<TelnetListener> tlsListener_;
     RawConnection* connection_ = nullptr;
     QTimer* idleTimer_ = nullptr;
     QTimer* loginTimer_ = nullptr;  // closes a session that does not authenticate

@@ -57,6 +57,7 @@ std::string TelnetHelpText() {
         "  SAY        - send message to selected channel",
         "  JOIN       - join user to selected channel",
         "  PING       - ping selected user",
+        "  CERT       - show the TLS certificate; CERT RELOAD reads it again",
         nullptr,  // the rule above EXIT
         "  EXIT       - close Telnet session",
     };

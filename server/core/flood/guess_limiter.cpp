@@ -1,13 +1,15 @@
 #include "server/core/flood/guess_limiter.h"
 
 #include "server/core/abuse_limits.h"
+#include "server/core/net/address_text.h"
 
 #include <algorithm>
 
 namespace quorix::server {
 
 std::string GuessLimiter::Key(std::string_view address, std::string_view name) {
-    std::string key(address);
+    // An IPv6 guesser counts under its /64, which it could otherwise roam.
+    std::string key = net::AddressGroup(address);
     key += '\0';  // cannot occur in an address
     key += name;
     return key;

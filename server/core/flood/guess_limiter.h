@@ -2,7 +2,8 @@
 // Slows down password guessing: after a wrong password for a name from an
 // address, the next check of that pair waits, and the wait doubles with
 // every further wrong password (the way SSH servers answer guessing). A
-// right password forgets the pair; so does a long quiet time.
+// right password forgets the pair; so does a long quiet time. IPv6
+// addresses count by their /64 network.
 
 #include <chrono>
 #include <string>
