@@ -143,6 +143,7 @@ public:
                       std::to_string(completed_) + " messages");
     }
 
+    uint64_t deliveries() const { return deliveries_; }
     bool stalled() const { return stalled_; }
     int closed() const { return closed_; }
 
@@ -208,7 +209,7 @@ int RunFanoutScenario(const RunContext& run) {
     const bool ok = meter.Run(run.deadlineNs);
     cpu.Stop();
     meter.Report();
-    cpu.Report("fanout");
+    cpu.Report("fanout", meter.deliveries(), "delivery");
     if (!ok) {
         PrintNote(meter.stalled() ? "messages stopped arriving (some were lost)"
                   : meter.closed() ? "the server closed member connections"

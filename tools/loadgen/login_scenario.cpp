@@ -73,7 +73,7 @@ int RunLoginScenario(const RunContext& run) {
     logins.Run(run.deadlineNs);
     cpu.Stop();
     ReportLogins("login", logins.result(), o.inFlight);
-    cpu.Report("login");
+    cpu.Report("login", static_cast<uint64_t>(logins.result().loggedIn), "login");
     if (probe && logins.roundTrips.Count() > 0) {
         const LatencyHistogram& h = logins.roundTrips;
         const std::string details = "pings=" + std::to_string(h.Count());

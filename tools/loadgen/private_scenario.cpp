@@ -81,6 +81,7 @@ public:
         PrintFigure("private", "rtt_p99", NsToMs(latency_.Percentile(0.99)), "ms");
     }
 
+    uint64_t roundTrips() const { return roundTrips_; }
     int lastNotice() const { return lastNotice_; }
     bool stalled() const { return stalled_; }
 
@@ -125,7 +126,7 @@ int RunPrivateScenario(const RunContext& run) {
     const bool ok = game.Run(run.deadlineNs);
     cpu.Stop();
     game.Report();
-    cpu.Report("private");
+    cpu.Report("private", game.roundTrips(), "round_trip");
     if (!ok) {
         PrintNote(game.lastNotice() ? "refused with notice " + std::to_string(game.lastNotice())
                   : game.stalled()  ? "the server does not deliver PRIVAT (no answer for 5 s)"

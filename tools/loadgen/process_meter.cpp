@@ -66,11 +66,20 @@ double ProcessMeter::ServerPercent() const {
     return 100.0 * static_cast<double>(serverStop_ - serverStart_) / static_cast<double>(wall);
 }
 
-void ProcessMeter::Report(std::string_view scenario) const {
+double ProcessMeter::ServerMicrosPer(uint64_t units) const {
+    if (serverStart_ < 0 || serverStop_ < 0 || units == 0) return -1;
+    return static_cast<double>(serverStop_ - serverStart_) / 1000.0 / static_cast<double>(units);
+}
+
+void ProcessMeter::Report(std::string_view scenario, uint64_t units, std::string_view unit) const {
     constexpr int64_t kShortestNs = 200 * 1000000LL;  // accounting runs in 10 ms ticks
     if (stopNs_ - startNs_ >= kShortestNs) {
         PrintFigure(scenario, "loadgen_cpu", LoadgenPercent(), "% core");
         if (serverPid_) PrintFigure(scenario, "server_cpu", ServerPercent(), "% core");
+        if (serverPid_ && units > 0)
+            PrintFigure(scenario, "server_us_per_" + std::string(unit), ServerMicrosPer(units), "us",
+                        "server_cpu_ms=" + std::to_string((serverStop_ - serverStart_) / 1000000) + " " +
+                            std::string(unit) + "s=" + std::to_string(units));
     }
     if (serverRssKiB_ >= 0) PrintFigure(scenario, "server_rss", static_cast<double>(serverRssKiB_), "KiB");
 }

@@ -16,9 +16,13 @@ public:
     // Per cent of one core over the interval; -1 when unknown.
     double LoadgenPercent() const;
     double ServerPercent() const;
-    // Prints the figures of `scenario`. Processor use is left out for
+    // Server processor time over the interval per unit of work done in it
+    // (microseconds); -1 when unknown.
+    double ServerMicrosPer(uint64_t units) const;
+    // Prints the figures of `scenario`, with the server's processor time per
+    // `unit` when `units` of them were done. Processor use is left out for
     // intervals too short for the kernel's tick-based accounting.
-    void Report(std::string_view scenario) const;
+    void Report(std::string_view scenario, uint64_t units = 0, std::string_view unit = {}) const;
 
 private:
     int serverPid_;
