@@ -3,10 +3,16 @@
 // Qt event loop through a single notifier on the epoll descriptor, so a pass
 // costs O(ready connections) however many are open. Writes are queued per
 // connection and leave in one system call per connection and pass.
+// Listeners take IPv6 and IPv4 alike. A listener may carry its connections
+// through an I/O hook (see io_hook.h); the events upward are the same.
+
+#include "server/core/net/io_hook.h"
 
 #include <QObject>
 
+#include <chrono>
 #include <cstdint>
+#include <map>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -49,12 +55,18 @@ public:
     explicit SocketEngine(SocketEvents& events, QObject* parent = nullptr);
     ~SocketEngine() override;
 
-    // Opens the listening socket on all IPv4 addresses (port 0: any free
-    // port, see ListeningPort). False with `error` set when it cannot be bound.
-    bool Listen(uint16_t port, std::string& error);
-    bool Listening() const { return listenFd_ >= 0; }
-    uint16_t ListeningPort() const { return listenPort_; }
-    // Closes the listener and every connection (each gets OnClosed).
+    // Opens a listening socket on all IPv6 and IPv4 addresses (IPv4 alone
+    // where the machine has no IPv6; port 0: any free port, see
+    // ListeningPort). Connections it accepts go through hooks made by
+    // `hooks` (which must outlive the engine's connections): OnAccepted
+    // comes once a hook is ready, and a connection closed before that is
+    // never reported. False with `error` set when it cannot be bound.
+    bool Listen(uint16_t port, std::string& error, IoHookFactory* hooks = nullptr);
+    bool Listening() const { return !listeners_.empty(); }
+    // The port of the listener with these hooks (nullptr: the plain one);
+    // 0 when there is none.
+    uint16_t ListeningPort(const IoHookFactory* hooks = nullptr) const;
+    // Closes the listeners and every connection (each gets OnClosed).
     void CloseAll();
 
     // Queues bytes; they leave at the end of the current pass. False when the
@@ -91,13 +103,29 @@ public:
 
 private:
     struct Connection;
+    struct Listener {
+        int fd = -1;
+        uint16_t port = 0;
+        IoHookFactory* hooks = nullptr;
+    };
+    using Clock = std::chrono::steady_clock;
     void OnEpollReady();
-    void AcceptAll();
-    bool RefuseOneWithReserve();
+    void AcceptAll(const Listener& listener);
+    bool RefuseOneWithReserve(int listenFd);
     void PauseAccepting();
+    void WatchListeners();
     void UpdateInterest(Connection& c);
     void ReadFrom(Connection& c);
+    void ReadThroughHook(Connection& c, std::size_t size);
     void WriteOut(Connection& c);
+    void WritePlain(Connection& c);
+    void WriteThroughHook(Connection& c);
+    void FailWrite(Connection& c, int error);
+    void AfterWrite(Connection& c);
+    void MarkDirty(Connection& c);
+    void SayGoodbye(Connection& c);
+    void ArmReadyTimer();
+    void OnReadyTimer();
     void Finish(Connection& c, CloseReason reason, int error);
     void ReapClosed();
     void ScheduleFlush();
@@ -105,11 +133,13 @@ private:
 
     SocketEvents& events_;
     int epollFd_ = -1;
-    int listenFd_ = -1;
-    uint16_t listenPort_ = 0;
+    std::vector<Listener> listeners_;
     QSocketNotifier* notifier_ = nullptr;
     QTimer* flushTimer_ = nullptr;
     QTimer* acceptTimer_ = nullptr;  // resumes accepting after a pause
+    QTimer* readyTimer_ = nullptr;   // closes hooked connections not ready in time
+    // Hooked connections not ready yet, by the time they must be.
+    std::multimap<Clock::time_point, ConnectionId> readyDeadlines_;
     // Kept open so that, out of descriptors, one can be given up to take a
     // waiting connection and close it instead of leaving it (and the loop)
     // hanging.
@@ -124,6 +154,7 @@ private:
     std::size_t openCount_ = 0;
     std::size_t sendLimit_ = kDefaultSendLimit;
     std::string readBuffer_;
+    std::string plainBuffer_;  // what a hook made of one read
     bool inPass_ = false;
 };
 
