@@ -32,7 +32,9 @@ private:
     int64_t serverRssKiB_ = -1;
 };
 
-// User + system time of a process in nanoseconds; -1 when unreadable.
+// Processor time (user + system) of a process and all its threads in
+// nanoseconds, from the scheduler's run times, else from the tick counts of
+// /proc/PID/stat; -1 when unreadable. Threads that ended are not counted.
 int64_t ProcessCpuNs(int pid);
 
 }  // namespace quorix::loadgen
