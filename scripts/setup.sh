@@ -8,7 +8,7 @@ cd "$(dirname "$0")/.."
 
 packages=(build-essential cmake ninja-build pkg-config
           qt6-base-dev libqt6sql6-sqlite qt6-multimedia-dev
-          libsodium-dev libcurl4-openssl-dev libssl-dev openssl libgtest-dev libbenchmark-dev
+          libsodium-dev liburing-dev libcurl4-openssl-dev libssl-dev openssl libgtest-dev libbenchmark-dev
           sqlite3 python3 python3-aiosmtpd socat expect telnet xvfb xauth
           adwaita-icon-theme libx11-dev xdotool openbox
           ccache clang desktop-file-utils appstream)

@@ -105,6 +105,8 @@ std::string ServerEngine::StartService() {
     OpenTlsPort();
     pacer_->SetRate(settings_.floodrate);
     stats.serverStartTime = datetime::Now();
+    const std::string& note = sockets_->BackendNote();
+    protocol(std::string("Socket backend: ") + sockets_->BackendName() + (note.empty() ? "" : " (" + note + ")"));
     protocol("Server STARTED");
     dashboard_.started = datetime::FormatDateTime(stats.serverStartTime);
     dashboard_.upTime = datetime::FormatUptime(0);

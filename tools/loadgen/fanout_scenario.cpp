@@ -143,8 +143,8 @@ public:
                       std::to_string(completed_) + " messages");
     }
 
-    bool stalled() const { return stalled_; }
     uint64_t deliveries() const { return deliveries_; }
+    bool stalled() const { return stalled_; }
     int closed() const { return closed_; }
 
 private:
@@ -203,19 +203,21 @@ int RunFanoutScenario(const RunContext& run) {
     if (!WaitForQuiet(set, kQuietNs, run.deadlineNs)) return 1;
     PrintNote("set-up: " + std::to_string(o.members) + " members joined in " + std::to_string(joinSeconds) + " s");
 
-    FanoutMeter meter(set, o);
-    ProcessMeter cpu(o.serverPid);
-    cpu.Start();
-    const bool ok = meter.Run(run.deadlineNs);
-    cpu.Stop();
-    meter.Report();
-    cpu.Report("fanout");
-    cpu.ReportServerCpuPer("fanout", "server_cpu_per_delivery", meter.deliveries());
-    if (!ok) {
-        PrintNote(meter.stalled() ? "messages stopped arriving (some were lost)"
-                  : meter.closed() ? "the server closed member connections"
-                                   : "time limit reached before the last messages arrived");
-        return 1;
+    for (int pass = 0; pass < o.passes; ++pass) {
+        if (pass > 0 && !WaitForQuiet(set, kQuietNs, run.deadlineNs)) return 1;
+        FanoutMeter meter(set, o);
+        ProcessMeter cpu(o.serverPid);
+        cpu.Start();
+        const bool ok = meter.Run(run.deadlineNs);
+        cpu.Stop();
+        meter.Report();
+        cpu.Report("fanout", meter.deliveries(), "delivery");
+        if (!ok) {
+            PrintNote(meter.stalled() ? "messages stopped arriving (some were lost)"
+                      : meter.closed() ? "the server closed member connections"
+                                       : "time limit reached before the last messages arrived");
+            return 1;
+        }
     }
     return 0;
 }

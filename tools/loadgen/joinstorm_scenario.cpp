@@ -189,7 +189,7 @@ int RunJoinStormScenario(const RunContext& run) {
         PrintFigure("joinstorm", "server_rss_peak", static_cast<double>(std::max(storm.peakRssKiB(), rssBefore)),
                     "KiB", "sampled every 10 ms");
     }
-    cpu.Report("joinstorm");
+    cpu.Report("joinstorm", static_cast<uint64_t>(storm.joined()), "join");
     if (storm.shrunk()) PrintNote(std::to_string(storm.shrunk()) + " members got a shorter list after the full one");
     if (!storm.ListsAgree()) {
         PrintNote("the members' last lists differ or do not name every member once");

@@ -73,11 +73,10 @@ int RunLoginScenario(const RunContext& run) {
     logins.Run(run.deadlineNs);
     cpu.Stop();
     ReportLogins("login", logins.result(), o.inFlight);
-    cpu.Report("login");
-    if (o.tls != TlsMode::Off) {
+    if (o.tls != TlsMode::Off)
         PrintFigure("login", "tls_resumed", static_cast<double>(set.resumedHandshakes()), "handshakes");
-        cpu.ReportServerCpuPer("login", "server_cpu_per_handshake", static_cast<uint64_t>(logins.result().loggedIn));
-    }
+    // Over TLS each login is a handshake too: its cost is in the figure.
+    cpu.Report("login", static_cast<uint64_t>(logins.result().loggedIn), o.tls != TlsMode::Off ? "handshake" : "login");
     if (probe && logins.roundTrips.Count() > 0) {
         const LatencyHistogram& h = logins.roundTrips;
         const std::string details = "pings=" + std::to_string(h.Count());

@@ -91,6 +91,7 @@ const std::vector<OptionSpec>& Specs() {
         {"--pairs", true, IntInto(&Options::pairs, 1, kMaxClients / 2)},
         {"--duration", true, SecondsInto(&Options::duration)},
         {"--messages", true, IntInto(&Options::messages, 1, 1000000000)},
+        {"--passes", true, IntInto(&Options::passes, 1, 100)},
         {"--text-size", true, IntInto(&Options::textSize, 40, 60000)},
         {"--channel", true, TextInto(&Options::channel)},
         {"--nick-prefix", true, TextInto(&Options::nickPrefix)},
@@ -227,6 +228,8 @@ Options:
   --pairs P           private: pairs (default 100)
   --duration S        fanout, private, flood: seconds of sending (default 5)
   --messages N        fanout, private: at most N messages sent (default 1000000)
+  --passes N          fanout, private: measure N times after one set-up, each
+                      pass with its own figures (default 1)
   --text-size B       fanout, private: text bytes (default 100, at least 40)
   --channel NAME      fanout, joinstorm: channel name (default loadgen)
   --nick-prefix P     nicknames P1, P2, ... (default from the process id); give

@@ -20,6 +20,7 @@ struct Options {
     int pairs = 100;          // private
     double duration = 5;      // fanout, private, flood (each phase): seconds of measuring; soak: 1800
     int64_t messages = 1000000;  // fanout, private: upper bound of messages sent
+    int passes = 1;           // fanout, private: measured phases after one set-up
     int textSize = 100;       // fanout, private
     std::string channel = "loadgen";  // fanout, joinstorm
     std::string nickPrefix;   // empty: derived from the process id

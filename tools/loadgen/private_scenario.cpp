@@ -81,9 +81,9 @@ public:
         PrintFigure("private", "rtt_p99", NsToMs(latency_.Percentile(0.99)), "ms");
     }
 
+    uint64_t roundTrips() const { return roundTrips_; }
     int lastNotice() const { return lastNotice_; }
     bool stalled() const { return stalled_; }
-    uint64_t roundTrips() const { return roundTrips_; }
 
 private:
     // Starts the next round trip of the pair whose first client is `c`.
@@ -120,19 +120,20 @@ int RunPrivateScenario(const RunContext& run) {
     if (!LogInForSetup(set, run, 2 * o.pairs, 32)) return 1;
     if (!WaitForQuiet(set, 100 * 1000000LL, run.deadlineNs)) return 1;
 
-    PingPong game(set, o);
-    ProcessMeter cpu(o.serverPid);
-    cpu.Start();
-    const bool ok = game.Run(run.deadlineNs);
-    cpu.Stop();
-    game.Report();
-    cpu.Report("private");
-    cpu.ReportServerCpuPer("private", "server_cpu_per_round_trip", game.roundTrips());
-    if (!ok) {
-        PrintNote(game.lastNotice() ? "refused with notice " + std::to_string(game.lastNotice())
-                  : game.stalled()  ? "the server does not deliver PRIVAT (no answer for 5 s)"
-                                    : "a connection closed or the time limit was reached");
-        return 1;
+    for (int pass = 0; pass < o.passes; ++pass) {
+        PingPong game(set, o);
+        ProcessMeter cpu(o.serverPid);
+        cpu.Start();
+        const bool ok = game.Run(run.deadlineNs);
+        cpu.Stop();
+        game.Report();
+        cpu.Report("private", game.roundTrips(), "round_trip");
+        if (!ok) {
+            PrintNote(game.lastNotice() ? "refused with notice " + std::to_string(game.lastNotice())
+                      : game.stalled()  ? "the server does not deliver PRIVAT (no answer for 5 s)"
+                                        : "a connection closed or the time limit was reached");
+            return 1;
+        }
     }
     return 0;
 }

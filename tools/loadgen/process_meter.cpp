@@ -7,6 +7,7 @@
 #include <sys/resource.h>
 #include <unistd.h>
 
+#include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <string>
@@ -24,7 +25,29 @@ int64_t OwnCpuNs() {
 
 }  // namespace
 
-int64_t ProcessCpuNs(int pid) {
+namespace {
+
+// The same time to the nanosecond, summed over the process's threads: the
+// run time the scheduler keeps (/proc/PID/task/TID/schedstat). Short
+// intervals of a mostly idle server would otherwise round to a few ticks.
+// -1 when unreadable.
+int64_t ThreadsRunNs(int pid) {
+    std::error_code ec;
+    int64_t total = 0;
+    bool any = false;
+    for (const auto& task : std::filesystem::directory_iterator("/proc/" + std::to_string(pid) + "/task", ec)) {
+        std::ifstream file(task.path() / "schedstat");
+        long long runNs = 0;
+        if (file >> runNs) {
+            total += runNs;
+            any = true;
+        }
+    }
+    return !ec && any ? total : -1;
+}
+
+// User + system time from /proc/PID/stat, in ticks of the kernel's clock.
+int64_t StatCpuNs(int pid) {
     std::ifstream file("/proc/" + std::to_string(pid) + "/stat");
     std::string line;
     if (!std::getline(file, line)) return -1;
@@ -38,6 +61,13 @@ int64_t ProcessCpuNs(int pid) {
     if (!(fields >> utime >> stime)) return -1;
     const long ticks = ::sysconf(_SC_CLK_TCK);
     return (utime + stime) * (1000000000LL / ticks);
+}
+
+}  // namespace
+
+int64_t ProcessCpuNs(int pid) {
+    const int64_t precise = ThreadsRunNs(pid);
+    return precise >= 0 ? precise : StatCpuNs(pid);
 }
 
 void ProcessMeter::Start() {
@@ -66,19 +96,22 @@ double ProcessMeter::ServerPercent() const {
     return 100.0 * static_cast<double>(serverStop_ - serverStart_) / static_cast<double>(wall);
 }
 
-void ProcessMeter::Report(std::string_view scenario) const {
+double ProcessMeter::ServerMicrosPer(uint64_t units) const {
+    if (serverStart_ < 0 || serverStop_ < 0 || units == 0) return -1;
+    return static_cast<double>(serverStop_ - serverStart_) / 1000.0 / static_cast<double>(units);
+}
+
+void ProcessMeter::Report(std::string_view scenario, uint64_t units, std::string_view unit) const {
     constexpr int64_t kShortestNs = 200 * 1000000LL;  // accounting runs in 10 ms ticks
     if (stopNs_ - startNs_ >= kShortestNs) {
         PrintFigure(scenario, "loadgen_cpu", LoadgenPercent(), "% core");
         if (serverPid_) PrintFigure(scenario, "server_cpu", ServerPercent(), "% core");
+        if (serverPid_ && units > 0)
+            PrintFigure(scenario, "server_us_per_" + std::string(unit), ServerMicrosPer(units), "us",
+                        "server_cpu_ms=" + std::to_string((serverStop_ - serverStart_) / 1000000) +
+                            " count=" + std::to_string(units));
     }
     if (serverRssKiB_ >= 0) PrintFigure(scenario, "server_rss", static_cast<double>(serverRssKiB_), "KiB");
-}
-
-void ProcessMeter::ReportServerCpuPer(std::string_view scenario, std::string_view name, uint64_t count) const {
-    if (serverStart_ < 0 || serverStop_ < 0 || count == 0) return;
-    const double us = static_cast<double>(serverStop_ - serverStart_) / 1000.0 / static_cast<double>(count);
-    PrintFigure(scenario, name, us, "us", "count=" + std::to_string(count));
 }
 
 }  // namespace quorix::loadgen

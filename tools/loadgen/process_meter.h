@@ -16,13 +16,13 @@ public:
     // Per cent of one core over the interval; -1 when unknown.
     double LoadgenPercent() const;
     double ServerPercent() const;
-    // Prints the figures of `scenario`. Processor use is left out for
+    // Server processor time over the interval per unit of work done in it
+    // (microseconds); -1 when unknown.
+    double ServerMicrosPer(uint64_t units) const;
+    // Prints the figures of `scenario`, with the server's processor time per
+    // `unit` when `units` of them were done. Processor use is left out for
     // intervals too short for the kernel's tick-based accounting.
-    void Report(std::string_view scenario) const;
-    // The server's processor time over the interval divided by `count`
-    // units of work (deliveries, round trips, handshakes), in microseconds,
-    // as the figure `name`; nothing without the server's id or any work.
-    void ReportServerCpuPer(std::string_view scenario, std::string_view name, uint64_t count) const;
+    void Report(std::string_view scenario, uint64_t units = 0, std::string_view unit = {}) const;
 
 private:
     int serverPid_;
@@ -32,7 +32,9 @@ private:
     int64_t serverRssKiB_ = -1;
 };
 
-// User + system time of a process in nanoseconds; -1 when unreadable.
+// Processor time (user + system) of a process and all its threads in
+// nanoseconds, from the scheduler's run times, else from the tick counts of
+// /proc/PID/stat; -1 when unreadable. Threads that ended are not counted.
 int64_t ProcessCpuNs(int pid);
 
 }  // namespace quorix::loadgen

@@ -1,6 +1,8 @@
 #!/usr/bin/env bash
 # Starts a headless chat server in a temporary folder on a free port, runs
-# every load-generator scenario against it and prints the figures. Bounded:
+# every load-generator scenario against it and prints the figures (rates,
+# and the server's processor time per unit of work: server_us_per_delivery,
+# server_us_per_round_trip, server_us_per_login, server_us_per_join). Bounded:
 # each step has a time limit and the server is stopped at the end.
 #
 #   tools/loadgen/run_benchmarks.sh [--bin DIR] [--full] [--quiet-logs] [--soak-check]
@@ -148,10 +150,11 @@ if [ "$full" = 1 ]; then
   loadgen login --clients 1000 --in-flight 8 --probe
   # 4999 fill the table: it holds 5000 users, the server's own included.
   loadgen login --clients 4999 --in-flight 8
-  for members in 100 500 1000; do
+  for members in 100 500 1000 2000; do
     for window in 1 16; do loadgen fanout --members "$members" --in-flight "$window" --duration 5; done
   done
   loadgen private --pairs 100 --duration 5
+  loadgen private --pairs 1 --duration 5  # one message in flight: the cost of a pass
   # A burst of registered logins: the first run registers the nicknames,
   # the second logs them in again (password checks).
   start_server
@@ -169,6 +172,7 @@ else
   loadgen fanout --members 100 --in-flight 1 --duration 2
   loadgen fanout --members 100 --in-flight 16 --duration 2
   loadgen private --pairs 50 --duration 2
+  loadgen private --pairs 1 --duration 2
   start_server  # registered logins: first registration, then logging in again
   loadgen login --clients 100 --in-flight 100 --password bench-secret --nick-prefix reg --probe
   loadgen login --clients 100 --in-flight 100 --password bench-secret --nick-prefix reg --probe

@@ -2,6 +2,7 @@
 
 #include "server/core/abuse_limits.h"
 #include "server/core/net/address_text.h"
+#include "server/core/net/connection.h"
 
 #include <QSocketNotifier>
 #include <QTimer>
@@ -14,69 +15,29 @@
 #include <fcntl.h>
 #include <netinet/in.h>
 #include <netinet/tcp.h>
-#include <sys/epoll.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
 namespace quorix::net {
 
 namespace {
-// Epoll tags of the listeners count down from the top; connection ids
-// (generation in the high half, starting at 1) stay far below.
-constexpr uint64_t kListenerTag = ~uint64_t{0};
-constexpr uint64_t kMostListeners = 16;
-bool IsListenerTag(uint64_t tag) { return tag > kListenerTag - kMostListeners; }
-constexpr std::size_t kReadChunk = 256 * 1024;
-constexpr int kEventsPerWait = 256;
+constexpr std::size_t kMostListeners = 16;
+// Rounds of ready events one pass takes before the loop sees to its timers.
+constexpr int kRoundsPerPass = 4;
 constexpr std::size_t kCompactOver = 64 * 1024;
-// A queue that once held a burst (say the member lists of a big channel)
-// gives its memory back when drained, so thousands of idle connections stay
-// small; everyday traffic fits below this and keeps its buffer.
-constexpr std::size_t kKeepQueueCapacity = 16 * 1024;
 // Bytes of the layer above a hook seals at a time: a few full records, so
 // the sealed form waiting for the socket stays small.
 constexpr std::size_t kSealChunk = 64 * 1024;
-
-ConnectionId MakeId(uint32_t slot, uint32_t generation) {
-    return (uint64_t{generation} << 32) | slot;
-}
 }  // namespace
 
-struct SocketEngine::Connection {
-    int fd = -1;
-    uint32_t slot = 0;
-    uint32_t generation = 0;
-    bool open = false;
-    bool dirty = false;
-    bool closing = false;
-    bool wantWrite = false;
-    bool readPaused = false;
-    CloseReason closeReason = CloseReason::LocalClose;
-    int closeError = 0;  // errno of the failed send behind an Error close
-    std::string out;
-    std::size_t outStart = 0;
-    uint64_t queuedTotal = 0;  // bytes ever queued, and ever written
-    uint64_t sentTotal = 0;
-    // A hooked connection: `out` holds the layer above's bytes, `wire` what
-    // the hook made of them (and its own bytes) on the way to the socket.
-    std::unique_ptr<IoHook> hook;
-    bool announced = false;  // OnAccepted was called
-    std::string wire;
-    std::size_t wireStart = 0;
-    uint64_t sealedTotal = 0;  // bytes of `out` handed to the hook
-    std::string address;   // kept for the OnAccepted of a hooked connection
-    int port = 0;
-
-    ConnectionId Id() const { return MakeId(slot, generation); }
-    std::size_t Queued() const { return out.size() - outStart; }
-    std::size_t WireQueued() const { return wire.size() - wireStart; }
-};
-
 SocketEngine::SocketEngine(SocketEvents& events, QObject* parent)
-    : QObject(parent), events_(events), readBuffer_(kReadChunk, '\0') {
-    epollFd_ = epoll_create1(EPOLL_CLOEXEC);
-    notifier_ = new QSocketNotifier(epollFd_, QSocketNotifier::Read, this);
-    connect(notifier_, &QSocketNotifier::activated, this, [this] { OnEpollReady(); });
+    : SocketEngine(events, BackendChoice::Default, parent) {}
+
+SocketEngine::SocketEngine(SocketEvents& events, BackendChoice backend, QObject* parent)
+    : QObject(parent), events_(events) {
+    backend_ = MakeSocketBackend(*this, backend, backendNote_);
+    notifier_ = new QSocketNotifier(backend_->Descriptor(), QSocketNotifier::Read, this);
+    connect(notifier_, &QSocketNotifier::activated, this, [this] { OnReady(); });
     flushTimer_ = new QTimer(this);
     flushTimer_->setSingleShot(true);
     flushTimer_->setInterval(0);
@@ -84,7 +45,7 @@ SocketEngine::SocketEngine(SocketEvents& events, QObject* parent)
     acceptTimer_ = new QTimer(this);
     acceptTimer_->setSingleShot(true);
     connect(acceptTimer_, &QTimer::timeout, this, [this] {
-        WatchListeners();
+        WatchListeners(true);
         for (const Listener& l : listeners_) AcceptAll(l);
         Flush();
     });
@@ -101,8 +62,10 @@ SocketEngine::~SocketEngine() {
     if (reserveFd_ >= 0) ::close(reserveFd_);
     delete notifier_;
     notifier_ = nullptr;
-    if (epollFd_ >= 0) ::close(epollFd_);
+    backend_.reset();  // before the connections whose bytes it may still hold
 }
+
+const char* SocketEngine::BackendName() const { return backend_->Name(); }
 
 namespace {
 
@@ -171,10 +134,8 @@ bool SocketEngine::Listen(uint16_t port, std::string& error, IoHookFactory* hook
     }
     // Port 0 lets the system choose; report the port really bound.
     listeners_.push_back(Listener{fd, BoundPort(fd), hooks});
-    epoll_event ev{};
-    ev.events = EPOLLIN;
-    ev.data.u64 = kListenerTag - (listeners_.size() - 1);
-    epoll_ctl(epollFd_, EPOLL_CTL_ADD, fd, &ev);
+    if (!acceptTimer_->isActive())
+        backend_->WatchListener(fd, static_cast<uint32_t>(listeners_.size() - 1), true);
     return true;
 }
 
@@ -184,20 +145,14 @@ uint16_t SocketEngine::ListeningPort(const IoHookFactory* hooks) const {
     return 0;
 }
 
-void SocketEngine::WatchListeners() {
-    for (std::size_t i = 0; i < listeners_.size(); ++i) {
-        epoll_event ev{};
-        ev.events = EPOLLIN;
-        ev.data.u64 = kListenerTag - i;
-        epoll_ctl(epollFd_, EPOLL_CTL_ADD, listeners_[i].fd, &ev);
-    }
+void SocketEngine::WatchListeners(bool watch) {
+    for (std::size_t i = 0; i < listeners_.size(); ++i)
+        backend_->WatchListener(listeners_[i].fd, static_cast<uint32_t>(i), watch);
 }
 
 void SocketEngine::CloseAll() {
-    for (const Listener& l : listeners_) {
-        epoll_ctl(epollFd_, EPOLL_CTL_DEL, l.fd, nullptr);
-        ::close(l.fd);
-    }
+    if (!acceptTimer_->isActive()) WatchListeners(false);
+    for (const Listener& l : listeners_) ::close(l.fd);
     listeners_.clear();
     acceptTimer_->stop();
     acceptFailing_ = false;
@@ -212,7 +167,7 @@ void SocketEngine::CloseAll() {
     readyTimer_->stop();
 }
 
-SocketEngine::Connection* SocketEngine::Find(ConnectionId id) const {
+Connection* SocketEngine::Find(ConnectionId id) const {
     uint32_t slot = static_cast<uint32_t>(id);
     if (slot >= slots_.size()) return nullptr;
     Connection* c = slots_[slot].get();
@@ -227,14 +182,15 @@ bool SocketEngine::IsOpen(ConnectionId id) const {
 
 std::size_t SocketEngine::QueuedBytes(ConnectionId id) const {
     Connection* c = Find(id);
-    return c ? c->Queued() + c->WireQueued() : 0;
+    return c ? c->Pending() : 0;
 }
 
 void SocketEngine::PauseReading(ConnectionId id, bool paused) {
     Connection* c = Find(id);
     if (!c || c->readPaused == paused) return;
     c->readPaused = paused;
-    UpdateInterest(*c);
+    backend_->ReadingChanged(*c);
+    if (!paused) ScheduleFlush();  // a renewed read leaves with the pass's writes
 }
 
 void SocketEngine::MarkDirty(Connection& c) {
@@ -242,13 +198,6 @@ void SocketEngine::MarkDirty(Connection& c) {
     c.dirty = true;
     dirty_.push_back(c.slot);
     ScheduleFlush();
-}
-
-void SocketEngine::UpdateInterest(Connection& c) {
-    epoll_event ev{};
-    ev.events = (c.readPaused ? 0u : EPOLLIN) | (c.wantWrite ? EPOLLOUT : 0u);
-    ev.data.u64 = c.Id();
-    epoll_ctl(epollFd_, EPOLL_CTL_MOD, c.fd, &ev);
 }
 
 uint64_t SocketEngine::QueueEnd(ConnectionId id) const {
@@ -266,7 +215,7 @@ bool SocketEngine::Send(ConnectionId id, std::string_view bytes) { return Send(i
 bool SocketEngine::Send(ConnectionId id, std::string_view header, std::string_view body) {
     Connection* c = Find(id);
     if (!c || c->closing) return false;
-    if (c->Queued() + c->WireQueued() + header.size() + body.size() > sendLimit_) {
+    if (c->Pending() + header.size() + body.size() > sendLimit_) {
         c->closeReason = CloseReason::SendOverflow;
         c->closing = true;
         closing_.push_back(c->slot);
@@ -293,29 +242,51 @@ void SocketEngine::ScheduleFlush() {
     if (!inPass_ && !flushTimer_->isActive()) flushTimer_->start();
 }
 
-void SocketEngine::OnEpollReady() {
+void SocketEngine::OnReady() {
     inPass_ = true;
-    epoll_event events[kEventsPerWait];
-    for (int round = 0; round < 4; ++round) {
-        int n = epoll_wait(epollFd_, events, kEventsPerWait, 0);
-        if (n <= 0) break;
-        for (int i = 0; i < n; ++i) {
-            const uint64_t tag = events[i].data.u64;
-            if (IsListenerTag(tag)) {
-                const std::size_t index = kListenerTag - tag;
-                if (index < listeners_.size()) AcceptAll(listeners_[index]);
-                continue;
-            }
-            Connection* c = Find(events[i].data.u64);
-            if (!c) continue;
-            if (events[i].events & EPOLLOUT) WriteOut(*c);
-            if (c->open && (events[i].events & (EPOLLIN | EPOLLHUP | EPOLLERR))) ReadFrom(*c);
-        }
-        if (n < kEventsPerWait) break;
-    }
+    for (int round = 0; round < kRoundsPerPass; ++round)
+        if (!backend_->Poll()) break;
     inPass_ = false;
     Flush();
 }
+
+// Takes what the backend has ready from inside a pass end.
+bool SocketEngine::PollNested() {
+    const bool wasInPass = inPass_;
+    inPass_ = true;
+    const bool delivered = backend_->Poll();
+    inPass_ = wasInPass;
+    return delivered;
+}
+
+Connection* SocketEngine::Slot(uint32_t slot) { return slot < slots_.size() ? slots_[slot].get() : nullptr; }
+
+void SocketEngine::ListenerReady(uint32_t index) {
+    if (index < listeners_.size()) AcceptAll(listeners_[index]);
+}
+
+void SocketEngine::Received(Connection& c, const char* data, std::size_t size) {
+    if (c.closing) return;  // on its way out: drained and ignored
+    if (c.hook) ReadThroughHook(c, data, size);
+    else events_.OnData(c.Id(), data, size);
+}
+
+void SocketEngine::ReadEnded(Connection& c, int error) {
+    Finish(c, error == 0 ? CloseReason::PeerClosed : CloseReason::Error, error);
+}
+
+void SocketEngine::Wrote(Connection& c, std::size_t size) {
+    if (!c.hook) {
+        c.sentTotal += size;
+        return;
+    }
+    // A byte counts as sent once its sealed form is out; then the next chunk.
+    if (c.RawQueued() > 0) return;
+    c.sentTotal = c.sealedTotal;
+    Seal(c);
+}
+
+void SocketEngine::Released(Connection& c) { freeSlots_.push_back(c.slot); }
 
 void SocketEngine::AcceptAll(const Listener& listener) {
     const int listenFd = listener.fd;
@@ -379,11 +350,7 @@ void SocketEngine::AcceptAll(const Listener& listener) {
         c.announced = c.hook == nullptr;
         c.port = port;
         ++openCount_;
-
-        epoll_event ev{};
-        ev.events = EPOLLIN;
-        ev.data.u64 = c.Id();
-        epoll_ctl(epollFd_, EPOLL_CTL_ADD, fd, &ev);
+        backend_->Opened(c);
 
         if (c.announced) {
             events_.OnAccepted(c.Id(), address, port);
@@ -433,33 +400,13 @@ bool SocketEngine::RefuseOneWithReserve(int listenFd) {
 
 void SocketEngine::PauseAccepting() {
     if (listeners_.empty() || acceptTimer_->isActive()) return;
-    for (const Listener& l : listeners_) epoll_ctl(epollFd_, EPOLL_CTL_DEL, l.fd, nullptr);
+    WatchListeners(false);
     acceptTimer_->start(static_cast<int>(server::limits::kAcceptPause.count()));
 }
 
-void SocketEngine::ReadFrom(Connection& c) {
-    if (c.closing) {
-        // Drain and ignore: the connection is on its way out.
-        ::recv(c.fd, readBuffer_.data(), readBuffer_.size(), 0);
-        return;
-    }
-    ssize_t n = ::recv(c.fd, readBuffer_.data(), readBuffer_.size(), 0);
-    if (n > 0) {
-        if (c.hook) ReadThroughHook(c, static_cast<std::size_t>(n));
-        else events_.OnData(c.Id(), readBuffer_.data(), static_cast<std::size_t>(n));
-        return;
-    }
-    if (n == 0) {
-        Finish(c, CloseReason::PeerClosed, 0);
-    } else if (errno != EAGAIN && errno != EWOULDBLOCK && errno != EINTR) {
-        Finish(c, CloseReason::Error, errno);
-    }
-}
-
-void SocketEngine::ReadThroughHook(Connection& c, std::size_t size) {
+void SocketEngine::ReadThroughHook(Connection& c, const char* data, std::size_t size) {
     plainBuffer_.clear();
-    const IoHook::Result result =
-        c.hook->Receive(std::string_view(readBuffer_.data(), size), plainBuffer_, c.wire);
+    const IoHook::Result result = c.hook->Receive(std::string_view(data, size), plainBuffer_, c.wire);
     const ConnectionId id = c.Id();
     if (!c.announced && c.hook->Ready()) {
         c.announced = true;
@@ -474,21 +421,46 @@ void SocketEngine::ReadThroughHook(Connection& c, std::size_t size) {
     }
     if (result != IoHook::Result::Ok) {
         // Whatever the hook answered (an alert) goes out before the close.
-        if (c.WireQueued() > 0)
-            ::send(c.fd, c.wire.data() + c.wireStart, c.WireQueued(), MSG_NOSIGNAL | MSG_DONTWAIT);
+        if (c.RawQueued() > 0) {
+            SettleWrites(c);
+            if (Find(id) != &c) return;
+            backend_->Write(c);
+        }
         Finish(c, result == IoHook::Result::PeerClosed ? CloseReason::PeerClosed : CloseReason::Error, 0);
         return;
     }
-    if (c.WireQueued() > 0 || (c.Queued() > 0 && c.hook->Ready())) MarkDirty(c);
+    if (c.RawQueued() > 0 || (c.OutQueued() > 0 && c.hook->Ready())) MarkDirty(c);
 }
 
+// Hands the connection's bytes to the backend; a hooked connection's are
+// sealed first.
 void SocketEngine::WriteOut(Connection& c) {
-    if (c.hook) WriteThroughHook(c);
-    else WritePlain(c);
-    AfterWrite(c);
+    if (c.hook && !Seal(c)) return;
+    backend_->Write(c);
 }
 
-void SocketEngine::FailWrite(Connection& c, int error) {
+// The layer above's bytes are sealed a chunk at a time, and the next chunk
+// only once the sealed form of the last one has left: what waits for the
+// socket stays small, and a byte counts as sent once its sealed form is out.
+// False when the hook failed (the connection is closing).
+bool SocketEngine::Seal(Connection& c) {
+    if (c.RawQueued() > 0 || c.OutQueued() == 0 || !c.hook->Ready()) return true;
+    std::size_t taken = 0;
+    const std::string_view chunk(c.out.data() + c.outStart, std::min(c.OutQueued(), kSealChunk));
+    if (c.hook->Seal(chunk, taken, c.wire) != IoHook::Result::Ok) {
+        SendFailed(c, 0);
+        return false;
+    }
+    c.sealedTotal += taken;
+    Consume(c.out, c.outStart, taken);
+    if (c.outStart > kCompactOver && c.outStart > c.out.size() / 2) {
+        c.out.erase(0, c.outStart);
+        c.outStart = 0;
+    }
+    return true;
+}
+
+void SocketEngine::SendFailed(Connection& c, int error) {
     c.closeError = error;
     c.out.clear();
     c.outStart = 0;
@@ -499,95 +471,61 @@ void SocketEngine::FailWrite(Connection& c, int error) {
         closing_.push_back(c.slot);
     }
     c.closeReason = CloseReason::Error;
+    ScheduleFlush();
 }
 
-void SocketEngine::WritePlain(Connection& c) {
-    while (c.Queued() > 0) {
-        ssize_t n = ::send(c.fd, c.out.data() + c.outStart, c.Queued(), MSG_NOSIGNAL);
-        if (n > 0) {
-            c.outStart += static_cast<std::size_t>(n);
-            c.sentTotal += static_cast<uint64_t>(n);
-            continue;
-        }
-        if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) return;
-        if (n < 0 && errno == EINTR) continue;
-        return FailWrite(c, n < 0 ? errno : 0);
-    }
-}
-
-// The layer above's bytes are sealed a chunk at a time, and the next chunk
-// only once the sealed form of the last one has left: what waits for the
-// socket stays small, and a byte counts as sent once its sealed form is out.
-void SocketEngine::WriteThroughHook(Connection& c) {
-    for (;;) {
-        if (c.WireQueued() == 0) {
-            c.wire.clear();
-            c.wireStart = 0;
-            c.sentTotal = c.sealedTotal;
-            if (c.Queued() == 0 || !c.hook->Ready()) return;
-            std::size_t taken = 0;
-            const std::string_view chunk(c.out.data() + c.outStart, std::min(c.Queued(), kSealChunk));
-            if (c.hook->Seal(chunk, taken, c.wire) != IoHook::Result::Ok) return FailWrite(c, 0);
-            c.outStart += taken;
-            c.sealedTotal += taken;
-            if (c.WireQueued() == 0) return;
-        }
-        ssize_t n = ::send(c.fd, c.wire.data() + c.wireStart, c.WireQueued(), MSG_NOSIGNAL);
-        if (n > 0) {
-            c.wireStart += static_cast<std::size_t>(n);
-            continue;
-        }
-        if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) return;
-        if (n < 0 && errno == EINTR) continue;
-        return FailWrite(c, n < 0 ? errno : 0);
-    }
-}
-
-void SocketEngine::AfterWrite(Connection& c) {
-    if (!c.open || (c.closing && c.closeReason == CloseReason::Error)) return;
-    if (c.Queued() == 0) {
-        if (c.out.capacity() > kKeepQueueCapacity) std::string().swap(c.out);
-        else c.out.clear();
-        c.outStart = 0;
-    } else if (c.outStart > kCompactOver && c.outStart > c.out.size() / 2) {
-        c.out.erase(0, c.outStart);
-        c.outStart = 0;
-    }
-    if (c.hook && c.WireQueued() == 0 && c.wire.capacity() > kKeepQueueCapacity) std::string().swap(c.wire);
-    const bool want = c.WireQueued() > 0 || (c.Queued() > 0 && (!c.hook || c.hook->Ready()));
-    if (want != c.wantWrite) {
-        c.wantWrite = want;
-        UpdateInterest(c);
+// Before a close: a backend that writes after handing over may still hold
+// a write of this connection; whatever of it the socket takes at once
+// leaves, so a last notice queued behind it can follow.
+void SocketEngine::SettleWrites(Connection& c) {
+    const ConnectionId id = c.Id();
+    for (int round = 0; round < kRoundsPerPass && c.sendBusy; ++round) {
+        if (!backend_->Submit()) break;
+        PollNested();
+        if (!c.open || c.Id() != id) return;
     }
 }
 
 // A hooked connection closed from this side: its farewell goes out with
 // whatever is still queued, as far as the socket takes it now.
 void SocketEngine::SayGoodbye(Connection& c) {
-    WriteOut(c);
-    if (!c.open || c.closeReason == CloseReason::Error) return;
+    const ConnectionId id = c.Id();
+    SettleWrites(c);
+    if (!c.open || c.Id() != id || c.closeReason == CloseReason::Error) return;
+    if (!Seal(c)) return;
     c.hook->Shutdown(c.wire);
-    WriteThroughHook(c);
+    backend_->Write(c);
 }
 
 void SocketEngine::Flush() {
     // Closing a connection may make the handler send to others (and close
     // more), and the pass-end work may queue what waited for earlier bytes
     // to leave, so go round until nothing is left.
-    for (;;) {
-        events_.OnPassEnd();
-        if (dirty_.empty() && closing_.empty()) break;
-        // The spare list is borrowed, not shared, so a nested call stays safe.
-        std::vector<uint32_t> dirty = std::move(flushing_);
-        dirty.swap(dirty_);
-        for (uint32_t slot : dirty) {
-            Connection& c = *slots_[slot];
-            c.dirty = false;
-            if (c.open) WriteOut(c);
+    // A backend that completes writes after handing them over may have
+    // completions (and new reads) waiting at once: taking them here saves
+    // the loop a round.
+    for (int round = 0;; ++round) {
+        for (;;) {
+            events_.OnPassEnd();
+            if (dirty_.empty() && closing_.empty()) break;
+            // The spare list is borrowed, not shared, so a nested call stays safe.
+            std::vector<uint32_t> dirty = std::move(flushing_);
+            dirty.swap(dirty_);
+            for (uint32_t slot : dirty) {
+                Connection& c = *slots_[slot];
+                c.dirty = false;
+                if (c.open) WriteOut(c);
+            }
+            dirty.clear();
+            flushing_ = std::move(dirty);
+            ReapClosed();
         }
-        dirty.clear();
-        flushing_ = std::move(dirty);
-        ReapClosed();
+        if (!backend_->Submit()) break;
+        if (round == kRoundsPerPass) {
+            ScheduleFlush();  // the rest in a pass of its own, after the loop's other work
+            break;
+        }
+        if (!PollNested()) break;
     }
 }
 
@@ -599,8 +537,14 @@ void SocketEngine::ReapClosed() {
         if (!c.open || !c.closing) continue;  // gone already, or the slot was reused
         if (c.closeReason == CloseReason::LocalClose) {
             // Best effort: a notice before the close.
-            if (c.hook && c.announced) SayGoodbye(c);
-            else WriteOut(c);
+            const ConnectionId id = c.Id();
+            if (c.hook && c.announced) {
+                SayGoodbye(c);
+            } else {
+                SettleWrites(c);
+                if (c.open && c.Id() == id) WriteOut(c);
+            }
+            if (!c.open || c.Id() != id) continue;
         }
         Finish(c, c.closeReason, c.closeReason == CloseReason::Error ? c.closeError : 0);
     }
@@ -612,8 +556,7 @@ void SocketEngine::Finish(Connection& c, CloseReason reason, int error) {
     if (!c.open) return;
     ConnectionId id = c.Id();
     const bool announced = c.announced;
-    epoll_ctl(epollFd_, EPOLL_CTL_DEL, c.fd, nullptr);
-    ::close(c.fd);
+    const bool slotFree = backend_->Release(c);
     c.fd = -1;
     c.open = false;
     c.closing = false;
@@ -629,7 +572,7 @@ void SocketEngine::Finish(Connection& c, CloseReason reason, int error) {
     c.hook.reset();
     c.announced = false;
     ++c.generation;
-    freeSlots_.push_back(c.slot);
+    if (slotFree) freeSlots_.push_back(c.slot);
     --openCount_;
     if (announced) events_.OnClosed(id, reason, error);
 }

@@ -1,12 +1,14 @@
 #pragma once
-// The server's socket engine: non-blocking TCP on one epoll set, driven by the
-// Qt event loop through a single notifier on the epoll descriptor, so a pass
-// costs O(ready connections) however many are open. Writes are queued per
-// connection and leave in one system call per connection and pass.
+// The server's socket engine: non-blocking TCP driven by the Qt event loop
+// through a single notifier on its backend's descriptor (io_uring, or epoll
+// where the system refuses it), so a pass costs O(ready connections) however
+// many are open. Writes are queued per connection and handed to the system
+// once per connection and pass.
 // Listeners take IPv6 and IPv4 alike. A listener may carry its connections
 // through an I/O hook (see io_hook.h); the events upward are the same.
 
 #include "server/core/net/io_hook.h"
+#include "server/core/net/socket_backend.h"
 
 #include <QObject>
 
@@ -50,10 +52,17 @@ public:
     virtual void OnPassEnd() {}
 };
 
-class SocketEngine : public QObject {
+class SocketEngine : public QObject, private BackendSink {
 public:
     explicit SocketEngine(SocketEvents& events, QObject* parent = nullptr);
+    // With a given backend instead of the one the environment names.
+    SocketEngine(SocketEvents& events, BackendChoice backend, QObject* parent = nullptr);
     ~SocketEngine() override;
+
+    // "io_uring" or "epoll".
+    const char* BackendName() const;
+    // Why the backend is not the one asked for (empty when it is).
+    const std::string& BackendNote() const { return backendNote_; }
 
     // Opens a listening socket on all IPv6 and IPv4 addresses (IPv4 alone
     // where the machine has no IPv6; port 0: any free port, see
@@ -102,26 +111,22 @@ public:
     void Flush();
 
 private:
-    struct Connection;
     struct Listener {
         int fd = -1;
         uint16_t port = 0;
         IoHookFactory* hooks = nullptr;
     };
     using Clock = std::chrono::steady_clock;
-    void OnEpollReady();
+    void OnReady();
+    bool PollNested();
     void AcceptAll(const Listener& listener);
     bool RefuseOneWithReserve(int listenFd);
     void PauseAccepting();
-    void WatchListeners();
-    void UpdateInterest(Connection& c);
-    void ReadFrom(Connection& c);
-    void ReadThroughHook(Connection& c, std::size_t size);
+    void WatchListeners(bool watch);
+    void ReadThroughHook(Connection& c, const char* data, std::size_t size);
     void WriteOut(Connection& c);
-    void WritePlain(Connection& c);
-    void WriteThroughHook(Connection& c);
-    void FailWrite(Connection& c, int error);
-    void AfterWrite(Connection& c);
+    bool Seal(Connection& c);
+    void SettleWrites(Connection& c);
     void MarkDirty(Connection& c);
     void SayGoodbye(Connection& c);
     void ArmReadyTimer();
@@ -131,8 +136,18 @@ private:
     void ScheduleFlush();
     Connection* Find(ConnectionId id) const;
 
+    // BackendSink
+    Connection* Slot(uint32_t slot) override;
+    void ListenerReady(uint32_t index) override;
+    void Received(Connection& c, const char* data, std::size_t size) override;
+    void ReadEnded(Connection& c, int error) override;
+    void Wrote(Connection& c, std::size_t size) override;
+    void SendFailed(Connection& c, int error) override;
+    void Released(Connection& c) override;
+
     SocketEvents& events_;
-    int epollFd_ = -1;
+    std::string backendNote_;
+    std::unique_ptr<SocketBackend> backend_;
     std::vector<Listener> listeners_;
     QSocketNotifier* notifier_ = nullptr;
     QTimer* flushTimer_ = nullptr;
@@ -153,7 +168,6 @@ private:
     std::vector<uint32_t> reaping_;   // kept to avoid an allocation per pass
     std::size_t openCount_ = 0;
     std::size_t sendLimit_ = kDefaultSendLimit;
-    std::string readBuffer_;
     std::string plainBuffer_;  // what a hook made of one read
     bool inPass_ = false;
 };
