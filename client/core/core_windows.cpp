@@ -32,7 +32,7 @@ ChannelConversation* ClientCore::OpenChannelWindow(const std::string& caption,
     if (!ch) return nullptr;  // registry full: the window is refused
     const bool op = state_.user.operatorChannels.find(caption) != std::string::npos;
     ch->ownNickCaption = (op ? "@" : "") + state_.user.nickname;
-    emit state_.windowOpened(WindowKind::Channel, caption);
+    emit state_.windowOpened(WindowKind::Channel, caption, false);
     emit state_.windowBarChanged();
     return ch;
 }
@@ -52,13 +52,13 @@ void ClientCore::CloseChannelWindow(std::string caption) {
     PlaySound(SoundEvent::Leave);
 }
 
-PrivateConversation* ClientCore::OpenPrivateWindow(const std::string& nick, int avatar) {
+PrivateConversation* ClientCore::OpenPrivateWindow(const std::string& nick, int avatar, bool behind) {
     if (PrivateConversation* existing = state_.FindPrivate(nick)) return existing;
     PrivateConversation* pc = state_.AddPrivate(nick, avatar, 1);
     if (!pc) return nullptr;
     if (auto notes = ReadWholeFile(folders_.temp / PathFromText(NotesFileName(nick)))) pc->notes = *notes;
     SendCommand(protocol::BuildWhois(nick));
-    emit state_.windowOpened(WindowKind::Private, nick);
+    emit state_.windowOpened(WindowKind::Private, nick, behind);
     emit state_.windowBarChanged();
     return pc;
 }

@@ -73,7 +73,7 @@ ApplyResult ApplyOptions(ClientCore& core, const ClientSettings& edited, const s
     shown = RememberShown(u);
 
     // 7: the autostart entry, on every apply.
-    SetRunAtStart(edited.RunAtStartWin, program);
+    SetRunAtStart(edited.RunAtStartWin, program, core.folders().program);
 
     // 8-12: everything else as the dialog holds it; the scheme in force stays.
     static_cast<ClientSettings&>(u) = edited;

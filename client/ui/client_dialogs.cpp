@@ -36,7 +36,8 @@ ClientDialogs::ClientDialogs(ClientCore& core, QWidget* owner)
       scripts(core.folders().scripts, owner),
       about(owner),
       core_(core),
-      quick_(LoadQuickMessages(QuickFile(core))) {}
+      quick_(LoadQuickMessages(QuickFile(core))),
+      boxes_(owner) {}
 
 void ClientDialogs::ShowQuickMessageMenu(const QPoint& at, const std::function<void(const QString&)>& insert) {
     QMenu menu;
@@ -59,8 +60,9 @@ void ClientDialogs::FillQuickMessageMenu(QMenu& menu, const std::function<void(c
 }
 
 TMessageForm* ClientDialogs::ShowMessageLater(const QString& caption, const QString& prompt, int picture) {
-    auto* box = new TMessageForm(core_.texts(), qobject_cast<QWidget*>(parent()));
+    auto* box = new TMessageForm(core_.texts(), boxes_.BoxParent());
     box->setAttribute(Qt::WA_DeleteOnClose);
+    boxes_.Keep(box);
     box->Prepare(caption, prompt, picture);
     box->open();
     return box;
@@ -68,8 +70,9 @@ TMessageForm* ClientDialogs::ShowMessageLater(const QString& caption, const QStr
 
 TQuestionForm* ClientDialogs::AskLater(const QString& caption, const QString& prompt, int picture,
                                        std::function<void(bool yes)> answered) {
-    auto* box = new TQuestionForm(core_.texts(), qobject_cast<QWidget*>(parent()));
+    auto* box = new TQuestionForm(core_.texts(), boxes_.BoxParent());
     box->setAttribute(Qt::WA_DeleteOnClose);
+    boxes_.Keep(box);
     box->Open(caption, prompt, picture);
     connect(box, &QDialog::finished, this,
             [answered = std::move(answered)](int result) { answered(result == QDialog::Accepted); });

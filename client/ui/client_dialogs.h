@@ -8,6 +8,7 @@
 #include <memory>
 
 #include "client/tools/quick_messages.h"
+#include "client/ui/box_keeper.h"
 #include "client/ui/dialogs/about_box.h"
 #include "client/ui/dialogs/change_nick_form.h"
 #include "client/ui/dialogs/choosers.h"
@@ -53,15 +54,19 @@ public:
     bool EditQuickMessages();
 
     // Boxes raised while messages are handled: each is a box of its own,
-    // shown without a loop of its own, so reading goes on while it is open.
+    // shown without a loop of its own, so reading goes on while it is open,
+    // and kept on the topmost modal dialog (see BoxKeeper).
     // `answered` gets Yes or No once (No when the box is closed otherwise).
     TMessageForm* ShowMessageLater(const QString& caption, const QString& prompt, int picture);
     TQuestionForm* AskLater(const QString& caption, const QString& prompt, int picture,
                             std::function<void(bool yes)> answered);
 
+    BoxKeeper& boxes() { return boxes_; }
+
 private:
     ClientCore& core_;
     QuickMessages quick_;
+    BoxKeeper boxes_;  // last: it stops watching before the dialogs above go
 };
 
 }  // namespace quorix::client

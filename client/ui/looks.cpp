@@ -25,6 +25,8 @@ namespace {
 constexpr const char* kSectionProperty = "languageSection";
 constexpr const char* kKeyProperty = "languageKey";
 constexpr const char* kRoleProperty = "languageRole";
+constexpr const char* kTipSectionProperty = "languageTipSection";
+constexpr const char* kTipKeyProperty = "languageTipKey";
 constexpr const char* kColumnsProperty = "languageColumns";
 constexpr const char* kItemsProperty = "languageItems";
 constexpr const char* kElementProperty = "schemeElement";
@@ -49,7 +51,8 @@ QString WithoutMnemonic(const QString& text) {
 void SetText(QObject* object, const QString& text, TextRole role) {
     const bool tip = role == TextRole::ToolTip || role == TextRole::Both;
     const bool caption = role != TextRole::ToolTip;
-    const QString shown = role == TextRole::Heading ? QStringLiteral(" ") + text + QStringLiteral(" ") : text;
+    QString shown = role == TextRole::Heading ? QStringLiteral(" ") + text + QStringLiteral(" ") : text;
+    if (role == TextRole::Literal) shown.replace(QLatin1Char('&'), QStringLiteral("&&"));
     if (auto* action = qobject_cast<QAction*>(object)) {
         if (caption) action->setText(shown);
         if (tip) action->setToolTip(text);
@@ -72,6 +75,9 @@ void SetText(QObject* object, const QString& text, TextRole role) {
 }
 
 void ApplyTags(QObject* object, const LanguageTable& table) {
+    if (const QVariant tipSection = object->property(kTipSectionProperty); tipSection.isValid())
+        SetText(object, TextOf(table, tipSection.toByteArray(), object->property(kTipKeyProperty).toByteArray()),
+                TextRole::ToolTip);
     const QVariant section = object->property(kSectionProperty);
     if (!section.isValid()) return;
     const QByteArray s = section.toByteArray();
@@ -155,6 +161,13 @@ void TagObject(QObject* object, const LanguageTable& table, std::string_view sec
     object->setProperty(kSectionProperty, QByteArray(section.data(), static_cast<int>(section.size())));
     object->setProperty(kKeyProperty, QByteArray(key.data(), static_cast<int>(key.size())));
     object->setProperty(kRoleProperty, static_cast<int>(role));
+    ApplyTags(object, table);
+}
+
+void TagToolTip(QObject* object, const LanguageTable& table, std::string_view section, std::string_view key) {
+    if (!object) return;
+    object->setProperty(kTipSectionProperty, QByteArray(section.data(), static_cast<int>(section.size())));
+    object->setProperty(kTipKeyProperty, QByteArray(key.data(), static_cast<int>(key.size())));
     ApplyTags(object, table);
 }
 

@@ -26,6 +26,7 @@ enum class TextRole {
     Title,     // window title
     Heading,   // a section heading: one space before and after the text
     Both,      // caption and hint the same text
+    Literal,   // a caption whose "&" is text, not an accelerator
 };
 
 // Tags `object` with (section, key) and sets its text from `table` now.
@@ -34,6 +35,9 @@ T* Tag(T* object, const LanguageTable& table, std::string_view section, std::str
        TextRole role = TextRole::Text);
 void TagObject(QObject* object, const LanguageTable& table, std::string_view section, std::string_view key,
                TextRole role);
+// A hint of its own beside the caption's tag (an action whose caption and
+// hint are two texts).
+void TagToolTip(QObject* object, const LanguageTable& table, std::string_view section, std::string_view key);
 // Column titles of a list from consecutive keys.
 void TagColumns(QTreeWidget* list, const LanguageTable& table, std::string_view section,
                 std::initializer_list<int> keys);

@@ -7,6 +7,7 @@
 
 #include <QMainWindow>
 #include <QMdiArea>
+#include <QPointer>
 #include <QSystemTrayIcon>
 #include <QTimer>
 #include <QToolBar>
@@ -116,7 +117,7 @@ private:
     void SaveOrganizerPlacement();
     // Tags the menu, tool-bar and tray texts made from `keyed` (text -> MainForm key).
     void TagMainTexts(const std::map<QString, std::string>& keyed);
-    void OnWindowOpened(WindowKind kind, const std::string& caption);
+    void OnWindowOpened(WindowKind kind, const std::string& caption, bool behind);
     void OnWindowClosed(WindowKind kind, const std::string& caption);
     void OnActivity(const std::string& caption);
     void RebuildWindowBar();
@@ -125,9 +126,11 @@ private:
     void AskExit();
     void UpdateCommands();
     void UpdateStatusBar();
-    QMdiSubWindow* AddChild(WindowKind kind, QWidget* widget, const std::string& caption);
+    QMdiSubWindow* AddChild(WindowKind kind, QWidget* widget, const std::string& caption, bool behind = false);
     void SavePlacement(WindowKind kind, const std::string& caption, QMdiSubWindow* child);
     void ApplySideWidth(WindowKind kind, QWidget* widget, const std::string& caption);
+    // The window area is never smaller than its children need.
+    void KeepChildrenWhole();
 
     ClientCore& core_;
     std::unique_ptr<ClientDialogs> dialogs_;
@@ -156,7 +159,7 @@ private:
     TShedulerForm* organizerForm_ = nullptr;
     QAction* organizerAction_ = nullptr;
     QAction* trayOrganizer_ = nullptr;
-    QWidget* reminderWindow_ = nullptr;
+    QPointer<QWidget> reminderWindow_;
 };
 
 }  // namespace quorix::client

@@ -11,12 +11,20 @@ real key presses and clicks (xdotool):
    offered by a peer while the peer's private and channel lines keep
    arriving; the lines must go on arriving while the question is open, the
    file must arrive intact, and closing the window must leave the channel.
+   Two short lines typed in a row both reach the peer, and the peer's
+   private and channel lines, sent in pairs, are both readable.
+3. A second client on the same display cannot have the hot key: its box
+   "Hot key not registered!" must answer the keyboard although the
+   connection wizard opened over the window it came up on.
+4. The title bar's close (Alt+F4) asks "Do you really want to quit" first;
+   Yes ends the client.
 
 Exit code 77 (skipped) when Xvfb, openbox or xdotool are missing.
 """
 
 import argparse
 import os
+import re
 import shutil
 import signal
 import socket
@@ -241,6 +249,13 @@ def client_window(desk, bin_dir, peer_program, work):
         desk.keys("Return")
         if not expect(wait_until(lambda: seen.has("hello from anna"), 15), "channel line from the client"):
             return
+        # Two short lines at once: the second must not be lost or glued to the first.
+        desk.type("ok")
+        desk.keys("Return")
+        desk.type("go")
+        desk.keys("Return")
+        expect(wait_until(lambda: seen.has("anna", "ok") and seen.has("anna", "go"), 15),
+               "two short lines typed in a row both reach the peer")
         if not expect(wait_until(lambda: seen.has("OFFERED"), 10), "peer offered a file"):
             return
 
@@ -261,6 +276,17 @@ def client_window(desk, bin_dir, peer_program, work):
         after = ticks_logged()
         expect(after > before and desk.find_window("Files exchange request", 1) is not None,
                f"private lines keep arriving while the question is open ({before} -> {after})")
+        # The peer sends each private line and channel line back to back.
+        def logged(text):
+            pattern = re.compile(re.escape(text.encode()) + rb"(?!\d)")
+            for root, _, files in os.walk(logs):
+                for name in files:
+                    with open(os.path.join(root, name), "rb") as f:
+                        if pattern.search(f.read()):
+                            return True
+            return False
+        expect(all(logged(f"tick {n}") and logged(f"chan {n}") for n in (1, 2, 3)),
+               "short private and channel lines sent in pairs are all readable")
 
         desk.activate(question)
         desk.keys("alt+y")
@@ -278,9 +304,16 @@ def client_window(desk, bin_dir, peer_program, work):
                 return False
         expect(wait_until(arrived, 10), "the file arrived intact")
 
-        # Closing the client's window leaves its channel.
+        second_client_box(desk, bin_dir, work)
+
+        # Closing the client's window asks first, then leaves its channel.
         desk.activate(window)
         desk.keys("alt+F4")
+        asked = desk.find_window("Warning!", 10)
+        expect(asked is not None and anna.poll() is None, "the title bar's close asks before it quits")
+        if asked is not None:
+            desk.activate(asked)
+            desk.keys("alt+y")
         expect(wait_until(lambda: seen.has("anna", "leave from channel"), 15), "closing the client left #lobby")
         wait_until(lambda: anna.poll() is not None, 10)
         expect(anna.poll() is not None and anna.returncode == 0, f"client ended cleanly (exit {anna.returncode})")
@@ -289,6 +322,52 @@ def client_window(desk, bin_dir, peer_program, work):
             if p.poll() is None:
                 p.kill()
                 p.wait()
+
+
+def visible_windows(desk):
+    r = subprocess.run(["xdotool", "search", "--onlyvisible", "--name", "."], env=desk.env,
+                       capture_output=True, text=True, timeout=10)
+    names = {}
+    for window in r.stdout.split():
+        n = subprocess.run(["xdotool", "getwindowname", window], env=desk.env, capture_output=True, text=True,
+                           timeout=10)
+        names[window] = n.stdout.strip()
+    return names
+
+
+def second_client_box(desk, bin_dir, work):
+    """A second client: the first holds the hot key, so it says so in a box,
+    and with no nickname yet its connection wizard opens over the window."""
+    before = set(visible_windows(desk))
+    folder = os.path.join(work, "second")
+    os.makedirs(folder, exist_ok=True)
+    second = subprocess.Popen([os.path.join(bin_dir, "quorix"), "--dir", folder], env=desk.env,
+                              stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+    try:
+        wizard = desk.find_window("Connection Wizard", 30)
+        if not expect(wizard is not None, "the second client's connection wizard shows"):
+            return
+
+        def box():
+            for window, name in visible_windows(desk).items():
+                if window not in before and window != wizard and name == "":
+                    return window
+            return None
+        shown = wait_until(box, 10)
+        if not expect(shown is not None, "the second client says its hot key is taken"):
+            return
+        desk.activate(shown)
+        desk.keys("Return")
+        expect(wait_until(lambda: box() is None, 10), "the hot-key box answers although the wizard is open")
+        expect(desk.find_window("Connection Wizard", 2) is not None, "the wizard is still there for the user")
+        desk.activate(wizard)
+        desk.keys("Escape")
+        second.terminate()
+        wait_until(lambda: second.poll() is not None, 15)
+    finally:
+        if second.poll() is None:
+            second.kill()
+            second.wait()
 
 
 def main():

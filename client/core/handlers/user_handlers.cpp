@@ -110,9 +110,12 @@ void OnInPrivat(ClientCore& core, std::string_view payload) {
     if (m.sender.empty()) return;
     PrivateConversation* pc = core.state().FindPrivate(m.sender);
     if (!pc) {
-        pc = core.OpenPrivateWindow(m.sender, m.avatar);
+        // Only "Pop up on private chat" brings a new conversation forward;
+        // otherwise it waits, marked unread, behind the window in use.
+        const bool popUp = core.user().popupOnPrivateChat;
+        pc = core.OpenPrivateWindow(m.sender, m.avatar, !popUp);
         if (!pc) return;
-        core.PressWindowButton(m.sender);
+        if (popUp) core.PressWindowButton(m.sender);
     }
     pc->inputVisible = true;
     pc->avatar = m.avatar;

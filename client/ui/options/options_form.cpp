@@ -109,8 +109,16 @@ TOptionsForm::TOptionsForm(ClientCore& core, ClientDialogs& dialogs, QWidget* pa
     resize(640, 470);
 
     connect(&core.state(), &ClientState::languageChanged, this, [this] {
+        const QRect before = frameGeometry();
         Localize(this, core_.texts());
         BuildTree();
+        // Longer texts widen the dialog: it grows to the left and upwards, so
+        // its buttons stay under the mouse that chose the language.
+        if (!isVisible()) return;
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);  // the new sizes now
+        const QRect after = frameGeometry();
+        if (after.bottomRight() != before.bottomRight())
+            move(pos() - QPoint(after.right() - before.right(), after.bottom() - before.bottom()));
     });
     connect(&core.state(), &ClientState::schemeChanged, this, [this] { Colorize(this, core_.scheme()); });
     connect(this, &QDialog::finished, this, [this] { emit closedDialog(); });
@@ -186,8 +194,32 @@ void TOptionsForm::Prepare() {
     wordsPanel_->hide();
     editWords_->show();
     scheme_->Fill();
+    KeepShownScheme();
     apply_->setEnabled(false);
     CheckMinimalParams();
+}
+
+void TOptionsForm::KeepShownScheme() {
+    shownSchemeFile_ = core_.user().colorscheme;
+    shownScheme_ = core_.scheme();
+}
+
+void TOptionsForm::RestoreShownScheme() {
+    userdata& u = core_.user();
+    if (u.colorscheme == shownSchemeFile_ && core_.scheme() == shownScheme_) return;
+    // A scheme deleted meanwhile cannot come back: the one chosen after the deletion stays.
+    const std::filesystem::path file = SchemePath(core_.folders().colors, shownSchemeFile_);
+    std::error_code ec;
+    if (file.empty() || !std::filesystem::exists(file, ec)) return;
+    u.colorscheme = shownSchemeFile_;
+    core_.scheme() = shownScheme_;
+    core_.ColorizeAll();
+    scheme_->Fill();
+}
+
+void TOptionsForm::reject() {
+    RestoreShownScheme();
+    QDialog::reject();
 }
 
 int TOptionsForm::Run(OptionsPage page) {
@@ -221,6 +253,7 @@ void TOptionsForm::ApplyData() {
     }
     if (!result.settingsSaved)
         dialogs_.message.Show(Qs(core_.texts().Message(51)), QStringLiteral("client.ini could not be written."), 3);
+    KeepShownScheme();
     apply_->setEnabled(false);
 }
 
