@@ -7,6 +7,7 @@
 #include <QCoreApplication>
 #include <QTreeWidgetItemIterator>
 #include <QHBoxLayout>
+#include <QTimer>
 #include <QVBoxLayout>
 
 #include "client/core/client_core.h"
@@ -37,6 +38,7 @@ constexpr PageNode kNodes[] = {
     {OptionsPage::FontsColors, "12", -1}, {OptionsPage::Profiles, "13", -1},
 };
 constexpr int kPageRole = Qt::UserRole + 1;
+constexpr int kCornerSettleMs = 500;  // a language switch's layouts settle well within this
 
 }  // namespace
 
@@ -109,16 +111,16 @@ TOptionsForm::TOptionsForm(ClientCore& core, ClientDialogs& dialogs, QWidget* pa
     resize(640, 470);
 
     connect(&core.state(), &ClientState::languageChanged, this, [this] {
-        const QRect before = frameGeometry();
+        // Longer texts widen the dialog: while their layouts settle it grows
+        // to the left and upwards, so its buttons stay under the mouse that
+        // chose the language.
+        if (isVisible()) {
+            corner_ = geometry().bottomRight();
+            keepCorner_ = true;
+            QTimer::singleShot(kCornerSettleMs, this, [this] { keepCorner_ = false; });
+        }
         Localize(this, core_.texts());
         BuildTree();
-        // Longer texts widen the dialog: it grows to the left and upwards, so
-        // its buttons stay under the mouse that chose the language.
-        if (!isVisible()) return;
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);  // the new sizes now
-        const QRect after = frameGeometry();
-        if (after.bottomRight() != before.bottomRight())
-            move(pos() - QPoint(after.right() - before.right(), after.bottom() - before.bottom()));
     });
     connect(&core.state(), &ClientState::schemeChanged, this, [this] { Colorize(this, core_.scheme()); });
     connect(this, &QDialog::finished, this, [this] { emit closedDialog(); });
@@ -265,6 +267,13 @@ void TOptionsForm::Ok() {
 }
 
 void TOptionsForm::closeEvent(QCloseEvent* event) { QDialog::closeEvent(event); }
+
+void TOptionsForm::resizeEvent(QResizeEvent* event) {
+    QDialog::resizeEvent(event);
+    if (!keepCorner_) return;
+    const QPoint now = geometry().bottomRight();
+    if (now != corner_) move(pos() + (corner_ - now));
+}
 
 void TOptionsForm::SetAvatar(int avatar) {
     edited_.avatar = avatar;

@@ -93,6 +93,7 @@ signals:
 
 protected:
     void closeEvent(QCloseEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
 
 private:
     QWidget* BuildConnectionPage();
@@ -135,6 +136,8 @@ private:
     ClientSettings edited_;
     OptionsShown shown_;
     std::filesystem::path languageFolder_;  // the folder the language list shows
+    QPoint corner_;            // where the bottom right stays while a language switch settles
+    bool keepCorner_ = false;
     std::string shownSchemeFile_;
     tchatcolors shownScheme_;
     bool loading_ = false;
