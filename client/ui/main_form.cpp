@@ -58,6 +58,7 @@ TMainForm::TMainForm(ClientCore& core, QWidget* parent) : QMainWindow(parent), c
     mdi_ = new QMdiArea(this);
     mdi_->setBackground(WindowsColour(core.scheme().item(kMainBackground).background));
     setCentralWidget(mdi_);
+    mdi_->viewport()->installEventFilter(this);  // its resizes fit the children in
     connect(mdi_, &QMdiArea::subWindowActivated, this, [this](QMdiSubWindow* child) {
         if (!child) return;
         childrenMaximized_ = child->isMaximized();
@@ -239,7 +240,22 @@ void TMainForm::KeepChildrenWhole() {
     // of sight. So the area (and with it the frame) stops at what they need.
     QSize need;
     for (QMdiSubWindow* child : mdi_->subWindowList()) need = need.expandedTo(child->minimumSizeHint());
-    mdi_->setMinimumSize(need);
+    const int frame = 2 * mdi_->frameWidth();
+    mdi_->setMinimumSize(need.isValid() ? need + QSize(frame, frame) : QSize());
+}
+
+void TMainForm::FitChildrenInArea() {
+    const QRect area = mdi_->viewport()->rect();
+    for (QMdiSubWindow* child : mdi_->subWindowList()) {
+        if (child->isMaximized() || child->isMinimized() || !child->isVisible()) continue;
+        QRect g = child->geometry();
+        g.setSize(g.size().boundedTo(area.size()).expandedTo(child->minimumSizeHint()));
+        if (g.right() > area.right()) g.moveRight(area.right());
+        if (g.bottom() > area.bottom()) g.moveBottom(area.bottom());
+        if (g.left() < 0) g.moveLeft(0);
+        if (g.top() < 0) g.moveTop(0);
+        if (g != child->geometry()) child->setGeometry(g);
+    }
 }
 
 void TMainForm::ApplySideWidth(WindowKind kind, QWidget* widget, const std::string& caption) {
@@ -370,6 +386,7 @@ void TMainForm::closeEvent(QCloseEvent* event) {
 }
 
 bool TMainForm::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == mdi_->viewport() && event->type() == QEvent::Resize) FitChildrenInArea();
     auto* child = qobject_cast<QMdiSubWindow*>(watched);
     if (child && event->type() == QEvent::WindowStateChange) childrenMaximized_ = child->isMaximized();
     // A child's needs changed (the file panel opened, a language with longer texts).

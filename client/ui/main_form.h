@@ -129,8 +129,10 @@ private:
     QMdiSubWindow* AddChild(WindowKind kind, QWidget* widget, const std::string& caption, bool behind = false);
     void SavePlacement(WindowKind kind, const std::string& caption, QMdiSubWindow* child);
     void ApplySideWidth(WindowKind kind, QWidget* widget, const std::string& caption);
-    // The window area is never smaller than its children need.
+    // The window area is never smaller than its children need, and a child
+    // that is neither maximised nor minimised stays inside it.
     void KeepChildrenWhole();
+    void FitChildrenInArea();
 
     ClientCore& core_;
     std::unique_ptr<ClientDialogs> dialogs_;

@@ -280,6 +280,16 @@ TEST(MinimumSizes, NoControlIsCutAtTheSmallestFrame) {
         d.form().resize(1000, 700);
         Pump(20);
     }
+    // A child neither maximised nor minimised stays inside the area.
+    QMdiSubWindow* server = d.form().FindSubWindow(WindowKind::Server, "127.0.0.1");
+    server->showNormal();
+    server->setGeometry(300, 200, 700, 500);
+    d.form().resize(1, 1);
+    Pump(50);
+    EXPECT_TRUE(d.form().mdi()->viewport()->rect().contains(server->geometry()))
+        << "the server window's figures and input line stay in sight";
+    d.form().resize(1000, 700);
+    Pump(20);
     // The server's figures: channel names and their user counts.
     QTreeWidget* channels = d.form().serverForm()->channelListView();
     d.form().FindSubWindow(WindowKind::Server, "127.0.0.1")->showNormal();
