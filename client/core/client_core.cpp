@@ -118,10 +118,10 @@ void ClientCore::ListSchemes() { schemes_ = client::ListSchemes(folders_.colors)
 
 void ClientCore::ListLanguages() { languages_ = client::ListLanguages(folders_.language); }
 
-void ClientCore::SwitchLanguage(const std::string& fileName) {
+void ClientCore::SwitchLanguage(const std::string& fileName, const std::filesystem::path& folder) {
     state_.user.Language = fileName;
     texts_ = LanguageTable();
-    texts_.Load(FileInFolder(folders_.language, fileName));
+    texts_.Load(FileInFolder(folder.empty() ? folders_.language : folder, fileName));
     emit state_.languageChanged();
 }
 

@@ -69,9 +69,10 @@ public:
     // The folders of the settings in force again (after the options changed
     // them), with the language and scheme lists they hold.
     void ResolveFolders();
-    // `Language` becomes `fileName`, the table is reloaded and every open
-    // window localizes itself (client.ini is written by the next apply).
-    void SwitchLanguage(const std::string& fileName);
+    // `Language` becomes `fileName`, the table is reloaded (from `folder`, by
+    // default the languages folder in force) and every open window localizes
+    // itself (client.ini is written by the next apply).
+    void SwitchLanguage(const std::string& fileName, const std::filesystem::path& folder = {});
     // Every open window takes the colours of scheme() (ColorizeAll).
     void ColorizeAll() { emit state_.schemeChanged(); }
     const ClientFolders& folders() const { return folders_; }
@@ -128,7 +129,9 @@ public:
     ChannelConversation* OpenChannelWindow(const std::string& caption, const std::string& topic,
                                            Opener opener = Opener::User);
     void CloseChannelWindow(std::string caption);  // a copy: the registry entry goes
-    PrivateConversation* OpenPrivateWindow(const std::string& nick, int avatar, Opener opener = Opener::User);
+    // `behind`: the window opens without taking the keyboard from the one in use.
+    PrivateConversation* OpenPrivateWindow(const std::string& nick, int avatar, Opener opener = Opener::User,
+                                           bool behind = false);
     void ClosePrivateWindow(std::string nick);
     void CloseAllConversations();  // private windows, then channel windows
     void SendChannelText(const std::string& caption, std::string_view text);

@@ -13,6 +13,25 @@ std::filesystem::path Resolve(const std::filesystem::path& program, const std::s
 }
 }  // namespace
 
+std::filesystem::path ShippedDataFolderOf(const std::filesystem::path& executable,
+                                          const std::filesystem::path& buildPrograms,
+                                          const std::filesystem::path& sourceTree) {
+    if (std::filesystem::path installed = InstalledDataFolderOf(executable); !installed.empty()) return installed;
+    if (!buildPrograms.empty() && executable.parent_path() == buildPrograms) return sourceTree;
+    return {};
+}
+
+std::filesystem::path ShippedDataFolder() {
+    std::error_code ec;
+    const std::filesystem::path self = std::filesystem::read_symlink("/proc/self/exe", ec);
+    if (ec) return {};
+#if defined(QUORIX_BUILD_PROGRAMS_DIR) && defined(QUORIX_SOURCE_TREE_DIR)
+    return ShippedDataFolderOf(self, QUORIX_BUILD_PROGRAMS_DIR, QUORIX_SOURCE_TREE_DIR);
+#else
+    return ShippedDataFolderOf(self, {}, {});
+#endif
+}
+
 ClientFolders ResolveFolders(const std::filesystem::path& programDir, const Folders& dirs,
                              const std::filesystem::path& installedData) {
     ClientFolders f;

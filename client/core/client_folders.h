@@ -26,10 +26,19 @@ struct ClientFolders {
     std::filesystem::path clientLog() const { return logs / "$client$.log"; }
 };
 
+// Where the files shipped with the client (language/client/) are for the
+// program `executable`: <prefix>/share/quorix of an installed client, the
+// source tree `sourceTree` for a program in the build tree's `buildPrograms`
+// folder, else empty.
+std::filesystem::path ShippedDataFolderOf(const std::filesystem::path& executable,
+                                          const std::filesystem::path& buildPrograms,
+                                          const std::filesystem::path& sourceTree);
+// The same for the running program and the tree it was built from.
+std::filesystem::path ShippedDataFolder();
+
 // Resolves the folders of `dirs` and creates the ones the core writes to.
-// `installedData` is <prefix>/share/quorix of an installed client (empty
-// for one run from the build tree).
+// `installedData` holds the shipped language files (ShippedDataFolder).
 ClientFolders ResolveFolders(const std::filesystem::path& programDir, const Folders& dirs,
-                             const std::filesystem::path& installedData = InstalledDataFolder());
+                             const std::filesystem::path& installedData = ShippedDataFolder());
 
 }  // namespace quorix::client

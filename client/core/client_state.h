@@ -85,7 +85,9 @@ signals:
     void serverLogRowAdded(const quorix::client::LogRow& row);
     void serverLogCleared();
     void channelListChanged();
-    void windowOpened(quorix::client::WindowKind kind, const std::string& caption);
+    // `behind`: opened without taking the place (and the keyboard) of the
+    // window in use.
+    void windowOpened(quorix::client::WindowKind kind, const std::string& caption, bool behind);
     void windowClosed(quorix::client::WindowKind kind, const std::string& caption);
     void lineAdded(quorix::client::WindowKind kind, const std::string& caption,
                    const quorix::client::ChatLine& line);

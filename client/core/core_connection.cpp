@@ -59,7 +59,7 @@ void ClientCore::Connect() {
 void ClientCore::OpenServerWindow() {
     state_.serverWindowOpen = true;
     state_.serverCaption = state_.user.host;
-    emit state_.windowOpened(WindowKind::Server, state_.serverCaption);
+    emit state_.windowOpened(WindowKind::Server, state_.serverCaption, false);
     emit state_.windowBarChanged();
     client_connect();
 }

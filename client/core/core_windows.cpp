@@ -34,7 +34,7 @@ ChannelConversation* ClientCore::OpenChannelWindow(const std::string& caption,
     ch->unasked = opener == Opener::Server;
     const bool op = state_.user.operatorChannels.find(caption) != std::string::npos;
     ch->ownNickCaption = (op ? "@" : "") + state_.user.nickname;
-    emit state_.windowOpened(WindowKind::Channel, caption);
+    emit state_.windowOpened(WindowKind::Channel, caption, false);
     emit state_.windowBarChanged();
     return ch;
 }
@@ -54,7 +54,7 @@ void ClientCore::CloseChannelWindow(std::string caption) {
     PlaySound(SoundEvent::Leave);
 }
 
-PrivateConversation* ClientCore::OpenPrivateWindow(const std::string& nick, int avatar, Opener opener) {
+PrivateConversation* ClientCore::OpenPrivateWindow(const std::string& nick, int avatar, Opener opener, bool behind) {
     if (PrivateConversation* existing = state_.FindPrivate(nick)) return existing;
     if (opener == Opener::Server && state_.UnaskedWindows() >= kMaxUnaskedWindows) return nullptr;
     PrivateConversation* pc = state_.AddPrivate(nick, avatar, 1);
@@ -62,7 +62,7 @@ PrivateConversation* ClientCore::OpenPrivateWindow(const std::string& nick, int 
     pc->unasked = opener == Opener::Server;
     if (auto notes = ReadWholeFile(folders_.temp / PathFromText(NotesFileName(nick)))) pc->notes = *notes;
     SendCommand(protocol::BuildWhois(nick));
-    emit state_.windowOpened(WindowKind::Private, nick);
+    emit state_.windowOpened(WindowKind::Private, nick, behind);
     emit state_.windowBarChanged();
     return pc;
 }

@@ -1,5 +1,6 @@
 #include "client/core/file_exchange.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 
@@ -23,7 +24,17 @@ std::string Clock(std::int64_t seconds) {
     return buffer;
 }
 
+std::string Speed(std::int64_t bytes, int seconds) {
+    if (seconds <= 0) return "0 kb/s";
+    return std::to_string(std::lround(static_cast<double>(bytes) / 1024.0 / seconds)) + " kb/s";
+}
+
 }  // namespace
+
+std::string FileExchange::Finished::ElapsedText() const { return Clock(seconds); }
+
+// An exchange done within its first second is counted as taking one.
+std::string FileExchange::Finished::SpeedText() const { return Speed(bytes, std::max(seconds, 1)); }
 
 std::string LastNameComponent(std::string_view name) {
     const auto cut = name.find_last_of("/\\");
@@ -34,6 +45,7 @@ std::string LastNameComponent(std::string_view name) {
 
 FileExchange::AddResult FileExchange::AddFile(const std::filesystem::path& path) {
     if (!idle()) return AddResult::Busy;
+    finished_ = {};
     for (const ExchangeFile& f : outgoing_)
         if (f.source == path) return AddResult::Duplicate;
     std::error_code ec;
@@ -61,6 +73,7 @@ std::string FileExchange::OfferRequest(std::string_view peer, std::uint8_t avata
 
 std::string FileExchange::Start(std::string_view peer) {
     if (outgoing_.empty()) return {};
+    finished_ = {};
     chunkCounter_ = 0;
     quietSeconds_ = 0;
     mode_ = Mode::Sending;
@@ -90,6 +103,7 @@ FileExchange::ChunkReply FileExchange::OnChunkRequested(std::string_view peer, s
     if (!file) {
         reply.message = protocol::BuildSrEnd(peer);
         reply.finished = true;
+        finished_ = {Mode::Sending, std::move(outgoing_), sent_, elapsedSeconds_, {}};
         Reset();
         outgoing_.clear();
         return reply;
@@ -124,6 +138,8 @@ FileExchange::ChunkReply FileExchange::OnChunkRequested(std::string_view peer, s
 std::string FileExchange::OnFileList(std::string_view peer,
                                      const std::vector<protocol::FileEntry>& files) {
     mode_ = Mode::Receiving;
+    finished_ = {};
+    receivedFolder_.clear();
     elapsedSeconds_ = 0;
     quietSeconds_ = 0;
     chunkCounter_ = 1;
@@ -165,6 +181,7 @@ FileExchange::ReceiveReply FileExchange::OnChunk(std::string_view peer, std::str
                 file->status = "refused";
             } else {
                 const std::filesystem::path target = filesFolder / PathFromText(last);
+                receivedFolder_ = filesFolder;
                 file->stream = std::make_unique<std::fstream>(
                     target, std::ios::out | std::ios::binary | std::ios::trunc);
                 if (!*file->stream) reply.error = "Cannot create file " + TextFromPath(target);
@@ -190,12 +207,15 @@ FileExchange::ReceiveReply FileExchange::OnChunk(std::string_view peer, std::str
 }
 
 void FileExchange::OnAllReceived() {
+    if (mode_ == Mode::Receiving)
+        finished_ = {Mode::Receiving, std::move(incoming_), received_, elapsedSeconds_, receivedFolder_};
     Reset();
     incoming_.clear();
 }
 
 void FileExchange::Break() {
     Reset();
+    finished_ = {};
     // The partly written file stays on disk; closing the stream flushes it.
     for (ExchangeFile& f : incoming_) f.stream.reset();
     for (ExchangeFile& f : outgoing_) f.stream.reset();
@@ -227,10 +247,6 @@ std::string FileExchange::EstimatedText() const {
     return Clock(static_cast<std::int64_t>(static_cast<double>(total_) / rate));
 }
 
-std::string FileExchange::SpeedText() const {
-    if (elapsedSeconds_ == 0) return "0 kb/s";
-    return std::to_string(std::lround(static_cast<double>(doneBytes()) / 1024.0 / elapsedSeconds_)) +
-           " kb/s";
-}
+std::string FileExchange::SpeedText() const { return Speed(doneBytes(), elapsedSeconds_); }
 
 }  // namespace quorix::client

@@ -33,6 +33,18 @@ struct ExchangeFile {
 class FileExchange {
 public:
     enum class Mode : std::uint8_t { Idle = 0, Sending = 1, Receiving = 2 };
+
+    // The exchange that ended last, with every file: the panel keeps showing
+    // it (and the receiver where the files went) until a new one begins.
+    struct Finished {
+        Mode mode = Mode::Idle;  // Sending or Receiving; Idle when there is none
+        std::vector<ExchangeFile> files;
+        std::int64_t bytes = 0;
+        int seconds = 0;
+        std::filesystem::path folder;  // receiver only
+        std::string ElapsedText() const;
+        std::string SpeedText() const;
+    };
     enum class AddResult { Added, Duplicate, Busy, Unreadable };
 
     Mode mode() const { return mode_; }
@@ -75,6 +87,7 @@ public:
     std::string EstimatedText() const;
     std::string SpeedText() const;
 
+    const Finished& finished() const { return finished_; }
     const std::vector<ExchangeFile>& outgoing() const { return outgoing_; }
     const std::vector<ExchangeFile>& incoming() const { return incoming_; }
     int progress() const { return progress_; }
@@ -90,6 +103,8 @@ private:
     int quietSeconds_ = 0;
     int progress_ = 0;
     std::vector<ExchangeFile> outgoing_, incoming_;
+    std::filesystem::path receivedFolder_;
+    Finished finished_;
 };
 
 // The last component of a received file name ("a\\b/c.txt" -> "c.txt");

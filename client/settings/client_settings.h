@@ -47,7 +47,8 @@ struct ClientSettings {
     std::uint32_t color = 0;  // Windows RGB (red in the low byte)
 
     // [options]
-    bool RunAtStartWin = true, ShowSplash = true, DisableChat = false, DisableWhiteBoard = false;
+    // Off by default here: a login should not start a chat program unasked.
+    bool RunAtStartWin = false, ShowSplash = true, DisableChat = false, DisableWhiteBoard = false;
     bool AutoConnect = true, ReConnect = true, SyncDateTimeAtStart = false;
     std::string Language = "english.ini";
     bool ShowServTools = true, ShowChanTools = false, ShowMainToolBar = true;

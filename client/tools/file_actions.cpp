@@ -22,7 +22,12 @@ bool OfferFiles(ClientCore& core, const std::string& peer) {
 bool BreakFiles(ClientCore& core, const std::string& peer) { return core.BreakExchange(peer, true); }
 
 FilePanelFigures PanelFigures(const FileExchange& exchange) {
-    if (exchange.idle()) return {};
+    if (exchange.idle()) {
+        // The exchange that ended stays on show: its time, its speed, all done.
+        const FileExchange::Finished& done = exchange.finished();
+        if (done.mode == FileExchange::Mode::Idle) return {};
+        return {"00:00:00", done.ElapsedText(), done.SpeedText(), 100};
+    }
     return {exchange.EstimatedText(), exchange.ElapsedText(), exchange.SpeedText(), exchange.progress()};
 }
 

@@ -17,7 +17,8 @@ bool OfferFiles(ClientCore& core, const std::string& peer);
 // Break: only while an exchange runs; the peer is told.
 bool BreakFiles(ClientCore& core, const std::string& peer);
 
-// "hh:mm:ss" labels and the progress of the panel.
+// "hh:mm:ss" labels and the progress of the panel; after an exchange ended,
+// its own figures until the next one begins.
 struct FilePanelFigures {
     std::string estimated = "00:00:00", elapsed = "00:00:00", speed = "0 kb/s";
     int progress = 0;

@@ -74,7 +74,7 @@ ApplyResult ApplyOptions(ClientCore& core, const ClientSettings& edited, const s
     }
 
     // 7: the autostart entry, on every apply.
-    SetRunAtStart(wanted.RunAtStartWin, program);
+    SetRunAtStart(wanted.RunAtStartWin, program, core.folders().program);
 
     // 8-12: everything else as stored above.
     static_cast<ClientSettings&>(u) = wanted;

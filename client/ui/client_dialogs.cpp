@@ -39,7 +39,8 @@ ClientDialogs::ClientDialogs(ClientCore& core, QWidget* owner)
       scripts(core.folders().scripts, owner),
       about(owner),
       core_(core),
-      quick_(LoadQuickMessages(QuickFile(core))) {}
+      quick_(LoadQuickMessages(QuickFile(core))),
+      boxes_(owner) {}
 
 void ClientDialogs::ShowQuickMessageMenu(const QPoint& at, const std::function<void(const QString&)>& insert) {
     QMenu menu;
@@ -69,6 +70,7 @@ void ClientDialogs::Track(QDialog* box) {
     ++waitingBoxes_;
     box->setAttribute(Qt::WA_DeleteOnClose);
     connect(box, &QObject::destroyed, this, [this] { --waitingBoxes_; });
+    boxes_.Keep(box);
 }
 
 TMessageForm* ClientDialogs::ShowMessageLater(const QString& caption, const QString& prompt, int picture) {
@@ -76,7 +78,7 @@ TMessageForm* ClientDialogs::ShowMessageLater(const QString& caption, const QStr
         core_.Protocol(Cp(caption.isEmpty() ? prompt : caption + QStringLiteral(": ") + prompt), true, kIconInfo);
         return nullptr;
     }
-    auto* box = new TMessageForm(core_.texts(), qobject_cast<QWidget*>(parent()));
+    auto* box = new TMessageForm(core_.texts(), boxes_.BoxParent());
     Track(box);
     box->Prepare(caption, prompt, picture);
     Dress(box);
@@ -90,7 +92,7 @@ TQuestionForm* ClientDialogs::AskLater(const QString& caption, const QString& pr
         answered(false);
         return nullptr;
     }
-    auto* box = new TQuestionForm(core_.texts(), qobject_cast<QWidget*>(parent()));
+    auto* box = new TQuestionForm(core_.texts(), boxes_.BoxParent());
     Track(box);
     box->Open(caption, prompt, picture);
     Dress(box);

@@ -9,6 +9,7 @@
 #include <memory>
 
 #include "client/tools/quick_messages.h"
+#include "client/ui/box_keeper.h"
 #include "client/ui/dialogs/about_box.h"
 #include "client/ui/dialogs/change_nick_form.h"
 #include "client/ui/dialogs/choosers.h"
@@ -56,7 +57,8 @@ public:
     bool EditQuickMessages();
 
     // Boxes raised while messages are handled: each is a box of its own,
-    // shown without a loop of its own, so reading goes on while it is open.
+    // shown without a loop of its own, so reading goes on while it is open,
+    // and kept on the topmost modal dialog (see BoxKeeper).
     // `answered` gets Yes or No once (No when the box is closed otherwise).
     // At most kMaxWaitingBoxes wait at once: beyond them a message goes to
     // the server window's log and a question is answered No at once (and
@@ -71,6 +73,8 @@ public:
 
     int waitingBoxes() const { return waitingBoxes_; }
 
+    BoxKeeper& boxes() { return boxes_; }
+
 private:
     // A box made on demand: tagged and coloured like the dialogs made once.
     void Dress(QDialog* box);
@@ -80,6 +84,7 @@ private:
     ClientCore& core_;
     int waitingBoxes_ = 0;
     QuickMessages quick_;
+    BoxKeeper boxes_;  // last: it stops watching before the dialogs above go
 };
 
 }  // namespace quorix::client

@@ -6,9 +6,11 @@
 #include <QHeaderView>
 #include <QMessageBox>
 #include <QPointer>
+#include <QUrl>
 #include <QVBoxLayout>
 
 #include "client/core/client_core.h"
+#include "client/tools/desktop_launcher.h"
 #include "client/tools/file_actions.h"
 #include "client/ui/looks.h"
 #include "client/ui/qt_text.h"
@@ -44,6 +46,13 @@ FilePanel::FilePanel(ClientCore& core, std::string peer, QWidget* parent)
     estimated_ = new QLabel(this);
     elapsed_ = new QLabel(this);
     speed_ = new QLabel(this);
+    folder_ = new QLabel(this);
+    folder_->setTextFormat(Qt::RichText);
+    folder_->setTextInteractionFlags(Qt::LinksAccessibleByMouse | Qt::LinksAccessibleByKeyboard);
+    folder_->setWordWrap(true);
+    connect(folder_, &QLabel::linkActivated, this, [this] {
+        if (const FileExchange* exchange = Exchange()) OpenPathOnDesktop(core_, exchange->finished().folder);
+    });
 
     auto* buttons = new QVBoxLayout;
     buttons->setSpacing(2);
@@ -62,7 +71,8 @@ FilePanel::FilePanel(ClientCore& core, std::string peer, QWidget* parent)
     figures->addWidget(TagLabel(this, t, kFileExchangeSection, key(kSpeed)), 2, 0);
     figures->addWidget(speed_, 2, 1);
     figures->addWidget(progress_, 3, 0, 1, 2);
-    figures->setRowStretch(4, 1);
+    figures->addWidget(folder_, 4, 0, 1, 2);
+    figures->setRowStretch(5, 1);
     auto* layout = new QHBoxLayout(this);
     layout->setContentsMargins(2, 2, 2, 2);
     layout->addLayout(buttons);
@@ -104,7 +114,11 @@ void FilePanel::AddFile(const QString& path) {
 void FilePanel::Refresh() {
     const FileExchange* exchange = Exchange();
     if (!exchange) return;
-    const auto& files = exchange->mode() == FileExchange::Mode::Receiving ? exchange->incoming() : exchange->outgoing();
+    const FileExchange::Finished& done = exchange->finished();
+    const bool showDone = exchange->idle() && done.mode != FileExchange::Mode::Idle;
+    const auto& files = showDone                                             ? done.files
+                        : exchange->mode() == FileExchange::Mode::Receiving ? exchange->incoming()
+                                                                             : exchange->outgoing();
     grid_->setRowCount(std::max<int>(1, static_cast<int>(files.size())));
     grid_->clearContents();
     for (int row = 0; row < static_cast<int>(files.size()); ++row) {
@@ -127,6 +141,13 @@ void FilePanel::Refresh() {
     elapsed_->setText(Qs(figures.elapsed));
     speed_->setText(Qs(figures.speed));
     progress_->setValue(figures.progress);
+    const bool received = showDone && done.mode == FileExchange::Mode::Receiving && !done.folder.empty();
+    folder_->setVisible(received);
+    if (received) {
+        const QString path = QString::fromStdString(done.folder.string());
+        folder_->setText(QStringLiteral("Saved in: <a href=\"%1\">%2</a>")
+                             .arg(QUrl::fromLocalFile(path).toString().toHtmlEscaped(), path.toHtmlEscaped()));
+    }
 }
 
 void FilePanel::GridResize() {

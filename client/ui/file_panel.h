@@ -32,6 +32,9 @@ public:
     QPushButton* breakButton() const { return break_; }
     QProgressBar* progress() const { return progress_; }
     QLabel* speedLabel() const { return speed_; }
+    QLabel* elapsedLabel() const { return elapsed_; }
+    // After files arrived: where they are, as a link that opens the folder.
+    QLabel* folderLabel() const { return folder_; }
 
 protected:
     void resizeEvent(QResizeEvent* event) override;
@@ -51,6 +54,7 @@ private:
     QLabel* estimated_;
     QLabel* elapsed_;
     QLabel* speed_;
+    QLabel* folder_;
 };
 
 }  // namespace quorix::client

@@ -74,7 +74,8 @@ void SetTitle(QWidget* widget, const QString& title) {
 void SetText(QObject* object, const QString& text, TextRole role) {
     const bool tip = role == TextRole::ToolTip || role == TextRole::Both;
     const bool caption = role != TextRole::ToolTip;
-    const QString shown = role == TextRole::Heading ? QStringLiteral(" ") + text + QStringLiteral(" ") : text;
+    QString shown = role == TextRole::Heading ? QStringLiteral(" ") + text + QStringLiteral(" ") : text;
+    if (role == TextRole::Literal) shown.replace(QLatin1Char('&'), QStringLiteral("&&"));
     if (auto* action = qobject_cast<QAction*>(object)) {
         if (caption) action->setText(shown);
         if (tip) action->setToolTip(text);
@@ -194,6 +195,7 @@ void TagObject(QObject* object, const LanguageTable& table, std::string_view sec
 }
 
 void TagHint(QObject* object, const LanguageTable& table, std::string_view section, std::string_view key) {
+    if (!object) return;
     object->setProperty(kHintSectionProperty, QByteArray(section.data(), static_cast<int>(section.size())));
     object->setProperty(kHintKeyProperty, QByteArray(key.data(), static_cast<int>(key.size())));
     ApplyTags(object, table);

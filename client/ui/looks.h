@@ -27,6 +27,7 @@ enum class TextRole {
     TitleSpaced,  // window title with one space after the text
     Heading,   // a section heading: one space before and after the text
     Both,      // caption and hint the same text
+    Literal,   // a caption whose "&" is text, not an accelerator
 };
 
 // Tags `object` with (section, key) and sets its text from `table` now.

@@ -12,6 +12,7 @@
 #include <QGuiApplication>
 #include <QStatusBar>
 #include <QStyle>
+#include <QTimer>
 #include <QToolButton>
 
 #include "client/core/client_core.h"
@@ -50,7 +51,7 @@ constexpr const char* kCaptionProperty = "quorixCaption";
 }  // namespace
 
 TMainForm::TMainForm(ClientCore& core, QWidget* parent) : QMainWindow(parent), core_(core) {
-    setWindowTitle(Qs(kMainWindowCaption));
+    Tag(this, core.texts(), "MainForm", "1", TextRole::Title);
     dialogs_ = std::make_unique<ClientDialogs>(core, this);
     options_ = new TOptionsForm(core, *dialogs_, this);
     tools_ = std::make_unique<ToolWindows>(core, *dialogs_, this);
@@ -61,6 +62,7 @@ TMainForm::TMainForm(ClientCore& core, QWidget* parent) : QMainWindow(parent), c
     mdi_ = new QMdiArea(this);
     mdi_->setBackground(WindowsColour(core.scheme().item(kMainBackground).background));
     setCentralWidget(mdi_);
+    mdi_->viewport()->installEventFilter(this);  // its resizes fit the children in
     connect(mdi_, &QMdiArea::subWindowActivated, this, [this](QMdiSubWindow* child) {
         if (!child) return;
         childrenMaximized_ = child->isMaximized();
@@ -166,7 +168,6 @@ TMainForm::TMainForm(ClientCore& core, QWidget* parent) : QMainWindow(parent), c
         dialogs_->fingerResults.Fill(core_.state().fingerTable);
         dialogs_->fingerResults.open();
     });
-    if (core.user().blockclosebutton) setWindowFlag(Qt::WindowCloseButtonHint, false);
     UpdateCommands();
     UpdateStatusBar();
     RegisterHotKey();
@@ -217,7 +218,9 @@ void TMainForm::RestorePlacement() {
     else setGeometry(placement->left, placement->top, placement->width, placement->height);
 }
 
-QMdiSubWindow* TMainForm::AddChild(WindowKind kind, QWidget* widget, const std::string& caption) {
+QMdiSubWindow* TMainForm::AddChild(WindowKind kind, QWidget* widget, const std::string& caption, bool behind) {
+    QMdiSubWindow* previous = mdi_->activeSubWindow();
+    QWidget* focused = QApplication::focusWidget();
     QMdiSubWindow* child = mdi_->addSubWindow(widget);
     child->setWindowTitle(Qs(caption));
     child->setAttribute(Qt::WA_DeleteOnClose, false);
@@ -246,8 +249,39 @@ QMdiSubWindow* TMainForm::AddChild(WindowKind kind, QWidget* widget, const std::
     }
     ApplySideWidth(kind, widget, caption);
     Colorize(widget, core_.scheme());
-    widget->setFocus();
+    KeepChildrenWhole();
+    if (!behind) {
+        widget->setFocus();
+        return child;
+    }
+    // The window in use stays in front, and the keyboard stays where it was.
+    if (previous) mdi_->setActiveSubWindow(previous);
+    if (focused && isAncestorOf(focused)) focused->setFocus();
     return child;
+}
+
+void TMainForm::KeepChildrenWhole() {
+    // A maximised child gets the area's size even when that is below its
+    // minimum, and is cut: its input line and the server's figures go out
+    // of sight. So the area (and with it the frame) stops at what they need.
+    QSize need;
+    for (QMdiSubWindow* child : mdi_->subWindowList()) need = need.expandedTo(child->minimumSizeHint());
+    const int frame = 2 * mdi_->frameWidth();
+    mdi_->setMinimumSize(need.isValid() ? need + QSize(frame, frame) : QSize());
+}
+
+void TMainForm::FitChildrenInArea() {
+    const QRect area = mdi_->viewport()->rect();
+    for (QMdiSubWindow* child : mdi_->subWindowList()) {
+        if (child->isMaximized() || child->isMinimized() || !child->isVisible()) continue;
+        QRect g = child->geometry();
+        g.setSize(g.size().boundedTo(area.size()).expandedTo(child->minimumSizeHint()));
+        if (g.right() > area.right()) g.moveRight(area.right());
+        if (g.bottom() > area.bottom()) g.moveBottom(area.bottom());
+        if (g.left() < 0) g.moveLeft(0);
+        if (g.top() < 0) g.moveTop(0);
+        if (g != child->geometry()) child->setGeometry(g);
+    }
 }
 
 void TMainForm::ApplySideWidth(WindowKind kind, QWidget* widget, const std::string& caption) {
@@ -267,7 +301,7 @@ void TMainForm::SavePlacement(WindowKind kind, const std::string& caption, QMdiS
     SavePlacementOf(core_.folders().placementFile(), caption, KindOf(kind), *child, side, notes);
 }
 
-void TMainForm::OnWindowOpened(WindowKind kind, const std::string& caption) {
+void TMainForm::OnWindowOpened(WindowKind kind, const std::string& caption, bool behind) {
     if (FindSubWindow(kind, caption)) return;
     switch (kind) {
         case WindowKind::Server:
@@ -275,7 +309,7 @@ void TMainForm::OnWindowOpened(WindowKind kind, const std::string& caption) {
             AddChild(kind, serverForm_, caption);
             break;
         case WindowKind::Channel: AddChild(kind, new TChannelForm(core_, *dialogs_, caption), caption); break;
-        case WindowKind::Private: AddChild(kind, new TPrivateForm(core_, *dialogs_, caption), caption); break;
+        case WindowKind::Private: AddChild(kind, new TPrivateForm(core_, *dialogs_, caption), caption, behind); break;
     }
 }
 
@@ -292,6 +326,7 @@ void TMainForm::OnWindowClosed(WindowKind kind, const std::string& caption) {
     }
     mdi_->removeSubWindow(child);
     child->deleteLater();
+    KeepChildrenWhole();
 }
 
 void TMainForm::RebuildWindowBar() {
@@ -352,9 +387,15 @@ void TMainForm::UpdateStatusBar() { listenPanel_->setText(Qs(ListenFlagsText(cor
 
 void TMainForm::closeEvent(QCloseEvent* event) {
     // The title-bar close follows actionclose; the Exit command always ends.
+    // With the close button blocked, a close that would end the client asks
+    // first, as Exit does.
     if (!exiting_ && !closing_) {
         switch (core_.user().actionclose) {
-            case 0: break;
+            case 0:
+                if (!core_.user().blockclosebutton) break;
+                event->ignore();
+                if (!dialogs_->question.isVisible()) QTimer::singleShot(0, this, &TMainForm::AskExit);
+                return;
             case 1: HideToTray(true); event->ignore(); return;
             case 2: HideToTray(false); event->ignore(); return;
             default: event->ignore(); return;
@@ -371,8 +412,11 @@ void TMainForm::closeEvent(QCloseEvent* event) {
 }
 
 bool TMainForm::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == mdi_->viewport() && event->type() == QEvent::Resize) FitChildrenInArea();
     auto* child = qobject_cast<QMdiSubWindow*>(watched);
     if (child && event->type() == QEvent::WindowStateChange) childrenMaximized_ = child->isMaximized();
+    // A child's needs changed (the file panel opened, a language with longer texts).
+    if (child && event->type() == QEvent::LayoutRequest) QTimer::singleShot(0, this, &TMainForm::KeepChildrenWhole);
     if (!child || event->type() != QEvent::Close || closing_) return QMainWindow::eventFilter(watched, event);
     const auto kind = static_cast<WindowKind>(child->property("quorixKind").toInt());
     const std::string caption = child->property(kCaptionProperty).toByteArray().toStdString();

@@ -9,6 +9,7 @@
 
 #include "client/core/server_trust.h"
 #include <QMdiArea>
+#include <QPointer>
 #include <QSystemTrayIcon>
 #include <QTimer>
 #include <QToolBar>
@@ -121,7 +122,7 @@ private:
     void SaveOrganizerPlacement();
     // Tags the menu, tool-bar and tray texts made from `keyed` (text -> MainForm key).
     void TagMainTexts(const std::map<QString, std::string>& keyed);
-    void OnWindowOpened(WindowKind kind, const std::string& caption);
+    void OnWindowOpened(WindowKind kind, const std::string& caption, bool behind);
     void OnWindowClosed(WindowKind kind, const std::string& caption);
     void OnActivity(const std::string& caption);
     void RebuildWindowBar();
@@ -130,9 +131,13 @@ private:
     void AskExit();
     void UpdateCommands();
     void UpdateStatusBar();
-    QMdiSubWindow* AddChild(WindowKind kind, QWidget* widget, const std::string& caption);
+    QMdiSubWindow* AddChild(WindowKind kind, QWidget* widget, const std::string& caption, bool behind = false);
     void SavePlacement(WindowKind kind, const std::string& caption, QMdiSubWindow* child);
     void ApplySideWidth(WindowKind kind, QWidget* widget, const std::string& caption);
+    // The window area is never smaller than its children need, and a child
+    // that is neither maximised nor minimised stays inside it.
+    void KeepChildrenWhole();
+    void FitChildrenInArea();
 
     ClientCore& core_;
     std::unique_ptr<ClientDialogs> dialogs_;
@@ -162,7 +167,7 @@ private:
     TShedulerForm* organizerForm_ = nullptr;
     QAction* organizerAction_ = nullptr;
     QAction* trayOrganizer_ = nullptr;
-    QWidget* reminderWindow_ = nullptr;
+    QPointer<QWidget> reminderWindow_;
 };
 
 }  // namespace quorix::client

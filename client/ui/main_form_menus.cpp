@@ -60,12 +60,12 @@ void TMainForm::BuildMenus() {
     QMenu* quorix = menuBar()->addMenu(text("2", "&Quorix"));
     connectAction_ = quorix->addAction(text("3", "&Connect!"), QKeySequence(Qt::ALT | Qt::Key_C), this,
                                        [this] { core_.Connect(); });
-    connectAction_->setToolTip(text("4", "Connect to Quorix server"));
+    TagHint(connectAction_, t, "MainForm", "4");
     connectAction_->setIcon(style()->standardIcon(QStyle::SP_MediaPlay));
     QAction* options = quorix->addAction(text("5", "Chat &options"), QKeySequence(Qt::ALT | Qt::Key_O), this,
                                          &TMainForm::ShowOptions);
     options->setIcon(style()->standardIcon(QStyle::SP_FileDialogDetailedView));
-    options->setToolTip(text("6", "Quorix system settings"));
+    TagHint(options, t, "MainForm", "6");
     optionsAction_ = options;
     quorix->addSeparator();
     quorix->addAction(text("7", "&Exit"), QKeySequence(Qt::ALT | Qt::Key_X), this, &TMainForm::AskExit);
@@ -79,7 +79,7 @@ void TMainForm::BuildMenus() {
     loginActions_ << findUser;
     QAction* broadcast = tools->addAction(text("12", "Broadcast &message"), QKeySequence(Qt::ALT | Qt::Key_B), this,
                                           [this] { tools_->OpenShortMessage(); });
-    broadcast->setToolTip(text("13", "Send short message to Quorix clients"));
+    TagHint(broadcast, t, "MainForm", "13");
     broadcast->setIcon(style()->standardIcon(QStyle::SP_MessageBoxInformation));
     loginActions_ << broadcast;
     tools->addSeparator();
@@ -107,7 +107,7 @@ void TMainForm::BuildMenus() {
     tools->addSeparator();
     QAction* sms = tools->addAction(text("35", "Send SMS"), QKeySequence(Qt::ALT | Qt::Key_M), this,
                                     [this] { tools_->OpenSms(); });
-    sms->setToolTip(text("36", "Send short message (SMS) to mobile phone"));
+    TagHint(sms, t, "MainForm", "36");
     sms->setIcon(style()->standardIcon(QStyle::SP_DriveNetIcon));
     loginActions_ << sms;
     organizerAction_ = tools->addAction(text("37", "Organizer"), QKeySequence(Qt::CTRL | Qt::Key_F12), this,

@@ -9,6 +9,7 @@
 #include "client/core/client_core.h"
 #include "client/core/log_row.h"
 #include "client/tools/organizer.h"
+#include "client/ui/client_dialogs.h"
 #include "client/ui/main_form.h"
 #include "client/ui/organizer/organizer_texts.h"
 #include "client/ui/organizer/sheduler_form.h"
@@ -82,12 +83,14 @@ void TMainForm::ShowReminder(const QString& text) {
     if (QSystemTrayIcon::isSystemTrayAvailable() && tray_->isVisible()) {
         tray_->showMessage(title, text, QSystemTrayIcon::Warning, kReminderBalloonMs);
     } else {
-        auto* box = static_cast<QMessageBox*>(reminderWindow_);
+        auto* box = static_cast<QMessageBox*>(reminderWindow_.data());
         if (!box) {
             box = new QMessageBox(QMessageBox::Warning, title, QString(), QMessageBox::Ok, this);
             box->setWindowModality(Qt::NonModal);
             reminderWindow_ = box;
         }
+        // On the task wizard (or any modal dialog) that is open now, so its Ok can be clicked.
+        dialogs_->boxes().Keep(box);
         box->setWindowTitle(title);
         box->setText(text);
         box->show();

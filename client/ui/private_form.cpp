@@ -55,8 +55,7 @@ TPrivateForm::TPrivateForm(ClientCore& core, ClientDialogs& dialogs, std::string
     email_->installEventFilter(this);
     who->addWidget(name_);
     who->addWidget(email_);
-    // The "&" of this caption is text, not an accelerator.
-    filesButton_ = new QPushButton(Tx(t, "PrivateForm", "15", "Send & Recieve files").replace("& ", "&& "), header);
+    filesButton_ = Tag(new QPushButton(header), t, "PrivateForm", "15", TextRole::Literal);
     auto* notesButton = Tag(new QPushButton(header), t, "PrivateForm", "16");
     auto* logButton = Tag(new QPushButton(header), t, "PrivateForm", "17");
     headerLayout->addWidget(avatar_);

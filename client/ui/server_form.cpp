@@ -7,6 +7,7 @@
 #include <QHeaderView>
 #include <QInputDialog>
 #include <QKeyEvent>
+#include <QScrollBar>
 #include <QMenu>
 #include <QPointer>
 #include <QSplitter>
@@ -73,6 +74,7 @@ TServerForm::TServerForm(ClientCore& core, ClientDialogs& dialogs, QWidget* pare
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     auto* splitter = new QSplitter(Qt::Horizontal, this);
+    splitter->setChildrenCollapsible(false);
 
     log_ = new QTreeWidget(splitter);
     log_->setRootIsDecorated(false);
@@ -135,6 +137,9 @@ TServerForm::TServerForm(ClientCore& core, ClientDialogs& dialogs, QWidget* pare
     channels_->setColumnWidth(0, 82);
     channels_->setColumnWidth(1, 55);
     WidenColumnsToHeaders(channels_);
+    // The channel names and their user counts stay readable however narrow the window.
+    channels_->setMinimumWidth(channels_->columnWidth(0) + channels_->columnWidth(1) + 2 * channels_->frameWidth() +
+                               channels_->verticalScrollBar()->sizeHint().width());
     connect(channels_, &QTreeWidget::itemDoubleClicked, this, &TServerForm::OnChannelActivated);
     sideLayout->addWidget(channels_);
     splitter->addWidget(log_);

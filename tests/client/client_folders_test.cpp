@@ -41,5 +41,26 @@ TEST(ClientFolders, LanguageFromTheInstalledFilesOnlyWhenNoneOfItsOwn) {
     }
 }
 
+TEST(ClientFolders, ShippedFilesOfAnInstalledOrABuildTreeProgram) {
+    TempDir root;
+    const fs::path prefix = root.path() / "usr", build = root.path() / "build", source = root.path() / "src";
+    fs::create_directories(prefix / "bin");
+    fs::create_directories(prefix / "share" / "quorix");
+    fs::create_directories(build / "bin");
+    const struct {
+        const char* what;
+        fs::path executable;
+        fs::path expected;
+    } cases[] = {
+        {"installed", prefix / "bin" / "quorix", prefix / "share" / "quorix"},
+        {"build tree", build / "bin" / "quorix", source},
+        {"copied elsewhere", root.path() / "elsewhere" / "quorix", {}},
+        {"build tree's test programs", build / "tests" / "test_client", {}},
+    };
+    for (const auto& c : cases) EXPECT_EQ(ShippedDataFolderOf(c.executable, build / "bin", source), c.expected) << c.what;
+    // The source tree holds the files in the installed layout.
+    EXPECT_TRUE(fs::exists(fs::path(QUORIX_SOURCE_DIR) / "language" / "client" / "english.ini"));
+}
+
 }  // namespace
 }  // namespace quorix::client

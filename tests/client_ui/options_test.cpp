@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <QAction>
+#include <QCoreApplication>
 #include <QTreeWidget>
 
 #include <cstdlib>
@@ -179,24 +180,41 @@ TEST(Options, NewcomerSetsServerAndNicknameAndFindsThemAfterARestart) {
     EXPECT_EQ(c.core->user().servers.at(0).name, "Home");
 }
 
-TEST(Options, RunAtStartAndHotKeyAreAppliedAtOnce) {
-    OptionsClient c(ServerIni(1, "zoe"));
+TEST(Options, RunAtStartStartsTheSameProfileAndHotKeyIsAppliedAtOnce) {
+    OptionsClient c(ServerIni(1, "zoe")), other(ServerIni(1, "max"));
     const std::filesystem::path config = c.dir.path() / "config";
     ASSERT_EQ(setenv("XDG_CONFIG_HOME", config.c_str(), 1), 0);
     c.Start();
     TOptionsForm& o = c.options();
     o.Prepare();
+    EXPECT_FALSE(o.checkBox(&ClientSettings::RunAtStartWin)->isChecked()) << "off until the user asks";
+    o.Changed();
+    o.ApplyData();
+    EXPECT_FALSE(std::filesystem::exists(config / "autostart")) << "an apply with the default writes no entry";
+
     o.checkBox(&ClientSettings::RunAtStartWin)->setChecked(true);
     o.hotKeyBox()->setCurrentIndex(77);
     o.Changed();
     o.ApplyData();
-    EXPECT_EQ(AutostartEntryPath(), config / "autostart" / "quorix-client.desktop");
-    EXPECT_TRUE(std::filesystem::exists(AutostartEntryPath()));
-    EXPECT_NE(ReadBytes(AutostartEntryPath()).find("Exec=\""), std::string::npos);
+    const std::filesystem::path entry = AutostartEntryPath(c.dir.path());
+    EXPECT_EQ(entry.parent_path(), config / "autostart");
+    ASSERT_TRUE(std::filesystem::exists(entry));
+    const std::string text = ReadBytes(entry);
+    const std::string program = QCoreApplication::applicationFilePath().toStdString();
+    EXPECT_NE(text.find("Exec=\"" + program + "\" --dir \"" + c.dir.path().string() + "\"\n"), std::string::npos) << text;
     EXPECT_EQ(c.form->hotKeyIndex(), 77);
+
+    // Another profile's apply, with the option off, leaves this entry alone.
+    other.Start();
+    other.options().Prepare();
+    other.options().Changed();
+    other.options().ApplyData();
+    EXPECT_NE(AutostartEntryPath(other.dir.path()), entry);
+    EXPECT_TRUE(std::filesystem::exists(entry));
+
     o.checkBox(&ClientSettings::RunAtStartWin)->setChecked(false);
     o.ApplyData();
-    EXPECT_FALSE(std::filesystem::exists(AutostartEntryPath()));
+    EXPECT_FALSE(std::filesystem::exists(entry));
     unsetenv("XDG_CONFIG_HOME");
 }
 

@@ -188,7 +188,7 @@ TEST_F(TwoClients, FilesOfSeveralChunksArriveIntact) {
     EXPECT_TRUE(Exchange(*bob, "alice")->idle());
     EXPECT_FALSE(window->filePanel()->breakButton()->isEnabled());
     EXPECT_TRUE(window->filePanel()->addButton()->isEnabled());
-    EXPECT_EQ(window->filePanel()->progress()->value(), 0);
+    EXPECT_EQ(window->filePanel()->progress()->value(), 100);  // the finished exchange stays on show
 }
 
 // One large file, timed from the offer to the last chunk written.

@@ -71,6 +71,7 @@ TEST_F(WindowBarTest, OneWriterForFrameAndChildren) {
 
     client->form->setGeometry(40, 50, 900, 650);
     client->core->user().actionclose = 0;
+    client->core->user().blockclosebutton = false;  // closes without the question
     client->form->close();
     const auto frame = ReadPlacement(file, kMainWindowCaption);
     ASSERT_TRUE(frame);

@@ -360,6 +360,7 @@ TEST_F(WindowRobustness, ClosingTheProgramLeavesItsChannels) {
     TChannelForm* seen = Channel(*bob, "#bye");
     ASSERT_TRUE(WaitFor([&] { return seen->users()->count() == 2; }));
     alice->core->user().actionclose = 0;
+    alice->core->user().blockclosebutton = false;  // closes without the question
     alice->form->close();
     EXPECT_TRUE(WaitFor([&] { return ChatHas(seen->chat(), "User \"alice\" leave from channel"); }));
 }

@@ -11,12 +11,20 @@ real key presses and clicks (xdotool):
    offered by a peer while the peer's private and channel lines keep
    arriving; the lines must go on arriving while the question is open, the
    file must arrive intact, and closing the window must leave the channel.
+   Two short lines typed in a row both reach the peer, and the peer's
+   private and channel lines, sent in pairs, are both readable.
+3. Of two more clients on the same display the second cannot have the hot
+   key: its box "Hot key not registered!" must answer the keyboard although
+   its connection wizard opened over the window it came up on.
+4. The title bar's close (Alt+F4) asks "Do you really want to quit" first;
+   Yes ends the client.
 
 Exit code 77 (skipped) when Xvfb, openbox or xdotool are missing.
 """
 
 import argparse
 import os
+import re
 import shutil
 import signal
 import socket
@@ -237,6 +245,14 @@ def client_window(desk, bin_dir, peer_program, work):
         if not expect(wait_until(lambda: seen.has("#lobby", "anna", "joined"), 15), "client joined #lobby"):
             return
         time.sleep(0.5)
+        # Two short lines at once, before the hello that makes the peer offer
+        # its file: the second must not be lost or glued to the first.
+        desk.type("ok")
+        desk.keys("Return")
+        desk.type("go")
+        desk.keys("Return")
+        expect(wait_until(lambda: seen.has("anna> ok") and seen.has("anna> go"), 15),
+               "two short lines typed in a row both reach the peer")
         desk.type("hello from anna")
         desk.keys("Return")
         if not expect(wait_until(lambda: seen.has("hello from anna"), 15), "channel line from the client"):
@@ -261,6 +277,17 @@ def client_window(desk, bin_dir, peer_program, work):
         after = ticks_logged()
         expect(after > before and desk.find_window("Files exchange request", 1) is not None,
                f"private lines keep arriving while the question is open ({before} -> {after})")
+        # The peer sends each private line and channel line back to back.
+        def logged(text):
+            pattern = re.compile(re.escape(text.encode()) + rb"(?!\d)")
+            for root, _, files in os.walk(logs):
+                for name in files:
+                    with open(os.path.join(root, name), "rb") as f:
+                        if pattern.search(f.read()):
+                            return True
+            return False
+        expect(all(logged(f"tick {n}") and logged(f"chan {n}") for n in (1, 2, 3)),
+               "short private and channel lines sent in pairs are all readable")
 
         desk.activate(question)
         desk.keys("alt+y")
@@ -278,9 +305,16 @@ def client_window(desk, bin_dir, peer_program, work):
                 return False
         expect(wait_until(arrived, 10), "the file arrived intact")
 
-        # Closing the client's window leaves its channel.
+        second_client_box(desk, bin_dir, work)
+
+        # Closing the client's window asks first, then leaves its channel.
         desk.activate(window)
         desk.keys("alt+F4")
+        asked = desk.find_window("Warning!", 10)
+        expect(asked is not None and anna.poll() is None, "the title bar's close asks before it quits")
+        if asked is not None:
+            desk.activate(asked)
+            desk.keys("alt+y")
         expect(wait_until(lambda: seen.has("anna", "leave from channel"), 15), "closing the client left #lobby")
         wait_until(lambda: anna.poll() is not None, 10)
         expect(anna.poll() is not None and anna.returncode == 0, f"client ended cleanly (exit {anna.returncode})")
@@ -289,6 +323,69 @@ def client_window(desk, bin_dir, peer_program, work):
             if p.poll() is None:
                 p.kill()
                 p.wait()
+
+
+def visible_windows(desk):
+    r = subprocess.run(["xdotool", "search", "--onlyvisible", "--name", "."], env=desk.env,
+                       capture_output=True, text=True, timeout=10)
+    names = {}
+    for window in r.stdout.split():
+        n = subprocess.run(["xdotool", "getwindowname", window], env=desk.env, capture_output=True, text=True,
+                           timeout=10)
+        names[window] = n.stdout.strip()
+    return names
+
+
+def second_client_box(desk, bin_dir, work):
+    """Two more clients in fresh folders: the first holds the hot key, so the
+    second says in a box that it has none, and (with no nickname yet) its
+    connection wizard opens over the window the box came up on."""
+    clients = []
+    try:
+        wizards = set()
+        for n in (1, 2):
+            before = visible_windows(desk)
+            folder = os.path.join(work, f"fresh{n}")
+            # No server and no nickname yet; the same hot key, <Ctrl>+A, for both.
+            write(os.path.join(folder, "client.ini"), "[options]\r\nHotKey=26\r\n")
+            clients.append(subprocess.Popen([os.path.join(bin_dir, "quorix"), "--dir", folder], env=desk.env,
+                                            stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL))
+
+            def new_wizard():
+                for window, name in visible_windows(desk).items():
+                    if window not in before and window not in wizards and name.startswith("Connection Wizard"):
+                        return window
+                return None
+            wizard = wait_until(new_wizard, 30)
+            if not expect(wizard is not None, f"fresh client {n}: its connection wizard shows"):
+                return
+            wizards.add(wizard)
+
+        def box():
+            # No caption of its own: the window manager shows the program's name.
+            for window, name in visible_windows(desk).items():
+                if window not in before and window not in wizards and name.lower() != "quorix client":
+                    return window
+            return None
+        shown = wait_until(box, 10)
+        if shown is None:
+            # Whether the X server refuses the second grab depends on the
+            # display (its key map); without the box there is nothing to click.
+            print("note the second client got the hot key on this display: no box to check", flush=True)
+            return
+        desk.activate(shown)
+        desk.keys("Return")
+        expect(wait_until(lambda: box() is None, 10), "the hot-key box answers although the wizard is open")
+        expect(all(w in visible_windows(desk) for w in wizards), "the wizards are still there for the user")
+    finally:
+        for c in clients:
+            if c.poll() is None:
+                c.terminate()
+                try:
+                    c.wait(15)
+                except subprocess.TimeoutExpired:
+                    c.kill()
+                    c.wait()
 
 
 def main():

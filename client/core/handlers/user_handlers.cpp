@@ -110,7 +110,10 @@ void OnInPrivat(ClientCore& core, std::string_view payload) {
     if (m.sender.empty()) return;
     PrivateConversation* pc = core.state().FindPrivate(m.sender);
     if (!pc) {
-        pc = core.OpenPrivateWindow(m.sender, m.avatar, Opener::Server);
+        // Only "Pop up on private chat" brings a new conversation forward;
+        // otherwise it waits, marked unread, behind the window in use.
+        const bool popUp = core.user().popupOnPrivateChat;
+        pc = core.OpenPrivateWindow(m.sender, m.avatar, Opener::Server, !popUp);
         if (!pc) {
             // No window for it now: the server window shows it.
             core.Protocol(FillTemplate(core.texts().Own(client_text::kPrivateWithoutWindow), m.sender,
@@ -118,7 +121,7 @@ void OnInPrivat(ClientCore& core, std::string_view payload) {
                           true, kIconInfo);
             return;
         }
-        core.PressWindowButton(m.sender);
+        if (popUp) core.PressWindowButton(m.sender);
     }
     pc->inputVisible = true;
     pc->avatar = m.avatar;

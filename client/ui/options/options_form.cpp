@@ -8,6 +8,7 @@
 #include <QCoreApplication>
 #include <QTreeWidgetItemIterator>
 #include <QHBoxLayout>
+#include <QTimer>
 #include <QVBoxLayout>
 
 #include "client/core/client_core.h"
@@ -41,6 +42,7 @@ constexpr int kPageRole = Qt::UserRole + 1;
 constexpr int kMinTreeWidth = 150;
 // Room beside the longest caption: frame, margins and a scroll bar's worth.
 constexpr int kTreeSlack = 36;
+constexpr int kCornerSettleMs = 500;  // a language switch's layouts settle well within this
 
 }  // namespace
 
@@ -113,6 +115,14 @@ TOptionsForm::TOptionsForm(ClientCore& core, ClientDialogs& dialogs, QWidget* pa
     resize(640, 470);
 
     connect(&core.state(), &ClientState::languageChanged, this, [this] {
+        // Longer texts widen the dialog: while their layouts settle it grows
+        // to the left and upwards, so its buttons stay under the mouse that
+        // chose the language.
+        if (isVisible()) {
+            corner_ = geometry().bottomRight();
+            keepCorner_ = true;
+            QTimer::singleShot(kCornerSettleMs, this, [this] { keepCorner_ = false; });
+        }
         Localize(this, core_.texts());
         BuildTree();
     });
@@ -209,8 +219,32 @@ void TOptionsForm::Prepare() {
     wordsPanel_->hide();
     editWords_->show();
     scheme_->Fill();
+    KeepShownScheme();
     apply_->setEnabled(false);
     CheckMinimalParams();
+}
+
+void TOptionsForm::KeepShownScheme() {
+    shownSchemeFile_ = core_.user().colorscheme;
+    shownScheme_ = core_.scheme();
+}
+
+void TOptionsForm::RestoreShownScheme() {
+    userdata& u = core_.user();
+    if (u.colorscheme == shownSchemeFile_ && core_.scheme() == shownScheme_) return;
+    // A scheme deleted meanwhile cannot come back: the one chosen after the deletion stays.
+    const std::filesystem::path file = SchemePath(core_.folders().colors, shownSchemeFile_);
+    std::error_code ec;
+    if (file.empty() || !std::filesystem::exists(file, ec)) return;
+    u.colorscheme = shownSchemeFile_;
+    core_.scheme() = shownScheme_;
+    core_.ColorizeAll();
+    scheme_->Fill();
+}
+
+void TOptionsForm::reject() {
+    RestoreShownScheme();
+    QDialog::reject();
 }
 
 int TOptionsForm::Run(OptionsPage page) {
@@ -243,6 +277,7 @@ void TOptionsForm::ApplyData() {
     avatarUnsent_ = false;
     if (!result.settingsSaved) dialogs_.ShowWriteError(core_.folders().settingsFile());
     if (!result.badWordsSaved) dialogs_.ShowWriteError(core_.folders().badWordsFile());
+    KeepShownScheme();
     apply_->setEnabled(false);
 }
 
@@ -254,6 +289,13 @@ void TOptionsForm::Ok() {
 }
 
 void TOptionsForm::closeEvent(QCloseEvent* event) { QDialog::closeEvent(event); }
+
+void TOptionsForm::resizeEvent(QResizeEvent* event) {
+    QDialog::resizeEvent(event);
+    if (!keepCorner_) return;
+    const QPoint now = geometry().bottomRight();
+    if (now != corner_) move(pos() + (corner_ - now));
+}
 
 void TOptionsForm::SetAvatar(int avatar) {
     edited_.avatar = avatar;

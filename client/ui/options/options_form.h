@@ -23,6 +23,7 @@
 #include <vector>
 
 #include "client/settings/client_settings.h"
+#include "client/settings/color_scheme.h"
 #include "client/tools/options_apply.h"
 
 namespace quorix::client {
@@ -88,6 +89,9 @@ public:
     // Any change: Apply enabled, Ok checked, the main window's connect off.
     void Changed();
     void CheckMinimalParams();
+    // Cancel (and Escape, and the close button): the colour scheme the
+    // windows had when the dialog opened (or at the last Apply) comes back.
+    void reject() override;
 
 signals:
     void changedSettings();  // a change waits for Apply
@@ -95,6 +99,7 @@ signals:
 
 protected:
     void closeEvent(QCloseEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
 
 private:
     QWidget* BuildConnectionPage();
@@ -116,7 +121,9 @@ private:
     void ShowSettings();   // edited_ into the controls
     void ReadControls();   // the controls into edited_
     void FillServers(int chosenRow);
+    // The language list of the folder the Folders page shows (not yet applied).
     void FillLanguages();
+    std::filesystem::path ShownLanguageFolder() const;
     void ChooseLanguage(int index);
     void EditServers();
     std::vector<std::string> ListedBadWords() const;  // the bad-word list as shown
@@ -129,12 +136,19 @@ private:
     void ExportProfile();
     void UpdateBadWordControls();
     void UpdateHistoryControls();
+    void KeepShownScheme();
+    void RestoreShownScheme();
 
     ClientCore& core_;
     ClientDialogs& dialogs_;
     ClientSettings edited_;
     OptionsShown shown_;
     bool avatarUnsent_ = false;  // PickAvatar changed the avatar since the last apply
+    std::filesystem::path languageFolder_;  // the folder the language list shows
+    QPoint corner_;            // where the bottom right stays while a language switch settles
+    bool keepCorner_ = false;
+    std::string shownSchemeFile_;
+    tchatcolors shownScheme_;
     bool loading_ = false;
 
     QTreeWidget* tree_;

@@ -13,6 +13,8 @@
 #include <QVBoxLayout>
 
 #include "client/core/client_core.h"
+#include "client/core/client_folders.h"
+#include "client/settings/language_table.h"
 #include "client/settings/bad_words.h"
 #include "client/settings/file_names.h"
 #include "client/tools/pictures.h"
@@ -531,6 +533,7 @@ QWidget* TOptionsForm::BuildFoldersPage() {
             edit->setText(chosen);
             Changed();
         });
+        if (f.folder == &Folders::language) connect(edit, &QLineEdit::textChanged, this, &TOptionsForm::FillLanguages);
         layout->addWidget(Label(page, t, f.key), row, 0);
         layout->addWidget(edit, row, 1);
         layout->addWidget(browse, row, 2);
@@ -667,10 +670,17 @@ void TOptionsForm::EditServers() {
     Changed();
 }
 
+std::filesystem::path TOptionsForm::ShownLanguageFolder() const {
+    Folders dirs = core_.user().dirs;
+    if (QLineEdit* edit = folderEdit(&Folders::language)) dirs.language = Cp(edit->text());
+    return ResolveFolders(core_.folders().program, dirs).language;
+}
+
 void TOptionsForm::FillLanguages() {
+    const QSignalBlocker quiet(language_);
     language_->clear();
-    core_.ListLanguages();
-    for (const LanguageEntry& l : core_.languages()) {
+    languageFolder_ = ShownLanguageFolder();
+    for (const LanguageEntry& l : ListLanguages(languageFolder_)) {
         language_->addItem(Qs(l.title), QByteArray::fromStdString(l.fileName));
         if (text::ToLower1251(l.fileName) == text::ToLower1251(core_.user().Language))
             language_->setCurrentIndex(language_->count() - 1);
@@ -680,7 +690,7 @@ void TOptionsForm::FillLanguages() {
 void TOptionsForm::ChooseLanguage(int index) {
     if (index < 0) return;
     const OptionsPage page = currentPage();
-    core_.SwitchLanguage(language_->itemData(index).toByteArray().toStdString());
+    core_.SwitchLanguage(language_->itemData(index).toByteArray().toStdString(), languageFolder_);
     SelectPage(page);
     Changed();
 }
