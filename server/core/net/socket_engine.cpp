@@ -32,6 +32,14 @@ ConnectionId MakeId(uint32_t slot, uint32_t generation) {
 }
 }  // namespace
 
+// A reserved place in a queue and the bytes queued behind it.
+struct HeldPlace {
+    uint64_t place = 0;
+    bool filled = false;
+    std::string bytes;   // the fill, once there
+    std::string behind;  // queued after the place
+};
+
 struct SocketEngine::Connection {
     int fd = -1;
     uint32_t slot = 0;
@@ -47,9 +55,13 @@ struct SocketEngine::Connection {
     std::size_t outStart = 0;
     uint64_t queuedTotal = 0;  // bytes ever queued, and ever written
     uint64_t sentTotal = 0;
+    std::vector<HeldPlace> held;  // places not yet released to `out`, in queue order
+    std::size_t heldBytes = 0;
+    uint64_t lastPlace = 0;
 
     ConnectionId Id() const { return MakeId(slot, generation); }
-    std::size_t Queued() const { return out.size() - outStart; }
+    std::size_t Writable() const { return out.size() - outStart; }
+    std::size_t Queued() const { return Writable() + heldBytes; }
 };
 
 SocketEngine::SocketEngine(SocketEvents& events, QObject* parent)
@@ -164,7 +176,7 @@ void SocketEngine::UpdateInterest(Connection& c) {
 
 uint64_t SocketEngine::QueueEnd(ConnectionId id) const {
     Connection* c = Find(id);
-    return c ? c->queuedTotal : 0;
+    return c ? c->queuedTotal + c->heldBytes : 0;
 }
 
 bool SocketEngine::Delivered(ConnectionId id, uint64_t mark) const {
@@ -184,6 +196,12 @@ bool SocketEngine::Send(ConnectionId id, std::string_view header, std::string_vi
         ScheduleFlush();
         return false;
     }
+    if (!c->held.empty()) {
+        c->held.back().behind.append(header);
+        c->held.back().behind.append(body);
+        c->heldBytes += header.size() + body.size();
+        return true;
+    }
     c->out.append(header);
     c->out.append(body);
     c->queuedTotal += header.size() + body.size();
@@ -193,6 +211,47 @@ bool SocketEngine::Send(ConnectionId id, std::string_view header, std::string_vi
         ScheduleFlush();
     }
     return true;
+}
+
+uint64_t SocketEngine::Reserve(ConnectionId id) {
+    Connection* c = Find(id);
+    if (!c || c->closing) return 0;
+    c->held.emplace_back().place = ++c->lastPlace;
+    return c->held.back().place;
+}
+
+void SocketEngine::Fill(ConnectionId id, uint64_t place, std::string_view bytes) {
+    Connection* c = Find(id);
+    if (!c) return;
+    for (HeldPlace& h : c->held) {
+        if (h.place != place || h.filled) continue;
+        h.filled = true;
+        h.bytes.assign(bytes);
+        c->heldBytes += bytes.size();
+        break;
+    }
+    Release(*c);
+}
+
+// Moves the filled places at the front of the queue, and what waited behind
+// them, to the bytes that may be written.
+void SocketEngine::Release(Connection& c) {
+    bool moved = false;
+    while (!c.held.empty() && c.held.front().filled) {
+        HeldPlace& h = c.held.front();
+        for (std::string* part : {&h.bytes, &h.behind}) {
+            c.out.append(*part);
+            c.queuedTotal += part->size();
+            c.heldBytes -= part->size();
+            moved = moved || !part->empty();
+        }
+        c.held.erase(c.held.begin());
+    }
+    if (moved && !c.dirty) {
+        c.dirty = true;
+        dirty_.push_back(c.slot);
+        ScheduleFlush();
+    }
 }
 
 void SocketEngine::Close(ConnectionId id) {
@@ -275,6 +334,8 @@ void SocketEngine::AcceptAll() {
         c.out.clear();
         c.outStart = 0;
         c.queuedTotal = c.sentTotal = 0;
+        c.held.clear();
+        c.heldBytes = 0;
         ++openCount_;
 
         epoll_event ev{};
@@ -323,8 +384,8 @@ void SocketEngine::ReadFrom(Connection& c) {
 }
 
 void SocketEngine::WriteOut(Connection& c) {
-    while (c.Queued() > 0) {
-        ssize_t n = ::send(c.fd, c.out.data() + c.outStart, c.Queued(), MSG_NOSIGNAL);
+    while (c.Writable() > 0) {
+        ssize_t n = ::send(c.fd, c.out.data() + c.outStart, c.Writable(), MSG_NOSIGNAL);
         if (n > 0) {
             c.outStart += static_cast<std::size_t>(n);
             c.sentTotal += static_cast<uint64_t>(n);
@@ -342,7 +403,7 @@ void SocketEngine::WriteOut(Connection& c) {
         c.closeReason = CloseReason::Error;
         return;
     }
-    if (c.Queued() == 0) {
+    if (c.Writable() == 0) {
         if (c.out.capacity() > kKeepQueueCapacity) std::string().swap(c.out);
         else c.out.clear();
         c.outStart = 0;
@@ -350,7 +411,7 @@ void SocketEngine::WriteOut(Connection& c) {
         c.out.erase(0, c.outStart);
         c.outStart = 0;
     }
-    bool want = c.Queued() > 0;
+    bool want = c.Writable() > 0;
     if (want != c.wantWrite) {
         c.wantWrite = want;
         UpdateInterest(c);
@@ -384,7 +445,11 @@ void SocketEngine::ReapClosed() {
     for (uint32_t slot : closing) {
         Connection& c = *slots_[slot];
         if (!c.open || !c.closing) continue;  // gone already, or the slot was reused
-        if (c.closeReason == CloseReason::LocalClose) WriteOut(c);  // best effort: a notice before the close
+        if (c.closeReason == CloseReason::LocalClose) {
+            for (HeldPlace& h : c.held) h.filled = true;  // open places stay empty
+            Release(c);
+            WriteOut(c);  // best effort: a notice before the close
+        }
         Finish(c, c.closeReason, c.closeReason == CloseReason::Error ? c.closeError : 0);
     }
     closing.clear();
@@ -405,6 +470,8 @@ void SocketEngine::Finish(Connection& c, CloseReason reason, int error) {
     c.closeError = 0;
     std::string().swap(c.out);
     c.outStart = 0;
+    c.held.clear();
+    c.heldBytes = 0;
     ++c.generation;
     freeSlots_.push_back(c.slot);
     --openCount_;

@@ -79,6 +79,16 @@ public:
     // queued is still waiting.
     uint64_t QueueEnd(ConnectionId id) const;
     bool Delivered(ConnectionId id, uint64_t mark) const;
+
+    // A place at the end of the connection's queue for bytes that are known
+    // only later (say a list built once at the end of the pass): whatever is
+    // queued after it waits behind it until Fill puts the bytes in (empty
+    // bytes leave the place out). Returns 0 when the connection is gone.
+    // Every place must be filled before the pass writes, or the connection
+    // stalls behind it; a connection closed with places open sends what
+    // follows them. Marks (QueueEnd) count an open place as empty.
+    uint64_t Reserve(ConnectionId id);
+    void Fill(ConnectionId id, uint64_t place, std::string_view bytes);
     // Runs a pass end (OnPassEnd and the writes) soon, even with nothing queued.
     void RequestFlush() { ScheduleFlush(); }
 
@@ -98,6 +108,7 @@ private:
     void UpdateInterest(Connection& c);
     void ReadFrom(Connection& c);
     void WriteOut(Connection& c);
+    void Release(Connection& c);
     void Finish(Connection& c, CloseReason reason, int error);
     void ReapClosed();
     void ScheduleFlush();
