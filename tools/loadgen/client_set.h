@@ -4,6 +4,7 @@
 // client and sent once per loop pass (as a real client would batch them).
 
 #include "protocol/frame.h"
+#include "protocol/requests.h"
 
 #include <netinet/in.h>
 
@@ -55,6 +56,8 @@ public:
     ClientSet& operator=(const ClientSet&) = delete;
 
     void SetEvents(ClientEvents& events) { events_ = &events; }
+    // The version text of the LOGIN of clients connected from now on.
+    void SetLoginVersion(std::string version) { loginVersion_ = std::move(version); }
 
     // Adds a client and starts its connection; its LOGIN goes out once the
     // connection is up. The reference stays valid for the set's lifetime.
@@ -88,6 +91,7 @@ private:
     std::deque<SimClient> clients_;  // deque: references survive growth
     std::vector<uint32_t> dirty_;
     std::vector<char> readBuffer_;
+    std::string loginVersion_{protocol::kClientVersion};
     uint64_t bytesReceived_ = 0;
     uint64_t framesReceived_ = 0;
 };
