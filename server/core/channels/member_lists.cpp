@@ -37,7 +37,13 @@ void MemberLists::Joined(tuser& joiner, const tchannel& channel) {
 }
 
 bool MemberLists::Paced(const Owed& o, const tchannel& channel, Clock::time_point now) const {
-    return channel.members.size() > kPacedListAbove && now - o.sentAt < kListInterval;
+    const std::size_t members = channel.members.size();
+    if (members <= kPacedListAbove) return false;
+    const double listBytes = static_cast<double>(std::min(members * kRecordBytes, protocol::kMaxFrameSize));
+    const auto round = std::chrono::duration<double>(static_cast<double>(members) * listBytes / kListBytesPerSecond);
+    const auto interval = std::clamp(std::chrono::duration_cast<Clock::duration>(round),
+                                     Clock::duration(kListInterval), Clock::duration(kLongestListInterval));
+    return now - o.sentAt < interval;
 }
 
 void MemberLists::Owe(tuser& user, const tchannel& channel, bool joining) {
@@ -132,7 +138,7 @@ void MemberLists::SendWaiting() {
             o.queueMark = sockets.QueueEnd(id);
         }
         std::erase_if(owed, [&](const Owed& o) {
-            return !o.place && !o.due && (!user || (!o.queued && now - o.sentAt >= kListInterval));
+            return !o.place && !o.due && (!user || (!o.queued && now - o.sentAt >= kLongestListInterval));
         });
         it = owed.empty() ? owed_.erase(it) : std::next(it);
     }

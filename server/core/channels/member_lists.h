@@ -21,8 +21,11 @@
 //     an earlier list has not left, the newer one waits and is built afresh
 //     once the earlier is out, so a slow reader gets fewer, newer lists.
 //   - In a channel of more than kPacedListAbove members a connection gets at
-//     most one list per kListInterval; what is owed meanwhile follows when
-//     the interval is over (a timer), built then.
+//     most one list per interval; what is owed meanwhile follows when the
+//     interval is over (a timer), built then. The interval is kListInterval,
+//     longer in channels so big that their lists to all members would pass
+//     kListBytesPerSecond (up to kLongestListInterval): a list grows with
+//     the channel, so the bytes of one round of lists grow as N^2.
 //   The last list a member gets is built after the last change it was told
 //   of, and every client replaces its whole list on MEMBERS, so a list never
 //   sent loses nothing. A joiner's first list is never held back.
@@ -57,6 +60,10 @@ public:
     // Channels above this many members get paced lists.
     static constexpr std::size_t kPacedListAbove = 100;
     static constexpr std::chrono::milliseconds kListInterval{1000};
+    static constexpr std::chrono::milliseconds kLongestListInterval{5000};
+    static constexpr double kListBytesPerSecond = 32.0 * 1024 * 1024;
+    // A member record is about this long (nicknames of about 10 bytes).
+    static constexpr std::size_t kRecordBytes = 16;
     // How often lists that wait (for an earlier one to leave, or for the
     // interval) are looked at.
     static constexpr std::chrono::milliseconds kWaitingCheck{10};
