@@ -118,13 +118,14 @@ std::vector<std::string> BuildMemberListParts(const Members& message) {
         while (next < members.size()) {
             const std::size_t before = writer.Size();
             WriteMember(writer, members[next]);
+            const std::size_t record = writer.Size() - before;
             if (writer.Fits()) {
                 ++next;
                 continue;
             }
             writer.Truncate(before);
-            if (before == header) ++next;  // fits no frame at all
-            break;
+            if (header + record <= kMaxMessageSize) break;  // goes first in the next part
+            ++next;  // fits no frame at all
         }
         if (writer.Size() > header || parts.empty()) parts.push_back(writer.Take());
         code = ServerCode::MEMBERSMORE;
