@@ -83,7 +83,7 @@ TEST_F(SocketEngineTest, ReservedPlacesKeepTheirTurnInTheQueue) {
     const uint64_t last = sockets->Reserve(id);
     ASSERT_TRUE(sockets->Send(id, frame("last")));
     const uint64_t markBefore = sockets->QueueEnd(id);
-    PumpFor(30);
+    EXPECT_EQ(client->Next(), "\x11" "first");
     EXPECT_TRUE(client->Drain(50).empty()) << "nothing passes an open place";
 
     sockets->Fill(id, last, frame("third place"));
@@ -92,7 +92,7 @@ TEST_F(SocketEngineTest, ReservedPlacesKeepTheirTurnInTheQueue) {
     EXPECT_TRUE(client->Drain(50).empty());
     sockets->Fill(id, list, frame("the list"));
     sockets->Fill(id, list, frame("filled twice"));  // a place takes one fill
-    for (const char* expected : {"first", "the list", "after the list", "third place", "last"})
+    for (const char* expected : {"the list", "after the list", "third place", "last"})
         EXPECT_EQ(client->Next(), "\x11" + std::string(expected));
     EXPECT_TRUE(client->Drain(50).empty());
     EXPECT_GT(sockets->QueueEnd(id), markBefore) << "the fills count once they are in";
