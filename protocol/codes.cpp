@@ -26,7 +26,7 @@ constexpr std::array<std::string_view, kLastServerCode + 1> kServerNames = {
     "INSREND",    "INSRBREAK",     "PRESENT",     "COLORCHANGED", "CHANDETAILS",
     "PARTED",     "DATETIME",      "SYNCTIME",    "MOBPROVLIST",  "SERVERVERSION",
     "QUIT",       "SERVERPING",    "SHORTLIST",   "STATECHANGED", "OFF",
-    "RENAME",
+    "RENAME",     "MEMBERSMORE",   "MEMBERJOINED",
 };
 
 }  // namespace

@@ -89,10 +89,14 @@ enum class ServerCode : std::uint8_t {
     STATECHANGED = 38,
     OFF = 39,
     RENAME = 40,
+    // Only for clients that asked at login to keep member lists from
+    // changes (kFeatureMemberChanges, requests.h); no other client gets them.
+    MEMBERSMORE = 41,
+    MEMBERJOINED = 42,
 };
 
 inline constexpr std::uint8_t kLastRequestCode = static_cast<std::uint8_t>(RequestCode::WHOAMI);
-inline constexpr std::uint8_t kLastServerCode = static_cast<std::uint8_t>(ServerCode::RENAME);
+inline constexpr std::uint8_t kLastServerCode = static_cast<std::uint8_t>(ServerCode::MEMBERJOINED);
 
 constexpr std::uint8_t CodeByte(RequestCode code) { return static_cast<std::uint8_t>(code); }
 constexpr std::uint8_t CodeByte(ServerCode code) { return static_cast<std::uint8_t>(code); }

@@ -88,6 +88,11 @@ ReceivedLogin LoginOf(const LoginRequest& request) {
     return login;
 }
 
+std::string VersionWithFeatures(std::uint32_t features) {
+    const std::string_view release = kClientVersion.substr(0, kClientVersion.rfind('.') + 1);
+    return std::string(release) + std::to_string(features);
+}
+
 ClientVersion ParseClientVersion(std::string_view version) {
     constexpr std::size_t kLongestPart = 9;  // every such number fits 32 bits
     ClientVersion parsed;

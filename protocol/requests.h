@@ -62,6 +62,15 @@ ReceivedLogin ReadLogin(std::string_view payload);
 // user entry made without a connection; no size limit applies.
 ReceivedLogin LoginOf(const LoginRequest& request);
 
+// The fourth part of the version is the client's own: the server checks the
+// first three only. Clients that know of nothing more send a build number
+// there, as a rule 0; feature bits far above any build number ask for what
+// such clients would not understand.
+// The client keeps its member lists from changes (MEMBERSMORE, MEMBERJOINED).
+inline constexpr std::uint32_t kFeatureMemberChanges = 1u << 16;
+// "2.1.0." and the feature bits in decimal.
+std::string VersionWithFeatures(std::uint32_t features);
+
 // The version field of LOGIN: four parts split at ".". A part is a number
 // when it is 1 to 9 decimal digits; anything behind a fourth "." is ignored.
 struct ClientVersion {
@@ -70,6 +79,7 @@ struct ClientVersion {
     std::string shown;                      // the four parts as sent, joined by "."
     // Clients of versions 2.1.0.x speak this protocol, whatever x is.
     bool Compatible() const { return numeric && parts[0] == 2 && parts[1] == 1 && parts[2] == 0; }
+    bool Has(std::uint32_t feature) const { return Compatible() && (parts[3] & feature) == feature; }
 };
 ClientVersion ParseClientVersion(std::string_view version);
 

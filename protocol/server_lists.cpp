@@ -61,32 +61,93 @@ std::vector<ShortListEntry> ParseShortList(std::string_view payload) {
     });
 }
 
-std::string BuildMembers(const Members& message, bool* truncated) {
-    PayloadWriter writer(ServerCode::MEMBERS, message.channel.size() + ReserveFor(message.members.size(), 24));
+namespace {
+
+// One member record: ["@"] nickname ¦ avatar colour state.
+void WriteMember(PayloadWriter& w, const MemberEntry& member) {
+    if (member.op) w.Raw(kOperatorMark);
+    w.Field(member.nickname).Raw(member.avatar).Colour(member.colour).Raw(member.state);
+}
+
+MemberEntry ReadMember(FieldReader& r) {
+    MemberEntry member;
+    std::string_view nickname = r.Field();
+    member.op = !nickname.empty() && nickname.front() == kOperatorMark;
+    if (member.op) nickname.remove_prefix(1);
+    member.nickname = nickname;
+    member.avatar = r.Raw();
+    member.colour = r.Colour();
+    member.state = r.Raw();
+    return member;
+}
+
+std::string BuildMemberRecords(ServerCode code, const Members& message, bool* truncated) {
+    PayloadWriter writer(code, message.channel.size() + ReserveFor(message.members.size(), 24));
     writer.Field(message.channel);
-    return detail::TakeList(writer, message.members, [](PayloadWriter& w, const MemberEntry& member) {
-        if (member.op) w.Raw(kOperatorMark);
-        w.Field(member.nickname).Raw(member.avatar).Colour(member.colour).Raw(member.state);
-    }, truncated);
+    return detail::TakeList(writer, message.members, WriteMember, truncated);
+}
+
+}  // namespace
+
+std::string BuildMembers(const Members& message, bool* truncated) {
+    return BuildMemberRecords(ServerCode::MEMBERS, message, truncated);
+}
+
+std::string BuildMembersMore(const Members& message, bool* truncated) {
+    return BuildMemberRecords(ServerCode::MEMBERSMORE, message, truncated);
 }
 
 Members ParseMembers(std::string_view payload) {
     FieldReader reader(payload);
     Members message;
     message.channel = reader.Field();
-    message.members = detail::ReadList<MemberEntry>(reader, [](FieldReader& r) {
-        MemberEntry member;
-        std::string_view nickname = r.Field();
-        member.op = !nickname.empty() && nickname.front() == kOperatorMark;
-        if (member.op) nickname.remove_prefix(1);
-        member.nickname = nickname;
-        member.avatar = r.Raw();
-        member.colour = r.Colour();
-        member.state = r.Raw();
-        return member;
-    });
+    message.members = detail::ReadList<MemberEntry>(reader, ReadMember);
     return message;
 }
+
+std::vector<std::string> BuildMemberListParts(const Members& message) {
+    std::vector<std::string> parts;
+    const std::vector<MemberEntry>& members = message.members;
+    std::size_t next = 0;
+    ServerCode code = ServerCode::MEMBERS;
+    do {
+        PayloadWriter writer(code, message.channel.size() + ReserveFor(members.size() - next, 24));
+        writer.Field(message.channel);
+        const std::size_t header = writer.Size();
+        if (!writer.Fits()) break;
+        while (next < members.size()) {
+            const std::size_t before = writer.Size();
+            WriteMember(writer, members[next]);
+            const std::size_t record = writer.Size() - before;
+            if (writer.Fits()) {
+                ++next;
+                continue;
+            }
+            writer.Truncate(before);
+            if (header + record <= kMaxMessageSize) break;  // goes first in the next part
+            ++next;  // fits no frame at all
+        }
+        if (writer.Size() > header || parts.empty()) parts.push_back(writer.Take());
+        code = ServerCode::MEMBERSMORE;
+    } while (next < members.size());
+    return parts;
+}
+
+std::string BuildMemberJoined(const MemberJoined& message) {
+    PayloadWriter writer(ServerCode::MEMBERJOINED, message.channel.size() + message.member.nickname.size() + 8);
+    writer.Field(message.channel);
+    WriteMember(writer, message.member);
+    return writer.Take();
+}
+
+MemberJoined ParseMemberJoined(std::string_view payload) {
+    FieldReader reader(payload);
+    MemberJoined message;
+    message.channel = reader.Field();
+    message.member = ReadMember(reader);
+    return message;
+}
+
 
 std::string BuildChanDetails(const ChanDetails& message, bool* truncated) {
     PayloadWriter writer(ServerCode::CHANDETAILS, 64 + ReserveFor(message.members.size(), 16));

@@ -183,6 +183,31 @@ struct Members {
 std::string BuildMembers(const Members& message, bool* truncated = nullptr);
 Members ParseMembers(std::string_view payload);
 
+// A client that asked for member-list changes at login gets a channel's
+// whole list once, when it joins, and then one message per change: a join
+// as MEMBERJOINED; leaving, kicks, quits and the changes of operator
+// status, nickname, colour, avatar and state as the messages every client
+// gets (PARTED, KICKED, QUIT, OPGIVEN ...).
+//
+// MEMBERSMORE: prefixed channel ¦ member records as in MEMBERS, to add to
+// the list of that channel: the rest of a list too long for one MEMBERS.
+std::string BuildMembersMore(const Members& message, bool* truncated = nullptr);
+inline Members ParseMembersMore(std::string_view payload) { return ParseMembers(payload); }
+// The whole list in as many messages as it takes: MEMBERS with the records
+// that fit, then MEMBERSMORE with the rest. A record that fits no frame is
+// left out; nothing at all when not even the channel name fits.
+std::vector<std::string> BuildMemberListParts(const Members& message);
+
+// MEMBERJOINED: prefixed channel ¦ the member record (as in MEMBERS) of a
+// user who joined.
+struct MemberJoined {
+    std::string channel;
+    MemberEntry member;
+    bool operator==(const MemberJoined&) const = default;
+};
+std::string BuildMemberJoined(const MemberJoined& message);
+MemberJoined ParseMemberJoined(std::string_view payload);
+
 // SERVERTEXT: either ¦ text (channel empty: a text for the server window), or
 // prefixed channel ¦ "JOINED" ¦ nickname (text holds "JOINED").
 struct ServerText {

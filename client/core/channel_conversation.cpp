@@ -24,6 +24,18 @@ bool ChannelConversation::AddUser(ChannelUser user) {
     return true;
 }
 
+bool ChannelConversation::PutUser(ChannelUser user) {
+    std::string shown = user.displayName;
+    if (ChannelUser* known = FindUser(user.displayName)) {
+        RemoveItemOf(known->displayName);
+        *known = std::move(user);
+    } else if (!AddUser(std::move(user))) {
+        return false;
+    }
+    AddItem(std::move(shown));
+    return true;
+}
+
 void ChannelConversation::RemoveUser(std::string_view nick) {
     const std::string_view plain = PlainNick(nick);
     const auto it = std::find_if(users_.begin(), users_.end(), [&](const ChannelUser& u) {

@@ -11,7 +11,8 @@
 
 namespace quorix::client {
 
-inline constexpr int kMaxChannelUsers = 500;
+// As many as the server's user table holds, so every channel's list is whole.
+inline constexpr int kMaxChannelUsers = 5000;
 
 struct ChannelUser {
     std::string displayName;  // "@" + nick for an operator
@@ -42,6 +43,9 @@ public:
     const std::vector<ChannelUser>& users() const { return users_; }
     ChannelUser* FindUser(std::string_view nick);
     bool AddUser(ChannelUser user);  // false when the table is full
+    // Adds the user with its list item, or replaces the entry and item of
+    // the same nickname; false when the table is full.
+    bool PutUser(ChannelUser user);
     void RemoveUser(std::string_view nick);
     void ClearUsers();
 

@@ -16,6 +16,9 @@ std::string BuildLoginRequest(const ClientSettings& user) {
     login.avatar = static_cast<std::uint8_t>(user.avatar);
     // The colour goes as bits 16-23, 8-15, 0-7 of the Windows value.
     login.colour = user.color & 0xFFFFFFu;
+    // Member lists are kept from changes: a big channel's joins cost a small
+    // message each instead of the whole list.
+    login.version = protocol::VersionWithFeatures(protocol::kFeatureMemberChanges);
     return protocol::BuildLogin(login);
 }
 

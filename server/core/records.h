@@ -69,6 +69,9 @@ struct tuser {
     // server's own user) and the login order, which is the table order.
     net::ConnectionId connection = net::kNoConnection;
     uint64_t order = 0;
+    // The client asked at login to keep its member lists from changes
+    // (member_lists.h).
+    bool memberChanges = false;
 
     int channelCount() const { return static_cast<int>(channels.size()); }
 };

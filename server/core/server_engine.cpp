@@ -231,6 +231,19 @@ void ServerEngine::SendToConnection(net::ConnectionId id, std::string_view messa
 
 void ServerEngine::SendFrame(tuser& u, std::string_view frame) { Deliver(u.connection, &u, frame, {}); }
 
+uint64_t ServerEngine::ReservePlace(const tuser& u) {
+    return u.connection == net::kNoConnection ? 0 : sockets_->Reserve(u.connection);
+}
+
+void ServerEngine::FillPlace(tuser& u, uint64_t place, std::string_view frame) {
+    if (!sockets_->IsOpen(u.connection)) return;
+    sockets_->Fill(u.connection, place, frame);
+    if (frame.size() < protocol::kFrameHeaderSize) return;
+    const int64_t counted = static_cast<int64_t>(frame.size()) - 2;  // as in Deliver
+    stats.bytesSentTotal += counted;
+    u.bytesSent += counted;
+}
+
 void ServerEngine::SendToUser(const tuser& u, std::string_view message) {
     SendToConnection(u.connection, message);
 }

@@ -127,6 +127,11 @@ public:
     // Fan-out form: a frame built once for many recipients, each known, so
     // no lookup per delivery.
     void SendFrame(tuser& u, std::string_view frame);
+    // A place in the user's queue for a frame built later (SocketEngine::
+    // Reserve), 0 when the connection is gone; FillPlace puts the frame in
+    // (empty: the place is left out) and counts it like every send.
+    uint64_t ReservePlace(const tuser& u);
+    void FillPlace(tuser& u, uint64_t place, std::string_view frame);
     // Registered users, operator accounts, request and user statistics.
     ChatServices& services();
     // A handled request of a logged-in user, for the request statistics.

@@ -350,6 +350,7 @@ tuser& Sessions::CreateUserEntry(const protocol::ReceivedLogin& login, const std
     u.avatar = fields.avatar;
     u.colour = login.colourBytes;
     u.state = 1;
+    u.memberChanges = protocol::ParseClientVersion(fields.version).Has(protocol::kFeatureMemberChanges);
     u.address = address;
     u.hostName = hostName;
     u.port = port;

@@ -161,6 +161,32 @@ const std::vector<ParserCase>& Cases() {
              EXPECT_TRUE(h.lobby().users().empty());
              EXPECT_EQ(h.core->state().channelList.Find("#lobby")->members, 0);
          }},
+        {"MEMBERSMORE", [] { return BuildMembersMore({"#lobby", {{false, "cat", 3, 0x00FF00, 2}, {true, "dan", 4, 0, 1}}}); },
+         [](ParserHarness& h) {
+             EXPECT_EQ(h.lobby().items(), (std::vector<std::string>{"@bob", "@dan", "cat", "me"}));
+             EXPECT_EQ(h.lobby().users().size(), 4u);
+             EXPECT_EQ(h.lobby().FindUser("cat")->color, 0x00FF00u);
+             EXPECT_EQ(h.core->state().channelList.Find("#lobby")->members, 4);
+         }},
+        {"MEMBERJOINED", [] { return BuildMemberJoined({"#lobby", {false, "cat", 3, 0xFF, 2}}); },
+         [](ParserHarness& h) {
+             EXPECT_TRUE(h.lobby().HasItem("cat"));
+             EXPECT_EQ(h.lobby().FindUser("cat")->state, 2);
+             EXPECT_EQ(h.lobby().lines().lines().back().plain, "[14.01.2006 10:20:30] *** User \"cat\" joined to channel");
+             EXPECT_EQ(h.core->state().channelList.Find("#lobby")->members, 3);
+         }},
+        {"MEMBERJOINED of a listed member replaces its record", [] { return BuildMemberJoined({"#lobby", {false, "bob", 7, 0, 3}}); },
+         [](ParserHarness& h) {
+             EXPECT_EQ(h.lobby().items(), (std::vector<std::string>{"bob", "me"}));
+             EXPECT_EQ(h.lobby().users().size(), 2u);
+             EXPECT_EQ(h.lobby().FindUser("bob")->avatar, 7);
+             EXPECT_EQ(h.lobby().FindUser("bob")->displayName, "bob");
+         }},
+        {"KICKED other leaves the table too", [] { return BuildKicked({"me", "bob", "#lobby", "-"}); },
+         [](ParserHarness& h) {
+             EXPECT_EQ(h.lobby().FindUser("bob"), nullptr);
+             EXPECT_EQ(h.lobby().users().size(), 1u);
+         }},
         {"SERVERTEXT welcome", [] { return BuildServerText("Welcome to Quorix!\r\nHave fun"); },
          [](ParserHarness& h) {
              const auto& rows = h.core->state().serverLog.rows();
@@ -316,14 +342,14 @@ TEST(Parser, EveryCodeHasAHandler) {
     for (int code = 1; code <= protocol::kLastServerCode; ++code)
         EXPECT_TRUE(parser.Handles(static_cast<std::uint8_t>(code))) << code;
     EXPECT_FALSE(parser.Handles(0));
-    EXPECT_FALSE(parser.Handles(41));
+    EXPECT_FALSE(parser.Handles(protocol::kLastServerCode + 1));
 }
 
 TEST(Parser, UnknownCodesAndEmptyMessagesAreIgnored) {
     ParserHarness h;
     const std::size_t rows = h.core->state().serverLog.rows().size();
     h.core->HandleMessage("");
-    h.core->HandleMessage(std::string(1, '\x29') + "whatever");
+    h.core->HandleMessage(std::string(1, static_cast<char>(protocol::kLastServerCode + 1)) + "whatever");
     h.core->HandleMessage(std::string(1, '\xFF'));
     EXPECT_EQ(h.core->state().serverLog.rows().size(), rows);
 }

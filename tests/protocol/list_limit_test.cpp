@@ -89,6 +89,47 @@ TEST(ListLimit, ListThatFitsIsNotCut) {
     }
 }
 
+// A list longer than a frame goes whole in parts: MEMBERS first, then
+// MEMBERSMORE, each a frame at most, every record once and in order.
+TEST(ListLimit, MemberListPartsCarryEveryRecordOnce) {
+    struct Case {
+        int count;
+        std::size_t nameSize;
+        std::size_t parts;
+    };
+    const Case cases[] = {{0, 4, 1}, {1, 4, 1}, {10, 40, 1}, {3000, 40, 3}, {4999, 12, 2}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.count);
+        Members whole{"#lobby", {}};
+        for (int i = 0; i < c.count; ++i)
+            whole.members.push_back({i % 7 == 0, std::to_string(i) + std::string(c.nameSize, 'n'), 8, 0x080808, 3});
+        const std::vector<std::string> parts = BuildMemberListParts(whole);
+        ASSERT_EQ(parts.size(), c.parts);
+        Members joined{"#lobby", {}};
+        for (std::size_t i = 0; i < parts.size(); ++i) {
+            ASSERT_LE(parts[i].size(), kMaxMessageSize);
+            EXPECT_EQ(static_cast<uint8_t>(parts[i][0]), CodeByte(i == 0 ? ServerCode::MEMBERS : ServerCode::MEMBERSMORE));
+            const Members part = ParseMembers(std::string_view(parts[i]).substr(1));
+            EXPECT_EQ(part.channel, "#lobby");
+            if (i > 0) {
+                EXPECT_FALSE(part.members.empty());
+            }
+            joined.members.insert(joined.members.end(), part.members.begin(), part.members.end());
+        }
+        EXPECT_EQ(joined, whole);
+        if (c.parts == 1) {
+            EXPECT_EQ(parts[0], BuildMembers(whole));
+        }
+    }
+    // A record that fits no frame is left out; the rest still go.
+    const Members odd{"#lobby", {{false, "a", 1, 0, 1}, {false, std::string(kMaxMessageSize, 'x'), 1, 0, 1},
+                                 {false, "b", 1, 0, 1}}};
+    const std::vector<std::string> parts = BuildMemberListParts(odd);
+    ASSERT_EQ(parts.size(), 1u);
+    EXPECT_EQ(ParseMembers(std::string_view(parts[0]).substr(1)).members.size(), 2u);
+    EXPECT_TRUE(BuildMemberListParts({std::string(kMaxMessageSize, '#'), {{false, "a", 1, 0, 1}}}).empty());
+}
+
 TEST(ListLimit, OtherBuildersRefuseInsteadOfCutting) {
     const std::string text(kMaxMessageSize, 'x');
     EXPECT_EQ(BuildChanMsg("#lobby", "ann", text), "");

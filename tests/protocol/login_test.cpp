@@ -100,10 +100,35 @@ TEST(ClientVersion, PartsAndCompatibility) {
         EXPECT_EQ(v.shown, c.shown) << c.version;
     }
     const ClientVersion v = ParseClientVersion("2.1.0.987654321");
+
     EXPECT_EQ(v.parts[0], 2u);
     EXPECT_EQ(v.parts[1], 1u);
     EXPECT_EQ(v.parts[2], 0u);
     EXPECT_EQ(v.parts[3], 987654321u);
+}
+
+// Only a compatible version with the bit set asks for member-list changes;
+// the build numbers plain clients send never do.
+TEST(ClientVersion, FeatureBitsInTheFreePart) {
+    struct Case {
+        std::string version;
+        bool memberChanges;
+    };
+    const Case cases[] = {
+        {"2.1.0.0", false},
+        {"2.1.0.7", false},
+        {"2.1.0.65535", false},
+        {"2.1.0.65536", true},
+        {"2.1.0.65537", true},
+        {"2.1.0.196608", true},
+        {"2.1.1.65536", false},  // not compatible at all
+        {VersionWithFeatures(kFeatureMemberChanges), true},
+        {VersionWithFeatures(0), false},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(ParseClientVersion(c.version).Has(kFeatureMemberChanges), c.memberChanges) << c.version;
+    EXPECT_EQ(VersionWithFeatures(kFeatureMemberChanges), "2.1.0.65536");
+    EXPECT_EQ(VersionWithFeatures(0), kClientVersion);
 }
 
 }  // namespace

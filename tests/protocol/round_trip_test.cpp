@@ -161,6 +161,10 @@ std::vector<Case> ServerCases() {
         Server("STATECHANGED", StateChanged{"bob", 8}, BuildStateChanged, ParseStateChanged),
         Empty("OFF", false, BuildOff()),
         Server("RENAME", "guest1"s, BuildRename, ParseRename),
+        Server("MEMBERSMORE", Members{"#lobby", {{false, kCyrillic, 8, 0x080808, 8}, {true, "bob", 0x7B, 0x7B, 4}}},
+               [](const Members& m) { return BuildMembersMore(m); }, ParseMembersMore),
+        Server("MEMBERJOINED", MemberJoined{"&team", {true, "bob", 8, 0x7B0808, 2}}, BuildMemberJoined,
+               ParseMemberJoined),
     };
 }
 

@@ -71,6 +71,43 @@ TEST_F(SocketEngineTest, ABurstLeavesTheConnectionUsable) {
     EXPECT_EQ(client->Next(), "\x18");
 }
 
+// Places filled in any order, or left empty: the client reads everything
+// in the order it was queued, places included.
+TEST_F(SocketEngineTest, ReservedPlacesKeepTheirTurnInTheQueue) {
+    const auto frame = [](const std::string& text) { return protocol::EncodeFrame("\x11" + text); };
+    ASSERT_TRUE(sockets->Send(id, frame("first")));
+    const uint64_t list = sockets->Reserve(id);
+    ASSERT_NE(list, 0u);
+    ASSERT_TRUE(sockets->Send(id, frame("after the list")));
+    const uint64_t empty = sockets->Reserve(id);
+    const uint64_t last = sockets->Reserve(id);
+    ASSERT_TRUE(sockets->Send(id, frame("last")));
+    const uint64_t markBefore = sockets->QueueEnd(id);
+    EXPECT_EQ(client->Next(), "\x11" "first");
+    EXPECT_TRUE(client->Drain(50).empty()) << "nothing passes an open place";
+
+    sockets->Fill(id, last, frame("third place"));
+    sockets->Fill(id, empty, {});
+    PumpFor(30);
+    EXPECT_TRUE(client->Drain(50).empty());
+    sockets->Fill(id, list, frame("the list"));
+    sockets->Fill(id, list, frame("filled twice"));  // a place takes one fill
+    for (const char* expected : {"the list", "after the list", "third place", "last"})
+        EXPECT_EQ(client->Next(), "\x11" + std::string(expected));
+    EXPECT_TRUE(client->Drain(50).empty());
+    EXPECT_GT(sockets->QueueEnd(id), markBefore) << "the fills count once they are in";
+    EXPECT_TRUE(sockets->Delivered(id, sockets->QueueEnd(id)));
+}
+
+TEST_F(SocketEngineTest, ACloseWithAnOpenPlaceStillSendsWhatFollowsIt) {
+    sockets->Reserve(id);
+    ASSERT_TRUE(sockets->Send(id, protocol::EncodeFrame("\x0A" "0011")));
+    sockets->Close(id);
+    EXPECT_EQ(sockets->Reserve(id), 0u);
+    EXPECT_EQ(client->Next(), "\x0A" "0011");
+    EXPECT_TRUE(client->ClosedByServer());
+}
+
 TEST_F(SocketEngineTest, ReadsReachTheHandler) {
     client->Send("\x10");
     ASSERT_TRUE(PumpUntil([&] { return events.received.size() == 4; }));

@@ -79,6 +79,7 @@ SimClient& ClientSet::Connect(const std::string& nick, const std::string& passwo
     login.realName = "load generator";
     login.password = password;
     login.colour = 0x000080;
+    login.version = loginVersion_;
     c.pendingLogin = protocol::BuildLogin(login);
 
     c.fd = ::socket(AF_INET, SOCK_STREAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0);

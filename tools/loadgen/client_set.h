@@ -5,6 +5,7 @@
 // With TLS each client completes its handshake before its LOGIN goes out.
 
 #include "protocol/frame.h"
+#include "protocol/requests.h"
 #include "tools/loadgen/tls_link.h"
 
 #include <netinet/in.h>
@@ -58,6 +59,8 @@ public:
     ClientSet& operator=(const ClientSet&) = delete;
 
     void SetEvents(ClientEvents& events) { events_ = &events; }
+    // The version text of the LOGIN of clients connected from now on.
+    void SetLoginVersion(std::string version) { loginVersion_ = std::move(version); }
 
     // Adds a client and starts its connection; its LOGIN goes out once the
     // connection is up. The reference stays valid for the set's lifetime.
@@ -96,6 +99,7 @@ private:
     std::deque<SimClient> clients_;  // deque: references survive growth
     std::vector<uint32_t> dirty_;
     std::vector<char> readBuffer_;
+    std::string loginVersion_{protocol::kClientVersion};
     uint64_t bytesReceived_ = 0;
     uint64_t framesReceived_ = 0;
     TlsLink tls_;

@@ -21,7 +21,7 @@ namespace quorix::loadgen {
 
 namespace {
 
-constexpr int kJoinsInFlight = 8;
+constexpr int kJoinsInFlight = 64;
 constexpr int64_t kQuietNs = 300 * 1000000LL;
 constexpr int64_t kDrainNs = SecondsToNs(10);
 constexpr int64_t kStallNs = SecondsToNs(10);

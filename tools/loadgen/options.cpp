@@ -99,6 +99,7 @@ const std::vector<OptionSpec>& Specs() {
         {"--probe", false, [](Options& o, std::string_view) { o.probe = true; return true; }},
         {"--tls", false, [](Options& o, std::string_view) { o.tls = TlsMode::Full; return true; }},
         {"--tls-resume", false, [](Options& o, std::string_view) { o.tls = TlsMode::Resumed; return true; }},
+        {"--member-changes", false, [](Options& o, std::string_view) { o.memberChanges = true; return true; }},
         {"--server-pid", true, IntInto(&Options::serverPid, 1, 1L << 30)},
         {"--hold", true, SecondsInto(&Options::hold)},
         {"--timeout", true, SecondsInto(&Options::timeout)},
@@ -232,6 +233,9 @@ Options:
                       pass with its own figures (default 1)
   --text-size B       fanout, private: text bytes (default 100, at least 40)
   --channel NAME      fanout, joinstorm: channel name (default loadgen)
+  --member-changes    clients log in with the version that asks for member-list
+                      changes (2.1.0.65536): a joiner gets the whole list once,
+                      members one MEMBERJOINED per join (fanout, joinstorm)
   --nick-prefix P     nicknames P1, P2, ... (default from the process id); give
                       the same prefix to log the same nicknames in again
   --password PW       log in with this password: new nicknames are registered,

@@ -26,6 +26,7 @@ struct Options {
     std::string nickPrefix;   // empty: derived from the process id
     std::string password;     // empty: unregistered logins
     bool probe = false;       // login: measure the server's answer time during the logins
+    bool memberChanges = false;  // every client asks at login to keep member lists from changes
     int serverPid = 0;        // idle: memory; the others: processor time
     double hold = 2;          // idle: seconds logged in before the memory is read
     double timeout = 120;     // the whole run; soak: its duration + 600

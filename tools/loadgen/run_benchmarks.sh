@@ -164,6 +164,14 @@ if [ "$full" = 1 ]; then
   start_server paced; loadgen flood --clients 500 --duration 5
   # Join storms, each on a fresh server so its peak memory is the storm's.
   for members in 1000 2000; do start_server; loadgen joinstorm --members "$members"; done
+  # Into the full table (4999 members and the server's own user): members
+  # that keep their lists from changes and members that get whole lists,
+  # all at once and 64 joins at a time.
+  for window in 4999 64; do
+    start_server; loadgen joinstorm --members 4999 --in-flight "$window" --member-changes
+    start_server; loadgen joinstorm --members 4999 --in-flight "$window"
+  done
+  start_server; loadgen fanout --members 4999 --in-flight 16 --duration 5 --member-changes
   start_server paced; soak 1800 --clients 2000 || echo "(scenario soak failed: exit $?)"
 else
   start_server; loadgen idle --clients 1000 --hold 1

@@ -1,11 +1,13 @@
 #include "tools/loadgen/scenario_setup.h"
 
+#include "protocol/requests.h"
 #include "tools/loadgen/clock.h"
 #include "tools/loadgen/report.h"
 
 namespace quorix::loadgen {
 
 bool LogInForSetup(ClientSet& set, const RunContext& run, int count, int inFlight) {
+    if (run.options.memberChanges) set.SetLoginVersion(protocol::VersionWithFeatures(protocol::kFeatureMemberChanges));
     LoginPlan plan;
     plan.count = count;
     plan.inFlight = inFlight;

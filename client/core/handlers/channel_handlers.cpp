@@ -73,6 +73,7 @@ void OnKicked(ClientCore& core, std::string_view payload) {
     if (PlainNick(m.nickname) != core.user().nickname) {
         if (!ch) return;
         ch->RemoveItemOf(m.nickname);
+        ch->RemoveUser(m.nickname);  // the table follows the list, as on PARTED
         core.RenderChannelLine({ChannelLineKind::Kick, m.channel, kicker, m.nickname, reason});
         NotifyUsers(core, *ch);
         core.UpdateMemberCounts();
@@ -88,16 +89,45 @@ void OnKicked(ClientCore& core, std::string_view payload) {
     emit core.state().windowBarChanged();
 }
 
+ChannelUser UserOf(const protocol::MemberEntry& e) {
+    return {(e.op ? "@" : "") + e.nickname, e.nickname, e.avatar, e.colour, e.state};
+}
+
+// The records of a list, added to what the channel's list holds.
+void AddMembers(ClientCore& core, ChannelConversation& ch, const std::vector<protocol::MemberEntry>& members) {
+    for (const protocol::MemberEntry& e : members) {
+        ChannelUser user = UserOf(e);
+        std::string shown = user.displayName;
+        if (!ch.AddUser(std::move(user))) break;
+        ch.AddItem(std::move(shown));
+    }
+    NotifyUsers(core, ch);
+    core.UpdateMemberCounts();
+}
+
+// A whole list: it replaces the channel's list.
 void OnMembers(ClientCore& core, std::string_view payload) {
     const protocol::Members m = protocol::ParseMembers(payload);
     ChannelConversation* ch = core.state().FindChannel(m.channel);
     if (!ch) return;
     ch->ClearUsers();
-    for (const protocol::MemberEntry& e : m.members) {
-        std::string shown = (e.op ? "@" : "") + e.nickname;
-        if (!ch->AddUser({shown, e.nickname, e.avatar, e.colour, e.state})) break;
-        ch->AddItem(std::move(shown));
-    }
+    AddMembers(core, *ch, m.members);
+}
+
+// The rest of a list too long for one MEMBERS.
+void OnMembersMore(ClientCore& core, std::string_view payload) {
+    const protocol::Members m = protocol::ParseMembersMore(payload);
+    if (ChannelConversation* ch = core.state().FindChannel(m.channel)) AddMembers(core, *ch, m.members);
+}
+
+// A join, told to a client that keeps its lists from changes: the member is
+// listed and the join drawn, as the announcement draws it.
+void OnMemberJoined(ClientCore& core, std::string_view payload) {
+    const protocol::MemberJoined m = protocol::ParseMemberJoined(payload);
+    ChannelConversation* ch = core.state().FindChannel(m.channel);
+    if (!ch || m.member.nickname.empty()) return;
+    ch->PutUser(UserOf(m.member));
+    core.RenderChannelLine({ChannelLineKind::Joined, m.channel, {}, m.member.nickname, {}});
     NotifyUsers(core, *ch);
     core.UpdateMemberCounts();
 }
@@ -167,6 +197,8 @@ void RegisterChannelHandlers(HandlerTable& table) {
     Register(table, ServerCode::OPTAKEN, OnOpTaken);
     Register(table, ServerCode::KICKED, OnKicked);
     Register(table, ServerCode::MEMBERS, OnMembers);
+    Register(table, ServerCode::MEMBERSMORE, OnMembersMore);
+    Register(table, ServerCode::MEMBERJOINED, OnMemberJoined);
     Register(table, ServerCode::SERVERTEXT, OnServerText);
     Register(table, ServerCode::CHANMSG, OnChanMsg);
     Register(table, ServerCode::JOINED, OnJoined);

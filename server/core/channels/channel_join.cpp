@@ -4,7 +4,7 @@
 #include "protocol/notices.h"
 #include "protocol/server_messages.h"
 #include "server/core/channels/channel_lists.h"
-#include "server/core/channels/fan_out.h"
+#include "server/core/channels/member_lists.h"
 #include "server/core/server_engine.h"
 
 namespace quorix::server {
@@ -38,11 +38,9 @@ void JoinExistingChannel(ServerEngine& server, tuser& user, tchannel& channel,
     ++channel.memberCount;
     server.FindActiveAndPopularChannels();
 
-    const std::string prefixed = channel.prefixedName();
-    server.SendToUser(user, protocol::BuildJoined({prefixed, channel.topic}));
+    server.SendToUser(user, protocol::BuildJoined({channel.prefixedName(), channel.topic}));
     server.SendToUser(user, ChannelListText(server));
-    SendToMembers(server, channel, protocol::BuildJoinAnnouncement(prefixed, user.nickname), &user);
-    SendMembers(server, channel);
+    server.memberLists().Joined(user, channel);
 }
 
 void CreateChannel(ServerEngine& server, tuser& user, const protocol::JoinRequest& request) {

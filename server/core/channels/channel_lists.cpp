@@ -4,7 +4,6 @@
 #include "protocol/server_messages.h"
 #include "server/core/channels/cut_to_frame.h"
 #include "server/core/channels/fan_out.h"
-#include "server/core/channels/member_lists.h"
 #include "server/core/server_engine.h"
 
 namespace quorix::server {
@@ -49,14 +48,21 @@ std::string ShortChannelListText(ServerEngine& server) {
                       [&](bool* cut) { return protocol::BuildShortList(entries, cut); });
 }
 
-std::string MemberListText(ServerEngine& server, const tchannel& channel) {
+protocol::MemberEntry MemberEntryOf(const tuser& u, const tchannel& channel) {
+    return {ServerState::UserIsOperator(u, channel.name) != 0, u.nickname, static_cast<uint8_t>(u.avatar),
+            ColourValue(u.colour), static_cast<uint8_t>(u.state)};
+}
+
+protocol::Members MembersOf(const tchannel& channel) {
     protocol::Members message;
     message.channel = channel.prefixedName();
     message.members.reserve(channel.members.size());
-    for (const tuser* u : channel.members)
-        message.members.push_back({ServerState::UserIsOperator(*u, channel.name) != 0, u->nickname,
-                                   static_cast<uint8_t>(u->avatar), ColourValue(u->colour),
-                                   static_cast<uint8_t>(u->state)});
+    for (const tuser* u : channel.members) message.members.push_back(MemberEntryOf(*u, channel));
+    return message;
+}
+
+std::string MemberListText(ServerEngine& server, const tchannel& channel) {
+    const protocol::Members message = MembersOf(channel);
     return CutToFrame(server, protocol::ServerCode::MEMBERS,
                       [&](bool* cut) { return protocol::BuildMembers(message, cut); });
 }
@@ -71,8 +77,6 @@ std::string ChannelDetailsText(ServerEngine& server, const tchannel& channel) {
     return CutToFrame(server, protocol::ServerCode::CHANDETAILS,
                       [&](bool* cut) { return protocol::BuildChanDetails(message, cut); });
 }
-
-void SendMembers(ServerEngine& server, const tchannel& channel) { server.memberLists().ChannelChanged(channel); }
 
 void ServerEngine::SendChannelListToAll() { SendToAllUsers(*this, ChannelListText(*this)); }
 

@@ -4,6 +4,7 @@
 // CHANDETAILS in user-table order. Each returns the whole message (code byte
 // and payload), cut after the last whole record when it would outgrow a frame.
 
+#include "protocol/server_messages.h"
 #include "server/core/records.h"
 
 #include <string>
@@ -21,8 +22,9 @@ std::string MemberListText(ServerEngine& server, const tchannel& channel);
 // then each member's nickname.
 std::string ChannelDetailsText(ServerEngine& server, const tchannel& channel);
 
-// MEMBERS to every member of the channel, built and queued at the end of
-// the event-loop pass (see member_lists.h).
-void SendMembers(ServerEngine& server, const tchannel& channel);
+// The member record of `u` in `channel`, and every member's record in
+// user-table order.
+protocol::MemberEntry MemberEntryOf(const tuser& u, const tchannel& channel);
+protocol::Members MembersOf(const tchannel& channel);
 
 }  // namespace quorix::server

@@ -1,29 +1,42 @@
 #pragma once
-// Member lists (MEMBERS) after joins. Every join changes the list of every
-// member, so sending the whole list to everybody at each join costs O(N^2)
-// bytes per join and O(N^3) to fill a channel of N. Two rules keep a join
-// storm cheap while every member still ends up with the exact list:
+// Member lists after joins. A join changes the list of every member, so
+// sending the whole list (MEMBERS) to everybody at each join costs O(N^2)
+// bytes per join and O(N^3) to fill a channel of N. Two kinds of client:
 //
-// - A join only marks the channel; its list is built once at the end of the
-//   event-loop pass, from the tables as they stand then, and the same bytes
-//   are queued for every member. A pass that handled many joins sends one
-//   list, not one per join.
-// - A connection never holds two lists of the same channel in its send
-//   queue: while an earlier list has not left, the new one waits (marked
-//   due) and is built afresh, from the tables of that moment, once the
-//   earlier one is out. A client that reads slowly gets fewer, newer lists
-//   instead of a queue of stale ones.
-//
-// Order stays valid: a list is always built when it is queued, so it shows
-// the channel as it is after every announcement (SERVERTEXT JOINED, PARTED,
-// QUIT, KICK) queued before it, and a later announcement always comes after
-// the list that it changes. The client replaces its whole list on MEMBERS,
-// so a list that was never sent loses nothing; the last list a member
-// receives is built after the last join it was told of.
+// - A client that asked at login to keep its lists from changes
+//   (tuser::memberChanges) gets the whole list once, when it joins (MEMBERS,
+//   then MEMBERSMORE for what does not fit one frame), built at that moment,
+//   and then one MEMBERJOINED of one record per later join instead of the
+//   join announcement. Leaving, kicks, quits and the changes of operator
+//   status, nickname, colour, avatar and state reach it as they reach every
+//   client. A join costs O(N) bytes.
+// - Every other client gets the announcement (SERVERTEXT JOINED) and then
+//   MEMBERS, as it always did, under three rules:
+//   - A list owed to a connection takes its place in the connection's queue
+//     when it is owed and is filled at the end of the pass, from the tables
+//     as they stand then: whatever is queued later (the joiner's OPGIVEN, a
+//     later announcement) comes after it, and one list built per channel and
+//     pass serves every join of the pass.
+//   - A connection never holds two lists of one channel in its queue: while
+//     an earlier list has not left, the newer one waits and is built afresh
+//     once the earlier is out, so a slow reader gets fewer, newer lists.
+//   - In a channel of more than kPacedListAbove members a connection gets at
+//     most one list per interval; what is owed meanwhile follows when the
+//     interval is over (a timer), built then. The interval is kListInterval,
+//     longer in channels so big that their lists to all members would pass
+//     kListBytesPerSecond (up to kLongestListInterval): a list grows with
+//     the channel, so the bytes of one round of lists grow as N^2.
+//   The last list a member gets is built after the last change it was told
+//   of, and every client replaces its whole list on MEMBERS, so a list never
+//   sent loses nothing. A joiner's first list is never held back.
 
 #include "server/core/net/socket_engine.h"
 #include "server/core/records.h"
 
+#include <QTimer>
+
+#include <chrono>
+#include <cstddef>
 #include <string>
 #include <unordered_map>
 #include <vector>
@@ -34,29 +47,49 @@ class ServerEngine;
 
 class MemberLists {
 public:
-    explicit MemberLists(ServerEngine& server) : server_(server) {}
+    explicit MemberLists(ServerEngine& server);
 
-    // Every member of `channel` is owed its current list.
-    void ChannelChanged(const tchannel& channel);
-    // End of a pass: queues the lists that are owed and may go now.
+    // `joiner` has just joined `channel`, which held members before: the
+    // others are told, and the joiner gets the whole list.
+    void Joined(tuser& joiner, const tchannel& channel);
+    // End of a pass: fills the places of the lists owed in it.
     void SendDue();
     // The service stopped: nothing is owed to connections that are gone.
     void Clear();
 
+    // Channels above this many members get paced lists.
+    static constexpr std::size_t kPacedListAbove = 100;
+    static constexpr std::chrono::milliseconds kListInterval{1000};
+    static constexpr std::chrono::milliseconds kLongestListInterval{5000};
+    static constexpr double kListBytesPerSecond = 32.0 * 1024 * 1024;
+    // A member record is about this long (nicknames of about 10 bytes).
+    static constexpr std::size_t kRecordBytes = 16;
+    // How often lists that wait (for an earlier one to leave, or for the
+    // interval) are looked at.
+    static constexpr std::chrono::milliseconds kWaitingCheck{10};
+
 private:
+    using Clock = std::chrono::steady_clock;
+    // One channel's list for one connection.
     struct Owed {
         std::string channel;
-        bool due = false;       // a newer list than the one queued is owed
-        bool queued = false;    // a list of this channel is in the send queue
-        uint64_t queueMark = 0;  // ... up to this mark (SocketEngine::QueueEnd)
+        uint64_t place = 0;        // reserved in this pass, filled at its end
+        bool due = false;          // owed, but may not go yet
+        bool queued = false;       // a list of this channel has not left yet ...
+        uint64_t queueMark = 0;    // ... up to this mark (SocketEngine::QueueEnd)
+        Clock::time_point sentAt;  // when the last list was queued
     };
-    void SendOwed(net::ConnectionId id, std::vector<Owed>& owed);
+    void Owe(tuser& user, const tchannel& channel, bool joining);
+    void FillPlaces(net::ConnectionId id, std::vector<Owed>& owed);
+    void SendWaiting();
+    bool Paced(const Owed& o, const tchannel& channel, Clock::time_point now) const;
     const std::string* FrameOf(const tchannel& channel);
 
     ServerEngine& server_;
-    std::vector<std::string> changed_;  // channels marked in this pass
     std::unordered_map<net::ConnectionId, std::vector<Owed>> owed_;
-    std::unordered_map<std::string, std::string> frames_;  // lists built in this pass end
+    std::vector<net::ConnectionId> placed_;  // connections with places this pass
+    std::unordered_map<std::string, std::string> frames_;  // lists built for this pass end
+    QTimer waiting_;
 };
 
 }  // namespace quorix::server

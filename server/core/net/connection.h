@@ -10,6 +10,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <vector>
 
 namespace quorix::net {
 
@@ -17,6 +18,14 @@ namespace quorix::net {
 // gives its memory back when drained, so thousands of idle connections stay
 // small; everyday traffic fits below this and keeps its buffer.
 inline constexpr std::size_t kKeepQueueCapacity = 16 * 1024;
+
+// A reserved place in a queue and the bytes queued behind it.
+struct QueuePlace {
+    uint64_t place = 0;
+    bool filled = false;
+    std::string bytes;   // the fill, once there
+    std::string behind;  // queued after the place
+};
 
 inline ConnectionId MakeId(uint32_t slot, uint32_t generation) { return (uint64_t{generation} << 32) | slot; }
 
@@ -35,6 +44,10 @@ struct Connection {
     std::size_t outStart = 0;
     uint64_t queuedTotal = 0;  // bytes ever queued, and ever written
     uint64_t sentTotal = 0;
+    // Places not yet released to `out`, in queue order (SocketEngine::Reserve).
+    std::vector<QueuePlace> places;
+    std::size_t placeBytes = 0;
+    uint64_t lastPlace = 0;
     // A hooked connection: `out` holds the layer above's bytes, `wire` what
     // the hook made of them (and its own bytes) on the way to the socket.
     std::unique_ptr<IoHook> hook;
@@ -67,7 +80,7 @@ struct Connection {
     // Outgoing bytes not yet sent, by their form on the wire.
     std::size_t RawQueued() const { return (hook ? wire.size() - wireStart : OutQueued()) + InSystem(); }
     // Every byte not yet sent, whatever its form.
-    std::size_t Pending() const { return OutQueued() + wire.size() - wireStart + InSystem(); }
+    std::size_t Pending() const { return OutQueued() + wire.size() - wireStart + InSystem() + placeBytes; }
 };
 
 // Counts `n` bytes of `buffer` from `start` as gone; an emptied buffer gives

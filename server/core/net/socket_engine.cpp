@@ -202,7 +202,7 @@ void SocketEngine::MarkDirty(Connection& c) {
 
 uint64_t SocketEngine::QueueEnd(ConnectionId id) const {
     Connection* c = Find(id);
-    return c ? c->queuedTotal : 0;
+    return c ? c->queuedTotal + c->placeBytes : 0;
 }
 
 bool SocketEngine::Delivered(ConnectionId id, uint64_t mark) const {
@@ -222,11 +222,54 @@ bool SocketEngine::Send(ConnectionId id, std::string_view header, std::string_vi
         ScheduleFlush();
         return false;
     }
+    if (!c->places.empty()) {
+        c->places.back().behind.append(header);
+        c->places.back().behind.append(body);
+        c->placeBytes += header.size() + body.size();
+        return true;
+    }
     c->out.append(header);
     c->out.append(body);
     c->queuedTotal += header.size() + body.size();
     MarkDirty(*c);
     return true;
+}
+
+uint64_t SocketEngine::Reserve(ConnectionId id) {
+    Connection* c = Find(id);
+    if (!c || c->closing) return 0;
+    c->places.emplace_back().place = ++c->lastPlace;
+    return c->places.back().place;
+}
+
+void SocketEngine::Fill(ConnectionId id, uint64_t place, std::string_view bytes) {
+    Connection* c = Find(id);
+    if (!c) return;
+    for (QueuePlace& h : c->places) {
+        if (h.place != place || h.filled) continue;
+        h.filled = true;
+        h.bytes.assign(bytes);
+        c->placeBytes += bytes.size();
+        break;
+    }
+    Release(*c);
+}
+
+// Moves the filled places at the front of the queue, and what waited behind
+// them, to the bytes that may be written.
+void SocketEngine::Release(Connection& c) {
+    bool moved = false;
+    while (!c.places.empty() && c.places.front().filled) {
+        QueuePlace& h = c.places.front();
+        for (std::string* part : {&h.bytes, &h.behind}) {
+            c.out.append(*part);
+            c.queuedTotal += part->size();
+            c.placeBytes -= part->size();
+            moved = moved || !part->empty();
+        }
+        c.places.erase(c.places.begin());
+    }
+    if (moved) MarkDirty(c);
 }
 
 void SocketEngine::Close(ConnectionId id) {
@@ -345,6 +388,8 @@ void SocketEngine::AcceptAll(const Listener& listener) {
         c.out.clear();
         c.outStart = 0;
         c.queuedTotal = c.sentTotal = c.sealedTotal = 0;
+        c.places.clear();
+        c.placeBytes = 0;
         c.wireStart = 0;
         c.hook = std::move(hook);
         c.announced = c.hook == nullptr;
@@ -536,7 +581,9 @@ void SocketEngine::ReapClosed() {
         Connection& c = *slots_[slot];
         if (!c.open || !c.closing) continue;  // gone already, or the slot was reused
         if (c.closeReason == CloseReason::LocalClose) {
-            // Best effort: a notice before the close.
+            // Best effort: a notice before the close; open places stay empty.
+            for (QueuePlace& h : c.places) h.filled = true;
+            Release(c);
             const ConnectionId id = c.Id();
             if (c.hook && c.announced) {
                 SayGoodbye(c);
@@ -566,6 +613,8 @@ void SocketEngine::Finish(Connection& c, CloseReason reason, int error) {
     c.closeError = 0;
     std::string().swap(c.out);
     c.outStart = 0;
+    c.places.clear();
+    c.placeBytes = 0;
     std::string().swap(c.wire);
     c.wireStart = 0;
     std::string().swap(c.address);

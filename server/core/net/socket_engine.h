@@ -100,6 +100,16 @@ public:
     // queued is still waiting.
     uint64_t QueueEnd(ConnectionId id) const;
     bool Delivered(ConnectionId id, uint64_t mark) const;
+
+    // A place at the end of the connection's queue for bytes that are known
+    // only later (say a list built once at the end of the pass): whatever is
+    // queued after it waits behind it until Fill puts the bytes in (empty
+    // bytes leave the place out). Returns 0 when the connection is gone.
+    // Every place must be filled before the pass writes, or the connection
+    // stalls behind it; a connection closed with places open sends what
+    // follows them. Marks (QueueEnd) count an open place as empty.
+    uint64_t Reserve(ConnectionId id);
+    void Fill(ConnectionId id, uint64_t place, std::string_view bytes);
     // Runs a pass end (OnPassEnd and the writes) soon, even with nothing queued.
     void RequestFlush() { ScheduleFlush(); }
 
@@ -125,6 +135,7 @@ private:
     void WatchListeners(bool watch);
     void ReadThroughHook(Connection& c, const char* data, std::size_t size);
     void WriteOut(Connection& c);
+    void Release(Connection& c);
     bool Seal(Connection& c);
     void SettleWrites(Connection& c);
     void MarkDirty(Connection& c);
