@@ -79,6 +79,9 @@ struct DataClient {
     static void CloseErrorBoxes() {
         for (QWidget* w : QApplication::topLevelWidgets())
             if (auto* box = qobject_cast<TMessageForm*>(w); box && box->isVisible()) box->close();
+        // Closed boxes go at the next deferred delete; until then they count
+        // against the cap on boxes waiting at once.
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     }
 };
 
