@@ -68,7 +68,7 @@ int ConnectToLoopback(uint16_t port) {
     return fd;
 }
 
-TestClient::TestClient(uint16_t port) : fd_(ConnectToLoopback(port)) {
+TestClient::TestClient(uint16_t port) : FrameInbox(2000), fd_(ConnectToLoopback(port)) {
     // Let the server accept before anything is sent.
     PumpFor(20);
 }
@@ -112,36 +112,48 @@ void TestClient::ReadAvailable() {
     for (;;) {
         ssize_t n = ::recv(fd_, buffer, sizeof buffer, 0);
         if (n > 0) {
-            reader_.Append(buffer, static_cast<std::size_t>(n));
+            Take(buffer, static_cast<std::size_t>(n));
             continue;
         }
         if (n == 0) eof_ = true;
         break;
     }
+}
+
+void FrameInbox::Take(const char* data, std::size_t size) {
+    reader_.Append(data, size);
     std::string_view m;
     while (reader_.Next(m) == protocol::FrameReader::Status::Message) messages_.emplace_back(m);
 }
 
-std::string TestClient::Next(int ms) {
+std::string FrameInbox::Next(int ms) {
     PumpUntil([&] {
         ReadAvailable();
         return !messages_.empty() || eof_;
-    }, ms);
+    }, Wait(ms));
     if (messages_.empty()) return {};
     std::string m = std::move(messages_.front());
     messages_.pop_front();
     return m;
 }
 
-std::string TestClient::NextWithCode(uint8_t code, int ms) {
+std::string FrameInbox::NextWithCode(uint8_t code, int ms) {
+    const int limit = Wait(ms);
     QElapsedTimer timer;
     timer.start();
-    while (timer.elapsed() < ms) {
-        std::string m = Next(static_cast<int>(ms - timer.elapsed()));
+    while (timer.elapsed() < limit) {
+        std::string m = Next(static_cast<int>(limit - timer.elapsed()));
         if (m.empty()) return {};
         if (CodeOf(m) == code) return m;
     }
     return {};
+}
+
+bool FrameInbox::ClosedByServer(int ms) {
+    return PumpUntil([&] {
+        ReadAvailable();
+        return eof_;
+    }, Wait(ms));
 }
 
 std::vector<std::string> TestClient::Drain(int ms) {
@@ -150,13 +162,6 @@ std::vector<std::string> TestClient::Drain(int ms) {
     std::vector<std::string> out(messages_.begin(), messages_.end());
     messages_.clear();
     return out;
-}
-
-bool TestClient::ClosedByServer(int ms) {
-    return PumpUntil([&] {
-        ReadAvailable();
-        return eof_;
-    }, ms);
 }
 
 void ChatServerTest::SetUp() {

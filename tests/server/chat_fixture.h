@@ -36,7 +36,33 @@ uint16_t FreeTcpPort();
 // delay so every send goes out at once.
 int ConnectToLoopback(uint16_t port);
 
-class TestClient {
+// What a test client received, framed as it arrives: the one place that
+// waits for messages, whatever carries the bytes (plain TCP or TLS).
+class FrameInbox {
+public:
+    explicit FrameInbox(int defaultMs) : defaultMs_(defaultMs) {}
+    virtual ~FrameInbox() = default;
+    // Waits for the next message (code + payload); empty on time-out.
+    // A negative `ms` is the client's own default wait.
+    std::string Next(int ms = -1);
+    // Waits for the next message with this code, skipping others; empty on time-out.
+    std::string NextWithCode(uint8_t code, int ms = -1);
+    bool ClosedByServer(int ms = -1);  // waits for EOF
+
+protected:
+    // Reads what the connection holds now into Take, and sets eof_.
+    virtual void ReadAvailable() = 0;
+    void Take(const char* data, std::size_t size);
+    bool eof_ = false;
+    std::deque<std::string> messages_;
+
+private:
+    int Wait(int ms) const { return ms < 0 ? defaultMs_ : ms; }
+    int defaultMs_;
+    protocol::FrameReader reader_;
+};
+
+class TestClient : public FrameInbox {
 public:
     explicit TestClient(uint16_t port);
     ~TestClient();
@@ -48,20 +74,12 @@ public:
     void Send(std::string_view message);  // framed
     // Logs in and waits for LOGGEDIN (code 20). False when it does not come.
     bool Login(const std::string& nick, const std::string& password = {}, uint8_t avatar = 5);
-    // Waits for the next message (code + payload); empty on time-out.
-    std::string Next(int ms = 2000);
-    // Waits for the next message with this code, skipping others; empty on time-out.
-    std::string NextWithCode(uint8_t code, int ms = 2000);
     // Every message that arrived within `ms`.
     std::vector<std::string> Drain(int ms = 100);
-    bool ClosedByServer(int ms = 2000);  // waits for EOF
 
 private:
-    void ReadAvailable();
+    void ReadAvailable() override;
     int fd_ = -1;
-    bool eof_ = false;
-    protocol::FrameReader reader_;
-    std::deque<std::string> messages_;
 };
 
 class ChatServerTest : public ::testing::Test {

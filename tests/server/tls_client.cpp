@@ -75,7 +75,7 @@ bool HaveIpv6Loopback() {
 
 TlsTestClient::TlsTestClient(uint16_t port, const std::string& address, ssl_session_st* resume,
                              const std::string& from)
-    : fd_(ConnectTo(address, port, from)) {
+    : FrameInbox(3000), fd_(ConnectTo(address, port, from)) {
     ctx_ = SSL_CTX_new(TLS_client_method());
     SSL_CTX_set_verify(ctx_, SSL_VERIFY_NONE, nullptr);  // the tests compare fingerprints instead
     ssl_ = SSL_new(ctx_);
@@ -159,15 +159,13 @@ void TlsTestClient::ReadAvailable() {
         ERR_clear_error();
         if (SSL_read_ex(ssl_, buffer, sizeof buffer, &n) == 1) {
             text_.append(buffer, n);
-            reader_.Append(buffer, n);
+            Take(buffer, n);
             continue;
         }
         const int error = SSL_get_error(ssl_, 0);
         if (error != SSL_ERROR_WANT_READ && error != SSL_ERROR_WANT_WRITE) eof_ = true;
         break;
     }
-    std::string_view m;
-    while (reader_.Next(m) == protocol::FrameReader::Status::Message) messages_.emplace_back(m);
 }
 
 std::string TlsTestClient::TakeText() {
@@ -179,35 +177,6 @@ bool TlsTestClient::WaitForText(std::string_view text, int ms) {
     return PumpUntil([&] {
         ReadAvailable();
         return text_.find(text) != std::string::npos;
-    }, ms);
-}
-
-std::string TlsTestClient::Next(int ms) {
-    PumpUntil([&] {
-        ReadAvailable();
-        return !messages_.empty() || eof_;
-    }, ms);
-    if (messages_.empty()) return {};
-    std::string m = std::move(messages_.front());
-    messages_.pop_front();
-    return m;
-}
-
-std::string TlsTestClient::NextWithCode(uint8_t code, int ms) {
-    QElapsedTimer timer;
-    timer.start();
-    while (timer.elapsed() < ms) {
-        std::string m = Next(static_cast<int>(ms - timer.elapsed()));
-        if (m.empty()) return {};
-        if (CodeOf(m) == code) return m;
-    }
-    return {};
-}
-
-bool TlsTestClient::ClosedByServer(int ms) {
-    return PumpUntil([&] {
-        ReadAvailable();
-        return eof_;
     }, ms);
 }
 

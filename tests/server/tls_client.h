@@ -5,6 +5,7 @@
 // while they wait.
 
 #include "protocol/frame.h"
+#include "tests/server/chat_fixture.h"
 
 #include <cstdint>
 #include <deque>
@@ -24,7 +25,7 @@ int ConnectTo(const std::string& address, uint16_t port, const std::string& from
 // Whether this machine has a working IPv6 loopback.
 bool HaveIpv6Loopback();
 
-class TlsTestClient {
+class TlsTestClient : public FrameInbox {
 public:
     // Connects and starts the handshake; `resume` offers an earlier session.
     TlsTestClient(uint16_t port, const std::string& address = "127.0.0.1", ssl_session_st* resume = nullptr,
@@ -47,19 +48,13 @@ public:
     // Plain bytes received so far (telnet), all of them.
     std::string TakeText();
     bool WaitForText(std::string_view text, int ms = 3000);
-    std::string Next(int ms = 3000);
-    std::string NextWithCode(uint8_t code, int ms = 3000);
-    bool ClosedByServer(int ms = 3000);
 
 private:
-    void ReadAvailable();
+    void ReadAvailable() override;
     int fd_ = -1;
     ssl_ctx_st* ctx_ = nullptr;
     ssl_st* ssl_ = nullptr;
-    bool eof_ = false;
     std::string text_;
-    protocol::FrameReader reader_;
-    std::deque<std::string> messages_;
 };
 
 }  // namespace quorix::testing
