@@ -19,21 +19,21 @@ namespace quorix::server {
 
 namespace {
 
+// Standard output is flushed a moment after a line, not per line nor per
+// pass: a busy server writes a line per message, and a flush queued for the
+// next pass would wake the event loop once more for each.
+constexpr int kFlushDelayMs = 20;
+
 // Terminals show UTF-8; the server's texts are Windows-1251 with CR LF.
 void PrintLine(const std::string& text) {
-    std::string out;
-    out.reserve(text.size() + 1);
-    for (std::size_t i = 0; i < text.size(); ++i)
-        if (!(text[i] == '\r' && i + 1 < text.size() && text[i + 1] == '\n')) out += text[i];
-    out = text::Cp1251ToUtf8(out);
+    std::string out = text::Cp1251ToUtf8(text);
+    std::erase(out, '\r');
     out += '\n';
     std::fwrite(out.data(), 1, out.size(), stdout);
-    // One flush per pass of the event loop, not per line: a busy server
-    // writes several lines per pass.
     static bool flushQueued = false;
     if (!flushQueued && QCoreApplication::instance()) {
         flushQueued = true;
-        QTimer::singleShot(0, QCoreApplication::instance(), [] {
+        QTimer::singleShot(kFlushDelayMs, Qt::CoarseTimer, QCoreApplication::instance(), [] {
             flushQueued = false;
             std::fflush(stdout);
         });

@@ -2,7 +2,6 @@
 
 #include <system_error>
 
-#include "common/atomic_file.h"
 #include "common/date_time.h"
 
 namespace quorix::server {
@@ -12,10 +11,6 @@ namespace fs = std::filesystem;
 namespace {
 
 const std::string kRule(80, '-');
-
-std::string Stamped(const std::string& text) {
-    return "[" + datetime::FormatDateTime(datetime::Now()) + "] " + text;
-}
 
 bool IsFileSafe(unsigned char c) {
     return c == ' ' || c == '_' || (c >= '0' && c <= '9') || (c >= 'A' && c <= 'Z') ||
@@ -61,32 +56,55 @@ ServerLog::ServerLog(const ServerSettings& settings, fs::path programDir, Window
     : settings_(settings), programDir_(std::move(programDir)), window_(std::move(window)) {}
 
 // Resolving the folder is path arithmetic; it runs for every entry, so the
-// result is kept until the setting changes.
+// result is kept until the setting changes, with its text ending in a
+// separator: a file's path is then one concatenation.
 fs::path ServerLog::LogsFolder() const {
-    if (!folderCached_ || cachedPrefix_ != settings_.dirs.logs) {
-        cachedPrefix_ = settings_.dirs.logs;
-        cachedFolder_ = settings_.LogsFolder(programDir_);
-        folderCached_ = true;
-    }
+    FolderText();
     return cachedFolder_;
 }
 
+const std::string& ServerLog::FolderText() const {
+    if (!folderCached_ || cachedPrefix_ != settings_.dirs.logs) {
+        cachedPrefix_ = settings_.dirs.logs;
+        cachedFolder_ = settings_.LogsFolder(programDir_);
+        cachedFolderText_ = (cachedFolder_ / "").native();
+        folderCached_ = true;
+    }
+    return cachedFolderText_;
+}
+
+std::string ServerLog::FileIn(std::string_view name) const { return FolderText() + std::string(name); }
+
 fs::path ServerLog::ChannelLogFile(const std::string& fileSafeName) const {
+    return fs::path(ChannelLogText(fileSafeName));
+}
+
+std::string ServerLog::ChannelLogText(const std::string& fileSafeName) const {
     // Passing the name through again keeps a raw channel name inside the folder.
-    return LogsFolder() / (FileSafeName(fileSafeName) + ".log");
+    return FileIn(FileSafeName(fileSafeName) + ".log");
+}
+
+// Entries come in bursts within one second: its text is made once.
+std::string ServerLog::Stamped(const std::string& text) {
+    const auto second = std::chrono::floor<std::chrono::seconds>(std::chrono::system_clock::now());
+    if (second != stampSecond_ || stamp_.empty()) {
+        stampSecond_ = second;
+        stamp_ = "[" + datetime::FormatDateTime(datetime::FromTimePoint(second)) + "] ";
+    }
+    return stamp_ + text;
 }
 
 void ServerLog::protocol(const std::string& rawMessage, bool stamp, bool severalLines) {
     const std::string message = ShownSafely(rawMessage, !stamp || severalLines);
     const std::string line = Stamped(message);
     if (window_) window_(stamp ? line : message);
-    if (settings_.logserver) Append(LogsFolder() / "$server$.log", line);
+    if (settings_.logserver) Append(FileIn("$server$.log"), line);
 }
 
 void ServerLog::ChannelLog(const std::string& fileSafeName, const std::string& sender,
                            const std::string& text) {
     if (!settings_.logchannels) return;
-    Append(ChannelLogFile(fileSafeName), Stamped(ShownSafely(sender + "> " + text)));
+    Append(ChannelLogText(fileSafeName), Stamped(ShownSafely(sender + "> " + text)));
 }
 
 void ServerLog::PrivateLog(const std::string& sender, const std::string& recipient,
@@ -94,12 +112,15 @@ void ServerLog::PrivateLog(const std::string& sender, const std::string& recipie
     if (!settings_.logprivates) return;
     const std::string from = FileSafeName(sender);
     const std::string to = FileSafeName(recipient);
-    // A conversation stays in the file of whoever wrote first.
-    const fs::path answerFile = LogsFolder() / (to + "-" + from + ".log");
+    // A conversation stays in the file of whoever wrote first. A file held
+    // open exists, so the look on disk is needed only for a pair not written
+    // to lately.
+    const std::string answerFile = FileIn(to + "-" + from + ".log");
+    const std::string ownFile = FileIn(from + "-" + to + ".log");
     std::error_code ec;
-    const fs::path file = fs::exists(answerFile, ec) ? answerFile
-                                                      : LogsFolder() / (from + "-" + to + ".log");
-    Append(file, Stamped(ShownSafely(sender + "> " + text)));
+    const bool answering =
+        files_.IsOpen(answerFile) || (!files_.IsOpen(ownFile) && fs::exists(answerFile, ec));
+    Append(answering ? answerFile : ownFile, Stamped(ShownSafely(sender + "> " + text)));
 }
 
 void ServerLog::BroadcastLog(const std::string& sender,
@@ -111,18 +132,19 @@ void ServerLog::BroadcastLog(const std::string& sender,
         if (!recipients.empty()) recipients += ", ";
         recipients += "\"" + nick + "\"";
     }
-    Append(LogsFolder() / ("(broadcast)_" + FileSafeName(sender) + ".log"),
+    Append(FileIn("(broadcast)_" + FileSafeName(sender) + ".log"),
            Block(Stamped("> " + ShownSafely(recipients)), ShownSafely(text)));
 }
 
 void ServerLog::SmsLog(const std::string& sender, const std::string& providerName,
                        const std::string& recipientName, const std::string& text) {
     if (!settings_.logsms) return;
-    Append(LogsFolder() / ("(sms)_" + FileSafeName(sender) + ".log"),
+    Append(FileIn("(sms)_" + FileSafeName(sender) + ".log"),
            Block(Stamped(ShownSafely(" (" + providerName + ") #" + recipientName + " ")), ShownSafely(text)));
 }
 
 bool ServerLog::ClearAllLogs() {
+    files_.CloseAll();
     std::error_code ec;
     if (!fs::exists(LogsFolder(), ec)) return true;
     bool cleared = true;
@@ -135,20 +157,20 @@ bool ServerLog::ClearAllLogs() {
 
 // A log that cannot be written must not cost the event it records (a message
 // still has to be delivered), so the failure is shown once and work goes on.
-void ServerLog::Append(const fs::path& file, const std::string& entry) {
+void ServerLog::Append(const std::string& file, const std::string& entry) {
     // The folder is made only when an entry cannot be written, not per entry.
-    bool written = AppendLine(file, entry);
+    bool written = files_.Append(file, entry);
     if (!written) {
         std::error_code ec;
-        fs::create_directories(file.parent_path(), ec);
-        written = AppendLine(file, entry);
+        fs::create_directories(fs::path(file).parent_path(), ec);
+        written = files_.Append(file, entry);
     }
     if (written) {
         if (!failing_.empty()) failing_.erase(file);
         return;
     }
     if (failing_.insert(file).second && window_) {
-        window_(Stamped("Cannot write log file " + file.string()));
+        window_(Stamped("Cannot write log file " + file));
     }
 }
 

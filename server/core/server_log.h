@@ -1,8 +1,10 @@
 #pragma once
 // The console log window and the log files: the connection protocol
 // $server$.log and the channel, private, broadcast and SMS logs. Each entry
-// opens, appends to and closes its file, so logs can be moved at any time.
+// is one write to its file, held open for a moment (see open_log_files.h),
+// so logs can still be moved at any time.
 
+#include <chrono>
 #include <filesystem>
 #include <functional>
 #include <set>
@@ -10,6 +12,7 @@
 #include <string_view>
 #include <vector>
 
+#include "server/core/open_log_files.h"
 #include "server/core/server_settings.h"
 
 namespace quorix::server {
@@ -54,15 +57,23 @@ public:
     bool ClearAllLogs();
 
 private:
-    void Append(const std::filesystem::path& file, const std::string& entry);
+    void Append(const std::string& file, const std::string& entry);
+    std::string Stamped(const std::string& text);
+    const std::string& FolderText() const;
+    std::string FileIn(std::string_view name) const;
+    std::string ChannelLogText(const std::string& fileSafeName) const;
 
     const ServerSettings& settings_;
     std::filesystem::path programDir_;
     WindowSink window_;
-    std::set<std::filesystem::path> failing_;
+    OpenLogFiles files_;
+    std::set<std::string> failing_;  // reported once until they work again
     mutable bool folderCached_ = false;
     mutable std::string cachedPrefix_;
-    mutable std::filesystem::path cachedFolder_;  // reported once until they work again
+    mutable std::filesystem::path cachedFolder_;
+    mutable std::string cachedFolderText_;
+    std::chrono::system_clock::time_point stampSecond_;
+    std::string stamp_;
 };
 
 }  // namespace quorix::server
