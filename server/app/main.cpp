@@ -48,6 +48,10 @@ int main(int argc, char** argv) {
 #ifdef QUORIX_WITH_WINDOWS
     if (!options.headless) return quorix::server::RunWindowedServer(argc, argv, options);
 #endif
+    // Without windows nothing needs the GLib event loop, and Qt's own costs
+    // less per wake-up: a server carrying one message at a time wakes once
+    // per message.
+    if (!qEnvironmentVariableIsSet("QT_NO_GLIB")) qputenv("QT_NO_GLIB", "1");
     QCoreApplication app(argc, argv);
     return quorix::server::RunHeadlessServer(app, options);
 }

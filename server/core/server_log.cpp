@@ -1,5 +1,8 @@
 #include "server/core/server_log.h"
 
+#include <QCoreApplication>
+
+#include <algorithm>
 #include <system_error>
 
 #include "common/date_time.h"
@@ -26,19 +29,27 @@ std::string Block(const std::string& header, const std::string& text) {
 
 std::string ShownSafely(std::string_view text, bool keepLineBreaks) {
     static constexpr char kHex[] = "0123456789ABCDEF";
+    auto isControl = [](char ch) {
+        const auto c = static_cast<unsigned char>(ch);
+        return c < 0x20 || c == 0x7F || c == 0x98;
+    };
     std::string shown;
     shown.reserve(text.size());
-    for (std::size_t i = 0; i < text.size(); ++i) {
-        const auto c = static_cast<unsigned char>(text[i]);
-        if (keepLineBreaks && c == '\r' && i + 1 < text.size() && text[i + 1] == '\n') {
+    // Runs of plain bytes go in one piece: most texts have no control byte.
+    for (std::size_t i = 0; i < text.size();) {
+        const auto plainEnd = std::find_if(text.begin() + static_cast<std::ptrdiff_t>(i), text.end(), isControl);
+        const std::size_t end = static_cast<std::size_t>(plainEnd - text.begin());
+        shown.append(text, i, end - i);
+        if (end == text.size()) break;
+        const auto c = static_cast<unsigned char>(text[end]);
+        if (keepLineBreaks && c == '\r' && end + 1 < text.size() && text[end + 1] == '\n') {
             shown += "\r\n";
-            ++i;
-        } else if (c < 0x20 || c == 0x7F || c == 0x98) {
+            i = end + 2;
+        } else {
             shown += "\\x";
             shown += kHex[c >> 4];
             shown += kHex[c & 0xF];
-        } else {
-            shown += static_cast<char>(c);
+            i = end + 1;
         }
     }
     return shown;
@@ -53,7 +64,11 @@ std::string FileSafeName(std::string_view name) {
 }
 
 ServerLog::ServerLog(const ServerSettings& settings, fs::path programDir, WindowSink window)
-    : settings_(settings), programDir_(std::move(programDir)), window_(std::move(window)) {}
+    : settings_(settings), programDir_(std::move(programDir)), window_(std::move(window)) {
+    closeIdle_.setSingleShot(true);
+    closeIdle_.setInterval(OpenLogFiles::kKeepOpenFor);
+    QObject::connect(&closeIdle_, &QTimer::timeout, [this] { files_.CloseAll(); });
+}
 
 // Resolving the folder is path arithmetic; it runs for every entry, so the
 // result is kept until the setting changes, with its text ending in a
@@ -166,6 +181,8 @@ void ServerLog::Append(const std::string& file, const std::string& entry) {
         written = files_.Append(file, entry);
     }
     if (written) {
+        // Without an event loop (a one-off command) nothing is held past the hold anyway.
+        if (!closeIdle_.isActive() && QCoreApplication::instance()) closeIdle_.start();
         if (!failing_.empty()) failing_.erase(file);
         return;
     }

@@ -12,6 +12,8 @@
 #include <string_view>
 #include <vector>
 
+#include <QTimer>
+
 #include "server/core/open_log_files.h"
 #include "server/core/server_settings.h"
 
@@ -67,6 +69,7 @@ private:
     std::filesystem::path programDir_;
     WindowSink window_;
     OpenLogFiles files_;
+    QTimer closeIdle_;  // gives held files back once entries stop coming
     std::set<std::string> failing_;  // reported once until they work again
     mutable bool folderCached_ = false;
     mutable std::string cachedPrefix_;

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "common/atomic_file.h"
+#include "tests/server/chat_fixture.h"
 #include "server/core/server_log.h"
 #include "server/core/server_settings.h"
 
@@ -144,6 +145,23 @@ TEST_F(ServerLogTest, ClearedLogsAreRecreatedByNextEntry) {
     EXPECT_TRUE(fs::is_empty(program_ / "logs"));
     log_.protocol("two", true);
     EXPECT_TRUE(Matches(LogText("$server$.log"), kStamp + "two\r\n"));
+}
+
+// Log files are held open between entries, but not once entries stop: an
+// idle server keeps no descriptor of its logs.
+TEST_F(ServerLogTest, HeldLogFilesAreGivenBackWhenEntriesStop) {
+    quorix::testing::TestApp();
+    auto descriptors = [] {
+        return std::distance(fs::directory_iterator("/proc/self/fd"), fs::directory_iterator());
+    };
+    const auto before = descriptors();
+    log_.protocol("one", true);
+    log_.ChannelLog("main", "bob", "hi");
+    log_.PrivateLog("bob", "ann", "hello");
+    EXPECT_GT(descriptors(), before);
+    EXPECT_TRUE(quorix::testing::PumpUntil([&] { return descriptors() == before; }, 10000));
+    log_.protocol("two", true);
+    EXPECT_TRUE(Matches(LogText("$server$.log"), kStamp + "one\r\n" + kStamp + "two\r\n"));
 }
 
 }  // namespace
