@@ -32,9 +32,7 @@ std::string EncodeFrame(std::string_view message) {
 
 void FrameReader::Append(const char* data, std::size_t size) {
     if (start_ == buffer_.size()) {
-        // Keeps the capacity for the next reads, unless one large burst
-        // grew it: thousands of idle connections must not each hold that.
-        if (buffer_.capacity() > kCompactThreshold) std::string().swap(buffer_);
+        if (buffer_.capacity() > kKeptCapacity) std::string().swap(buffer_);
         else buffer_.clear();
         start_ = 0;
     } else if (start_ >= kCompactThreshold && start_ >= buffer_.size() - start_) {

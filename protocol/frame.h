@@ -47,7 +47,13 @@ public:
     std::string_view Pending() const { return std::string_view(buffer_).substr(start_); }
     // Bytes held, the consumed prefix not yet dropped included.
     std::size_t StoredBytes() const { return buffer_.size(); }
+    std::size_t Capacity() const { return buffer_.capacity(); }
     void Clear();
+
+    // A drained buffer keeps at most this much memory for the next reads:
+    // everyday requests fit, while one big frame now and then (a file
+    // chunk) does not leave thousands of connections each holding its size.
+    static constexpr std::size_t kKeptCapacity = 4 * 1024;
 
 private:
     std::string buffer_;

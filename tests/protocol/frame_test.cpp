@@ -145,6 +145,21 @@ TEST(FrameHeader, MarkerAndBigEndianLength) {
 // Messages of every size, including ones larger than a read, fed in reads of
 // random size: all arrive intact and the consumed prefix is dropped in bulk,
 // so the buffer never holds much more than the unread tail plus one read.
+// A connection that once received a big frame (a file chunk) must not keep
+// that much memory for the rest of its life.
+TEST(FrameReader, GivesBackTheMemoryOfABigFrameOnceDrained) {
+    FrameReader reader;
+    std::string stream;
+    AppendFrame(stream, std::string(10000, 'x'));
+    reader.Append(stream);
+    EXPECT_EQ(Drain(reader).size(), 1u);
+    std::string ping;
+    AppendFrame(ping, "p");
+    reader.Append(ping);
+    EXPECT_LE(reader.Capacity(), FrameReader::kKeptCapacity);
+    EXPECT_EQ(Drain(reader), std::vector<std::string>{"p"});
+}
+
 TEST(FrameReader, CompactsOverManyFrames) {
     std::mt19937 random(7);
     std::vector<std::string> sent;
