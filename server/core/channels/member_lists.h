@@ -83,12 +83,14 @@ private:
     void FillPlaces(net::ConnectionId id, std::vector<Owed>& owed);
     void SendWaiting();
     bool Paced(const Owed& o, const tchannel& channel, Clock::time_point now) const;
-    const std::string* FrameOf(const tchannel& channel);
+    net::SharedBytes FrameOf(const tchannel& channel);
 
     ServerEngine& server_;
     std::unordered_map<net::ConnectionId, std::vector<Owed>> owed_;
     std::vector<net::ConnectionId> placed_;  // connections with places this pass
-    std::unordered_map<std::string, std::string> frames_;  // lists built for this pass end
+    // Lists built for this pass end, queued by reference to every member
+    // owed one (null: the list could not be built).
+    std::unordered_map<std::string, net::SharedBytes> frames_;
     QTimer waiting_;
 };
 
