@@ -16,7 +16,8 @@
 //     when it is owed and is filled at the end of the pass, from the tables
 //     as they stand then: whatever is queued later (the joiner's OPGIVEN, a
 //     later announcement) comes after it, and one list built per channel and
-//     pass serves every join of the pass.
+//     pass serves every join of the pass, queued by reference to every
+//     member owed it (one copy however many members hold it).
 //   - A connection never holds two lists of one channel in its queue: while
 //     an earlier list has not left, the newer one waits and is built afresh
 //     once the earlier is out, so a slow reader gets fewer, newer lists.
