@@ -213,17 +213,17 @@ void ServerEngine::CreateAutoChannels() {
 
 // --- sending ----------------------------------------------------------------
 
-void ServerEngine::Deliver(net::ConnectionId id, tuser* user, std::string_view header, std::string_view body) {
-    if (id == net::kNoConnection || !sockets_->Send(id, header, body)) return;
-    CountSent(user, header.size() + body.size());
-}
-
 // L + 1 for a message of L bytes: the frame less its marker and length.
 void ServerEngine::CountSent(tuser* user, std::size_t frameBytes) {
     if (frameBytes < protocol::kFrameHeaderSize) return;
     const int64_t counted = static_cast<int64_t>(frameBytes) - 2;
     stats.bytesSentTotal += counted;
     if (user) user->bytesSent += counted;
+}
+
+void ServerEngine::Deliver(net::ConnectionId id, tuser* user, std::string_view header, std::string_view body) {
+    if (id == net::kNoConnection || !sockets_->Send(id, header, body)) return;
+    CountSent(user, header.size() + body.size());
 }
 
 void ServerEngine::SendToConnection(net::ConnectionId id, std::string_view message) {

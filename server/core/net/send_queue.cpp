@@ -23,9 +23,12 @@ SendQueue::Segment& SendQueue::OwnTail() {
     return s;
 }
 
+// The busiest path (every small frame): straight onto the last segment
+// when it is the queue's own.
 void SendQueue::Append(std::string_view bytes) {
     if (bytes.empty()) return;
-    OwnTail().own.append(bytes);
+    if (head_ < segments_.size() && !segments_.back().shared) segments_.back().own.append(bytes);
+    else OwnTail().own.append(bytes);
     size_ += bytes.size();
 }
 

@@ -214,7 +214,7 @@ bool SocketEngine::Send(ConnectionId id, std::string_view bytes) { return Send(i
 bool SocketEngine::Send(ConnectionId id, std::string_view header, std::string_view body) {
     return Queue(id, header.size() + body.size(), [&](SendQueue& q) {
         q.Append(header);
-        q.Append(body);
+        if (!body.empty()) q.Append(body);
     });
 }
 
