@@ -213,12 +213,17 @@ void ServerEngine::CreateAutoChannels() {
 
 // --- sending ----------------------------------------------------------------
 
-void ServerEngine::Deliver(net::ConnectionId id, tuser* user, std::string_view header, std::string_view body) {
-    if (id == net::kNoConnection || !sockets_->Send(id, header, body)) return;
-    // L + 1 for a message of L bytes: the frame less its marker and length.
-    const int64_t counted = static_cast<int64_t>(header.size() + body.size()) - 2;
+// L + 1 for a message of L bytes: the frame less its marker and length.
+void ServerEngine::CountSent(tuser* user, std::size_t frameBytes) {
+    if (frameBytes < protocol::kFrameHeaderSize) return;
+    const int64_t counted = static_cast<int64_t>(frameBytes) - 2;
     stats.bytesSentTotal += counted;
     if (user) user->bytesSent += counted;
+}
+
+void ServerEngine::Deliver(net::ConnectionId id, tuser* user, std::string_view header, std::string_view body) {
+    if (id == net::kNoConnection || !sockets_->Send(id, header, body)) return;
+    CountSent(user, header.size() + body.size());
 }
 
 void ServerEngine::SendToConnection(net::ConnectionId id, std::string_view message) {
@@ -231,6 +236,11 @@ void ServerEngine::SendToConnection(net::ConnectionId id, std::string_view messa
 
 void ServerEngine::SendFrame(tuser& u, std::string_view frame) { Deliver(u.connection, &u, frame, {}); }
 
+void ServerEngine::SendFrame(tuser& u, const net::SharedBytes& frame) {
+    if (u.connection == net::kNoConnection || !frame || !sockets_->SendShared(u.connection, frame)) return;
+    CountSent(&u, frame->size());
+}
+
 uint64_t ServerEngine::ReservePlace(const tuser& u) {
     return u.connection == net::kNoConnection ? 0 : sockets_->Reserve(u.connection);
 }
@@ -238,10 +248,13 @@ uint64_t ServerEngine::ReservePlace(const tuser& u) {
 void ServerEngine::FillPlace(tuser& u, uint64_t place, std::string_view frame) {
     if (!sockets_->IsOpen(u.connection)) return;
     sockets_->Fill(u.connection, place, frame);
-    if (frame.size() < protocol::kFrameHeaderSize) return;
-    const int64_t counted = static_cast<int64_t>(frame.size()) - 2;  // as in Deliver
-    stats.bytesSentTotal += counted;
-    u.bytesSent += counted;
+    CountSent(&u, frame.size());
+}
+
+void ServerEngine::FillPlace(tuser& u, uint64_t place, const net::SharedBytes& frame) {
+    if (!sockets_->IsOpen(u.connection)) return;
+    sockets_->FillShared(u.connection, place, frame);
+    CountSent(&u, frame ? frame->size() : 0);
 }
 
 void ServerEngine::SendToUser(const tuser& u, std::string_view message) {

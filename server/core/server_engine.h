@@ -127,11 +127,14 @@ public:
     // Fan-out form: a frame built once for many recipients, each known, so
     // no lookup per delivery.
     void SendFrame(tuser& u, std::string_view frame);
+    // The same for a frame queued by reference to many (net::SendQueue).
+    void SendFrame(tuser& u, const net::SharedBytes& frame);
     // A place in the user's queue for a frame built later (SocketEngine::
     // Reserve), 0 when the connection is gone; FillPlace puts the frame in
     // (empty: the place is left out) and counts it like every send.
     uint64_t ReservePlace(const tuser& u);
     void FillPlace(tuser& u, uint64_t place, std::string_view frame);
+    void FillPlace(tuser& u, uint64_t place, const net::SharedBytes& frame);
     // Registered users, operator accounts, request and user statistics.
     ChatServices& services();
     // A handled request of a logged-in user, for the request statistics.
@@ -160,6 +163,7 @@ private:
     // The one sender: queues a frame (header and body back to back) and
     // counts it for the totals and for `user` when known.
     void Deliver(net::ConnectionId id, tuser* user, std::string_view header, std::string_view body);
+    void CountSent(tuser* user, std::size_t frameBytes);
     void ResumeRequests(net::ConnectionId id);
     void OnDashboardTimer();
     void CreateAutoChannels();

@@ -12,6 +12,7 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <set>
 
 namespace quorix::testing {
@@ -63,6 +64,7 @@ public:
             if (code == kMembers) {
                 ++lists;
                 lastList = std::string(m);
+                if (keepLists) allLists.push_back(lastList);
             }
             if (code == kServerText) {
                 const protocol::ServerText t = protocol::ParseServerText(m.substr(1));
@@ -79,6 +81,8 @@ public:
     int joinedAnswers = 0;
     int lists = 0;
     std::string lastList;
+    bool keepLists = false;
+    std::vector<std::string> allLists;
     std::vector<std::string> announced;
 
 private:
@@ -91,10 +95,14 @@ private:
 class JoinStormTest : public ChatServerTest {
 protected:
     // Logs `count` members in, all at once; the ones listed in `slow` get a
-    // small receive buffer.
-    void LogIn(int count, std::set<int> slow = {}) {
-        for (int i = 0; i < count; ++i)
-            crowd.push_back(std::make_unique<Member>(port(), "m" + std::to_string(i), slow.count(i) ? 2048 : 0));
+    // small receive buffer. Nicknames are "m" and the number, padded to
+    // `nickLength`.
+    void LogIn(int count, std::set<int> slow = {}, std::size_t nickLength = 0) {
+        for (int i = 0; i < count; ++i) {
+            std::string nick = "m" + std::to_string(i);
+            nick.resize(std::max(nick.size(), nickLength), 'x');
+            crowd.push_back(std::make_unique<Member>(port(), nick, slow.count(i) ? 2048 : 0));
+        }
         PumpFor(20);
         for (auto& m : crowd) {
             protocol::LoginRequest login;
@@ -167,6 +175,38 @@ TEST_F(JoinStormTest, OneByOneEveryMemberEndsWithTheExactList) {
     ASSERT_TRUE(PumpUntil([&] { return ReadAll() && AllHoldTheWholeList(); }, 20000));
     PumpUntil([&] { return !ReadAll(); }, 300);
     ExpectEveryMemberInformed();
+}
+
+// Lists of a channel this big are queued to its members by reference, one
+// buffer for all: each member still gets every list whole, laid out byte by
+// byte as the channel's members at that moment in user-table order, and a
+// member that reads slowly gets them the same.
+TEST_F(JoinStormTest, ListsSharedByAllMembersArriveWholeAndExactly) {
+    constexpr int kMembersCount = 130;  // lists of about 5 KB
+    LogIn(kMembersCount, {0, 1}, 30);
+    for (auto& m : crowd) m->keepLists = true;
+    for (auto& m : crowd) m->Send(protocol::BuildJoin({"lobby", "", ""}));
+    ASSERT_TRUE(PumpUntil([&] { return ReadAll() && AllHoldTheWholeList(); }, 20000));
+    PumpUntil([&] { return !ReadAll(); }, 300);
+    ExpectEveryMemberInformed();
+    ASSERT_GT(ExactList().size(), 4096u) << "lists too small to be shared";
+
+    std::vector<std::string> tableOrder;
+    for (const auto& u : engine().state().users())
+        if (u->nickname != "Server") tableOrder.push_back(u->nickname);
+    for (auto& m : crowd) {
+        for (const std::string& list : m->allLists) {
+            const protocol::Members parsed = protocol::ParseMembers(std::string_view(list).substr(1));
+            std::string records;
+            auto at = tableOrder.begin();
+            for (const auto& member : parsed.members) {
+                records += MemberRecord(member.nickname, member.op);
+                at = std::find(at, tableOrder.end(), member.nickname);
+                ASSERT_NE(at, tableOrder.end()) << m->nick() << ": a list out of user-table order";
+            }
+            ASSERT_EQ(list, Msg(kMembers, Fields({"#lobby"}) + records)) << m->nick();
+        }
+    }
 }
 
 TEST_F(JoinStormTest, AMemberThatDoesNotReadGetsNoBacklogOfOldLists) {

@@ -2,7 +2,8 @@
 // bytes do not leave in one go: writes the system takes in pieces, a peer
 // that goes away in the middle of them, a queue over its cap, reading paused
 // with bytes waiting, thousands of connections at once, connections carried
-// through a hook; and epoll taking over where the system refuses io_uring.
+// through a hook, buffers shared by many queues; and epoll taking over where
+// the system refuses io_uring.
 
 #include "chat_fixture.h"
 
@@ -16,6 +17,7 @@
 #include <cstddef>
 #include <cstdlib>
 #include <map>
+#include <memory>
 #include <string>
 #include <thread>
 #include <vector>
@@ -272,6 +274,148 @@ TEST_P(SocketBackendTest, ThousandsOfConnectionsEachGetTheirOwnAnswer) {
     ::setrlimit(RLIMIT_NOFILE, &limit);
 }
 
+// Shared buffers: one buffer held by many queues, each writing it at its own
+// pace, mixed with bytes of the connection's own.
+
+net::SharedBytes SharedPattern(std::size_t from, std::size_t size) {
+    return std::make_shared<const std::string>(Pattern(from, size));
+}
+
+// Reads `fd` until it has `size` bytes (or ends).
+std::string ReadUpTo(int fd, std::size_t size) {
+    std::string got;
+    PumpUntil([&] { return !ReadSome(fd, got) || got.size() >= size; }, 20000);
+    return got;
+}
+
+TEST_P(SocketBackendTest, AWriteThatStopsInsideASharedBufferResumesThere) {
+    sockets->SetSendLimit(2 * kBacklog);
+    int fd;
+    const ConnectionId id = Accept(fd);
+    ASSERT_NE(id, net::kNoConnection);
+    constexpr std::size_t kHead = 1000, kTail = 3000;
+    const net::SharedBytes shared = SharedPattern(kHead, kBacklog);
+    ASSERT_TRUE(sockets->Send(id, Pattern(0, kHead)));
+    ASSERT_TRUE(sockets->SendShared(id, shared));
+    ASSERT_TRUE(sockets->Send(id, Pattern(kHead + kBacklog, kTail)));
+    const std::size_t total = kHead + kBacklog + kTail;
+    const uint64_t mark = sockets->QueueEnd(id);
+    EXPECT_EQ(mark, total) << "a shared buffer counts in full";
+    EXPECT_EQ(shared.use_count(), 2) << "queued by reference";
+    // The peer does not read: the system takes a part, and the write stops
+    // somewhere inside the shared buffer.
+    ASSERT_TRUE(PumpUntil([&] { return sockets->QueuedBytes(id) < total; }));
+    PumpFor(50);
+    EXPECT_GT(sockets->QueuedBytes(id), kTail);
+    EXPECT_FALSE(sockets->Delivered(id, mark));
+
+    const std::string got = ReadUpTo(fd, total);
+    ASSERT_EQ(got.size(), total);
+    EXPECT_TRUE(got == Pattern(0, total)) << "bytes lost, doubled or out of order";
+    ASSERT_TRUE(PumpUntil([&] { return sockets->Delivered(id, mark); }));
+    ASSERT_TRUE(PumpUntil([&] { return shared.use_count() == 1; })) << "the queue kept the buffer once sent";
+}
+
+TEST_P(SocketBackendTest, OneSharedBufferReachesManyWhileOneOfThemDoesNotRead) {
+    sockets->SetSendLimit(2 * kBacklog);
+    constexpr int kReaders = 12;
+    constexpr std::size_t kSize = kBacklog;
+    const net::SharedBytes shared = SharedPattern(0, kSize);
+    std::vector<int> fd(kReaders + 1);
+    std::vector<ConnectionId> ids;
+    for (int& f : fd) {
+        ids.push_back(Accept(f));
+        ASSERT_NE(ids.back(), net::kNoConnection);
+    }
+    for (ConnectionId id : ids) {
+        ASSERT_TRUE(sockets->SendShared(id, shared));
+        ASSERT_TRUE(sockets->Send(id, "end"));
+    }
+    EXPECT_EQ(shared.use_count(), 1 + kReaders + 1) << "copied instead of shared";
+    const std::string want = Pattern(0, kSize) + "end";
+    std::vector<std::string> got(kReaders);
+    ASSERT_TRUE(PumpUntil([&] {
+        bool all = true;
+        for (int i = 0; i < kReaders; ++i) {
+            if (got[i].size() < want.size()) ReadSome(fd[i], got[i]);
+            all = all && got[i].size() >= want.size();
+        }
+        return all;
+    }, 30000));
+    for (int i = 0; i < kReaders; ++i) EXPECT_TRUE(got[i] == want) << "reader " << i;
+    // Only the stalled one still holds it, and it is still whole for it.
+    ASSERT_TRUE(PumpUntil([&] { return shared.use_count() == 2; }));
+    const ConnectionId slow = ids.back();
+    EXPECT_GT(sockets->QueuedBytes(slow), 0u);
+    EXPECT_TRUE(ReadUpTo(fd.back(), want.size()) == want);
+    EXPECT_TRUE(events.closed.empty());
+}
+
+// A connection closed while the system still holds a write from a shared
+// buffer: the buffer stays alive until the system gives the write back, then
+// goes, and the slot serves the next connection.
+TEST_P(SocketBackendTest, AConnectionClosedWithASharedBufferInTheSystemsHandsLetsGoOfIt) {
+    sockets->SetSendLimit(2 * kBacklog);
+    int fd;
+    const ConnectionId id = Accept(fd);
+    ASSERT_NE(id, net::kNoConnection);
+    net::SharedBytes shared = SharedPattern(0, kBacklog);
+    const std::weak_ptr<const std::string> watch = shared;
+    ASSERT_TRUE(sockets->SendShared(id, shared));
+    ASSERT_TRUE(PumpUntil([&] { return sockets->QueuedBytes(id) < kBacklog; }));
+    PumpFor(20);  // the rest waits in a write the system holds
+    shared.reset();
+    EXPECT_FALSE(watch.expired()) << "the buffer went while queued";
+    sockets->Close(id);
+    ASSERT_TRUE(PumpUntil([&] { return events.closed.count(id) > 0; }));
+    std::string got;
+    ReadSome(fd, got);  // lets the system finish (or fail) the write it holds
+    Forget(fd);
+    ASSERT_TRUE(PumpUntil([&] { return watch.expired(); }, 10000)) << "the buffer outlived its connection";
+
+    int next;
+    const ConnectionId nextId = Accept(next);
+    ASSERT_NE(nextId, net::kNoConnection);
+    ASSERT_TRUE(sockets->SendShared(nextId, SharedPattern(0, 100000)));
+    EXPECT_TRUE(ReadUpTo(next, 100000) == Pattern(0, 100000));
+}
+
+// A shared buffer counts in full against the cap, in the queue and in a
+// reserved place alike; a small one is copied (and still counts the same).
+TEST_P(SocketBackendTest, SharedBuffersCountInFullAgainstTheCapAndKeepTheirTurn) {
+    constexpr std::size_t kLimit = 256 * 1024;
+    sockets->SetSendLimit(kLimit);
+    int fd;
+    const ConnectionId id = Accept(fd);
+    ASSERT_NE(id, net::kNoConnection);
+    struct Case {
+        std::size_t size;
+        long references;  // while queued twice, the test's own included
+    };
+    const Case cases[] = {{net::SendQueue::kShareFrom - 1, 1}, {net::SendQueue::kShareFrom, 3}, {100000, 3}};
+    std::string want;
+    for (const Case& c : cases) {
+        const net::SharedBytes shared = SharedPattern(want.size(), c.size);
+        const uint64_t before = sockets->QueueEnd(id);
+        const uint64_t place = sockets->Reserve(id);
+        ASSERT_TRUE(sockets->SendShared(id, shared)) << c.size;  // behind the place
+        sockets->FillShared(id, place, shared);
+        EXPECT_EQ(shared.use_count(), c.references) << c.size;
+        EXPECT_EQ(sockets->QueueEnd(id) - before, 2 * c.size) << c.size;
+        want += *shared + *shared;
+    }
+    ASSERT_EQ(ReadUpTo(fd, want.size()), want);
+
+    // With nothing read, the queue holds up to the cap, shared bytes counted in full.
+    const net::SharedBytes big = SharedPattern(0, kLimit / 2 + 1);
+    const uint64_t place = sockets->Reserve(id);
+    sockets->FillShared(id, place, big);
+    EXPECT_EQ(sockets->QueuedBytes(id), big->size());
+    EXPECT_FALSE(sockets->SendShared(id, big)) << "two halves and a byte over the cap";
+    ASSERT_TRUE(PumpUntil([&] { return events.closed.count(id) > 0; }));
+    EXPECT_EQ(events.closed[id], std::vector<CloseReason>{CloseReason::SendOverflow});
+}
+
 // A stand-in for an encrypting layer: ready once the peer says "H" (and is
 // answered "h"), bytes flipped by XOR both ways, "BYE" as its farewell.
 constexpr char kFlip = 0x20;
@@ -328,9 +472,12 @@ TEST_P(SocketBackendTest, HookedConnectionsCarryTheirWireFormBothWaysAndSayGoodb
     ASSERT_EQ(::send(fd, hello.data(), hello.size(), MSG_NOSIGNAL), 5);
     ASSERT_TRUE(PumpUntil([&] { return events.received[id] == "hello"; }));
 
-    // Several sealed chunks, more than the socket takes at once.
-    constexpr std::size_t kSize = 3u << 20;
-    const uint64_t mark = QueuePattern(id, kSize);
+    // Several sealed chunks, more than the socket takes at once, the end of
+    // them from a buffer shared with other queues.
+    constexpr std::size_t kOwn = 2u << 20, kShared = 1u << 20, kSize = kOwn + kShared;
+    QueuePattern(id, kOwn);
+    ASSERT_TRUE(sockets->SendShared(id, SharedPattern(kOwn, kShared)));
+    const uint64_t mark = sockets->QueueEnd(id);
     got.clear();
     ASSERT_TRUE(PumpUntil([&] { return !ReadSome(fd, got) || got.size() >= kSize; }, 20000)) << got.size();
     ASSERT_EQ(got.size(), kSize);

@@ -36,8 +36,10 @@ namespace {
 constexpr int64_t kQuietNs = 300 * 1000000LL;
 constexpr int64_t kRssSampleNs = 10 * 1000000LL;
 constexpr int64_t kStallNs = SecondsToNs(30);
-// Longer than the server's pause between two lists of a big channel.
-constexpr int64_t kSettleNs = 1500 * 1000000LL;
+// Longer than the server's longest pause between two lists of one member
+// (5 s in the biggest channels): a shorter quiet could end the storm while
+// every member still waits for the list after the last change.
+constexpr int64_t kSettleNs = SecondsToNs(6);
 constexpr std::size_t kMemberTail = 5;  // avatar, three colour bytes, state
 
 using protocol::CodeByte;

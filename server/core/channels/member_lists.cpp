@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <iterator>
+#include <memory>
 #include <utility>
 
 namespace quorix::server {
@@ -71,10 +72,13 @@ void MemberLists::Owe(tuser& user, const tchannel& channel, bool joining) {
     server_.sockets().RequestFlush();  // a join from the console runs outside a pass
 }
 
-const std::string* MemberLists::FrameOf(const tchannel& channel) {
+net::SharedBytes MemberLists::FrameOf(const tchannel& channel) {
     auto [it, added] = frames_.try_emplace(channel.name);
-    if (added && !protocol::AppendFrame(it->second, MemberListText(server_, channel))) it->second.clear();
-    return it->second.empty() ? nullptr : &it->second;
+    if (added) {
+        auto frame = std::make_shared<std::string>();
+        if (protocol::AppendFrame(*frame, MemberListText(server_, channel))) it->second = std::move(frame);
+    }
+    return it->second;
 }
 
 void MemberLists::SendDue() {
@@ -96,9 +100,9 @@ void MemberLists::FillPlaces(net::ConnectionId id, std::vector<Owed>& owed) {
         const uint64_t place = std::exchange(o.place, 0);
         if (!user) continue;
         const tchannel* channel = server_.state().FindChannel(o.channel);
-        const std::string* frame =
+        const net::SharedBytes frame =
             channel && ServerState::UserInChannel(*user, o.channel) ? FrameOf(*channel) : nullptr;
-        server_.FillPlace(*user, place, frame ? std::string_view(*frame) : std::string_view());
+        server_.FillPlace(*user, place, frame);
         if (!frame) continue;
         o.queued = true;
         o.sentAt = now;
@@ -129,10 +133,10 @@ void MemberLists::SendWaiting() {
                 continue;
             }
             if (Paced(o, *channel, now)) continue;
-            const std::string* frame = FrameOf(*channel);
+            const net::SharedBytes frame = FrameOf(*channel);
             o.due = false;
             if (!frame) continue;
-            server_.SendFrame(*user, *frame);
+            server_.SendFrame(*user, frame);
             o.queued = true;
             o.sentAt = now;
             o.queueMark = sockets.QueueEnd(id);

@@ -16,7 +16,8 @@
 //     when it is owed and is filled at the end of the pass, from the tables
 //     as they stand then: whatever is queued later (the joiner's OPGIVEN, a
 //     later announcement) comes after it, and one list built per channel and
-//     pass serves every join of the pass.
+//     pass serves every join of the pass, queued by reference to every
+//     member owed it (one copy however many members hold it).
 //   - A connection never holds two lists of one channel in its queue: while
 //     an earlier list has not left, the newer one waits and is built afresh
 //     once the earlier is out, so a slow reader gets fewer, newer lists.
@@ -83,12 +84,14 @@ private:
     void FillPlaces(net::ConnectionId id, std::vector<Owed>& owed);
     void SendWaiting();
     bool Paced(const Owed& o, const tchannel& channel, Clock::time_point now) const;
-    const std::string* FrameOf(const tchannel& channel);
+    net::SharedBytes FrameOf(const tchannel& channel);
 
     ServerEngine& server_;
     std::unordered_map<net::ConnectionId, std::vector<Owed>> owed_;
     std::vector<net::ConnectionId> placed_;  // connections with places this pass
-    std::unordered_map<std::string, std::string> frames_;  // lists built for this pass end
+    // Lists built for this pass end, queued by reference to every member
+    // owed one (null: the list could not be built).
+    std::unordered_map<std::string, net::SharedBytes> frames_;
     QTimer waiting_;
 };
 

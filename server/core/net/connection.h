@@ -4,7 +4,11 @@
 // bytes move (its fields at the end).
 
 #include "server/core/net/io_hook.h"
+#include "server/core/net/send_queue.h"
 #include "server/core/net/socket_engine.h"
+
+#include <sys/socket.h>
+#include <sys/uio.h>
 
 #include <cstddef>
 #include <cstdint>
@@ -14,17 +18,17 @@
 
 namespace quorix::net {
 
-// A queue that once held a burst (say the member lists of a big channel)
-// gives its memory back when drained, so thousands of idle connections stay
-// small; everyday traffic fits below this and keeps its buffer.
-inline constexpr std::size_t kKeepQueueCapacity = 16 * 1024;
+// Pieces of the queue one write hands to the system at most.
+inline constexpr std::size_t kSendPieces = 32;
+// A hook's wire form whose front this far has left is moved down.
+inline constexpr std::size_t kCompactWireOver = 64 * 1024;
 
 // A reserved place in a queue and the bytes queued behind it.
 struct QueuePlace {
     uint64_t place = 0;
     bool filled = false;
-    std::string bytes;   // the fill, once there
-    std::string behind;  // queued after the place
+    SendQueue bytes;   // the fill, once there
+    SendQueue behind;  // queued after the place
 };
 
 inline ConnectionId MakeId(uint32_t slot, uint32_t generation) { return (uint64_t{generation} << 32) | slot; }
@@ -39,9 +43,8 @@ struct Connection {
     bool readPaused = false;
     CloseReason closeReason = CloseReason::LocalClose;
     int closeError = 0;  // errno of the failed send behind an Error close
-    // The layer above's bytes not yet handed on: out[outStart..].
-    std::string out;
-    std::size_t outStart = 0;
+    // The layer above's bytes not yet handed on.
+    SendQueue out;
     uint64_t queuedTotal = 0;  // bytes ever queued, and ever written
     uint64_t sentTotal = 0;
     // Places not yet released to `out`, in queue order (SocketEngine::Reserve).
@@ -59,8 +62,7 @@ struct Connection {
     int port = 0;
     // Bytes handed to the system and not yet sent (a backend that sends
     // after the call returns keeps them here, out of reach of new queueing).
-    std::string sending;
-    std::size_t sendingStart = 0;
+    SendQueue sending;
 
     // Backend state.
     bool wantWrite = false;  // waiting for the socket to take more
@@ -70,15 +72,22 @@ struct Connection {
     uint32_t inFlight = 0;   // requests the system still holds
     std::string held;        // read while paused, handed over on resume
     int heldEnd = -1;        // read end seen while paused (0 or errno), -1: none
+    iovec pieces[kSendPieces]{};  // the write the system holds, gathered from `sending`
+    msghdr message{};
 
     ConnectionId Id() const { return MakeId(slot, generation); }
-    // The bytes a backend writes: the layer above's, or a hook's wire form.
-    std::string& Raw() { return hook ? wire : out; }
-    std::size_t& RawStart() { return hook ? wireStart : outStart; }
-    std::size_t InSystem() const { return sending.size() - sendingStart; }
-    std::size_t OutQueued() const { return out.size() - outStart; }
+    std::size_t InSystem() const { return sending.Size(); }
+    std::size_t OutQueued() const { return out.Size(); }
     // Outgoing bytes not yet sent, by their form on the wire.
     std::size_t RawQueued() const { return (hook ? wire.size() - wireStart : OutQueued()) + InSystem(); }
+    // The bytes a backend writes (the layer above's, or a hook's wire form),
+    // not counting those handed to the system: up to `most` pieces from the
+    // front; the number filled.
+    std::size_t GatherRaw(iovec* into, std::size_t most) const;
+    // The first `n` of them left.
+    void ConsumeRaw(std::size_t n);
+    // Moves them all to `into` (empty), for a write the system finishes later.
+    void TakeRaw(SendQueue& into);
     // Every byte not yet sent, whatever its form.
     std::size_t Pending() const { return OutQueued() + wire.size() - wireStart + InSystem() + placeBytes; }
 };
@@ -91,6 +100,29 @@ inline void Consume(std::string& buffer, std::size_t& start, std::size_t n) {
     if (buffer.capacity() > kKeepQueueCapacity) std::string().swap(buffer);
     else buffer.clear();
     start = 0;
+}
+
+inline std::size_t Connection::GatherRaw(iovec* into, std::size_t most) const {
+    if (!hook) return out.Gather(into, most);
+    if (wire.size() == wireStart || most == 0) return 0;
+    into[0].iov_base = const_cast<char*>(wire.data() + wireStart);
+    into[0].iov_len = wire.size() - wireStart;
+    return 1;
+}
+
+inline void Connection::ConsumeRaw(std::size_t n) {
+    if (!hook) return out.Consume(n);
+    Consume(wire, wireStart, n);
+    if (wireStart > kCompactWireOver && wireStart > wire.size() / 2) {
+        wire.erase(0, wireStart);
+        wireStart = 0;
+    }
+}
+
+inline void Connection::TakeRaw(SendQueue& into) {
+    if (!hook) return into.Swap(out);
+    into.Adopt(wire, wireStart);
+    wireStart = 0;
 }
 
 }  // namespace quorix::net

@@ -21,7 +21,6 @@ constexpr uint64_t kMostListeners = 64;
 bool IsListenerTag(uint64_t tag) { return tag > kListenerTag - kMostListeners; }
 constexpr std::size_t kReadChunk = 256 * 1024;
 constexpr int kEventsPerWait = 256;
-constexpr std::size_t kCompactOver = 64 * 1024;
 
 class EpollBackend : public SocketBackend {
 public:
@@ -56,11 +55,13 @@ public:
 
     void Write(Connection& c) override {
         while (c.RawQueued() > 0) {
-            std::string& raw = c.Raw();
-            std::size_t& start = c.RawStart();
-            ssize_t n = ::send(c.fd, raw.data() + start, raw.size() - start, MSG_NOSIGNAL);
+            iovec pieces[kSendPieces];
+            msghdr message{};
+            message.msg_iov = pieces;
+            message.msg_iovlen = c.GatherRaw(pieces, kSendPieces);
+            ssize_t n = ::sendmsg(c.fd, &message, MSG_NOSIGNAL);
             if (n > 0) {
-                Consume(raw, start, static_cast<std::size_t>(n));
+                c.ConsumeRaw(static_cast<std::size_t>(n));
                 sink_.Wrote(c, static_cast<std::size_t>(n));
                 continue;
             }
@@ -68,12 +69,6 @@ public:
             if (n < 0 && errno == EINTR) continue;
             sink_.SendFailed(c, n < 0 ? errno : 0);
             return;
-        }
-        std::string& raw = c.Raw();
-        std::size_t& start = c.RawStart();
-        if (start > kCompactOver && start > raw.size() / 2) {
-            raw.erase(0, start);
-            start = 0;
         }
         bool want = c.RawQueued() > 0;
         if (want != c.wantWrite) {

@@ -43,7 +43,7 @@ public:
     virtual void Opened(Connection& c) = 0;
     // c.readPaused changed.
     virtual void ReadingChanged(Connection& c) = 0;
-    // Starts writing c's outgoing bytes (c.Raw(); nothing when a write is
+    // Starts writing c's outgoing bytes (c.GatherRaw; nothing when a write is
     // under way, whose end takes what came meanwhile).
     virtual void Write(Connection& c) = 0;
     // Hands over what the pass started. True when completions wait for Poll.

@@ -24,7 +24,6 @@ namespace {
 constexpr std::size_t kMostListeners = 16;
 // Rounds of ready events one pass takes before the loop sees to its timers.
 constexpr int kRoundsPerPass = 4;
-constexpr std::size_t kCompactOver = 64 * 1024;
 // Bytes of the layer above a hook seals at a time: a few full records, so
 // the sealed form waiting for the socket stays small.
 constexpr std::size_t kSealChunk = 64 * 1024;
@@ -213,9 +212,24 @@ bool SocketEngine::Delivered(ConnectionId id, uint64_t mark) const {
 bool SocketEngine::Send(ConnectionId id, std::string_view bytes) { return Send(id, bytes, {}); }
 
 bool SocketEngine::Send(ConnectionId id, std::string_view header, std::string_view body) {
+    return Queue(id, header.size() + body.size(), [&](SendQueue& q) {
+        q.Append(header);
+        if (!body.empty()) q.Append(body);
+    });
+}
+
+bool SocketEngine::SendShared(ConnectionId id, const SharedBytes& bytes) {
+    return Queue(id, bytes ? bytes->size() : 0, [&](SendQueue& q) { q.Append(bytes); });
+}
+
+// Puts `size` bytes at the end of the queue (behind the last open place, if
+// any); a shared buffer counts in full against the cap like bytes of the
+// connection's own.
+template <class Put>
+bool SocketEngine::Queue(ConnectionId id, std::size_t size, Put put) {
     Connection* c = Find(id);
     if (!c || c->closing) return false;
-    if (c->Pending() + header.size() + body.size() > sendLimit_) {
+    if (c->Pending() + size > sendLimit_) {
         c->closeReason = CloseReason::SendOverflow;
         c->closing = true;
         closing_.push_back(c->slot);
@@ -223,14 +237,12 @@ bool SocketEngine::Send(ConnectionId id, std::string_view header, std::string_vi
         return false;
     }
     if (!c->places.empty()) {
-        c->places.back().behind.append(header);
-        c->places.back().behind.append(body);
-        c->placeBytes += header.size() + body.size();
+        put(c->places.back().behind);
+        c->placeBytes += size;
         return true;
     }
-    c->out.append(header);
-    c->out.append(body);
-    c->queuedTotal += header.size() + body.size();
+    put(c->out);
+    c->queuedTotal += size;
     MarkDirty(*c);
     return true;
 }
@@ -243,13 +255,22 @@ uint64_t SocketEngine::Reserve(ConnectionId id) {
 }
 
 void SocketEngine::Fill(ConnectionId id, uint64_t place, std::string_view bytes) {
+    FillWith(id, place, bytes.size(), [&](SendQueue& q) { q.Append(bytes); });
+}
+
+void SocketEngine::FillShared(ConnectionId id, uint64_t place, const SharedBytes& bytes) {
+    FillWith(id, place, bytes ? bytes->size() : 0, [&](SendQueue& q) { q.Append(bytes); });
+}
+
+template <class Put>
+void SocketEngine::FillWith(ConnectionId id, uint64_t place, std::size_t size, Put put) {
     Connection* c = Find(id);
     if (!c) return;
     for (QueuePlace& h : c->places) {
         if (h.place != place || h.filled) continue;
         h.filled = true;
-        h.bytes.assign(bytes);
-        c->placeBytes += bytes.size();
+        put(h.bytes);
+        c->placeBytes += size;
         break;
     }
     Release(*c);
@@ -261,11 +282,12 @@ void SocketEngine::Release(Connection& c) {
     bool moved = false;
     while (!c.places.empty() && c.places.front().filled) {
         QueuePlace& h = c.places.front();
-        for (std::string* part : {&h.bytes, &h.behind}) {
-            c.out.append(*part);
-            c.queuedTotal += part->size();
-            c.placeBytes -= part->size();
-            moved = moved || !part->empty();
+        for (SendQueue* part : {&h.bytes, &h.behind}) {
+            const std::size_t size = part->Size();
+            c.out.Append(std::move(*part));
+            c.queuedTotal += size;
+            c.placeBytes -= size;
+            moved = moved || size > 0;
         }
         c.places.erase(c.places.begin());
     }
@@ -385,8 +407,7 @@ void SocketEngine::AcceptAll(const Listener& listener) {
         c.fd = fd;
         c.open = true;
         c.dirty = c.closing = c.wantWrite = c.readPaused = false;
-        c.out.clear();
-        c.outStart = 0;
+        c.out.Clear();
         c.queuedTotal = c.sentTotal = c.sealedTotal = 0;
         c.places.clear();
         c.placeBytes = 0;
@@ -490,25 +511,25 @@ void SocketEngine::WriteOut(Connection& c) {
 // False when the hook failed (the connection is closing).
 bool SocketEngine::Seal(Connection& c) {
     if (c.RawQueued() > 0 || c.OutQueued() == 0 || !c.hook->Ready()) return true;
-    std::size_t taken = 0;
-    const std::string_view chunk(c.out.data() + c.outStart, std::min(c.OutQueued(), kSealChunk));
-    if (c.hook->Seal(chunk, taken, c.wire) != IoHook::Result::Ok) {
-        SendFailed(c, 0);
-        return false;
-    }
-    c.sealedTotal += taken;
-    Consume(c.out, c.outStart, taken);
-    if (c.outStart > kCompactOver && c.outStart > c.out.size() / 2) {
-        c.out.erase(0, c.outStart);
-        c.outStart = 0;
+    // A chunk may span pieces of the queue (bytes of its own, shared ones).
+    for (std::size_t sealed = 0; sealed < kSealChunk && c.OutQueued() > 0;) {
+        std::size_t taken = 0;
+        const std::string_view piece = c.out.Front().substr(0, kSealChunk - sealed);
+        if (c.hook->Seal(piece, taken, c.wire) != IoHook::Result::Ok) {
+            SendFailed(c, 0);
+            return false;
+        }
+        if (taken == 0) break;
+        sealed += taken;
+        c.sealedTotal += taken;
+        c.out.Consume(taken);
     }
     return true;
 }
 
 void SocketEngine::SendFailed(Connection& c, int error) {
     c.closeError = error;
-    c.out.clear();
-    c.outStart = 0;
+    c.out.Clear();
     c.wire.clear();
     c.wireStart = 0;
     if (!c.closing) {
@@ -611,8 +632,7 @@ void SocketEngine::Finish(Connection& c, CloseReason reason, int error) {
     c.wantWrite = false;
     c.readPaused = false;
     c.closeError = 0;
-    std::string().swap(c.out);
-    c.outStart = 0;
+    c.out.Reset();
     c.places.clear();
     c.placeBytes = 0;
     std::string().swap(c.wire);

@@ -8,6 +8,7 @@
 // through an I/O hook (see io_hook.h); the events upward are the same.
 
 #include "server/core/net/io_hook.h"
+#include "server/core/net/send_queue.h"
 #include "server/core/net/socket_backend.h"
 
 #include <QObject>
@@ -84,6 +85,10 @@ public:
     // The same for a header and a body queued back to back (a frame built in
     // place, without a temporary copy).
     bool Send(ConnectionId id, std::string_view header, std::string_view body);
+    // The same for bytes many connections share (a list sent to every
+    // member): large ones are queued by reference, not copied, and count in
+    // full against the connection's cap (SendQueue::kShareFrom).
+    bool SendShared(ConnectionId id, const SharedBytes& bytes);
     // Sends what is queued, then closes. OnClosed follows within this pass.
     void Close(ConnectionId id);
     bool IsOpen(ConnectionId id) const;
@@ -110,6 +115,8 @@ public:
     // follows them. Marks (QueueEnd) count an open place as empty.
     uint64_t Reserve(ConnectionId id);
     void Fill(ConnectionId id, uint64_t place, std::string_view bytes);
+    // The same with bytes many connections share, as SendShared queues them.
+    void FillShared(ConnectionId id, uint64_t place, const SharedBytes& bytes);
     // Runs a pass end (OnPassEnd and the writes) soon, even with nothing queued.
     void RequestFlush() { ScheduleFlush(); }
 
@@ -127,6 +134,10 @@ private:
         IoHookFactory* hooks = nullptr;
     };
     using Clock = std::chrono::steady_clock;
+    template <class Put>
+    bool Queue(ConnectionId id, std::size_t size, Put put);
+    template <class Put>
+    void FillWith(ConnectionId id, uint64_t place, std::size_t size, Put put);
     void OnReady();
     bool PollNested();
     void AcceptAll(const Listener& listener);

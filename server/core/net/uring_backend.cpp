@@ -155,17 +155,21 @@ public:
     void Write(Connection& c) override {
         if (c.sendBusy) return;  // its completion sends the rest
         if (c.InSystem() == 0) {
-            std::string& raw = c.Raw();
-            std::size_t& start = c.RawStart();
-            if (raw.size() == start) return;
-            c.sending.swap(raw);
-            c.sendingStart = start;
-            raw.clear();
-            start = 0;
+            if (c.RawQueued() == 0) return;
+            c.TakeRaw(c.sending);
         }
+        // The pieces and the message stay in the connection, and `sending`
+        // keeps the bytes (shared ones too), until the system gives it back.
         io_uring_sqe* sqe = Sqe();
-        io_uring_prep_send(sqe, c.fd, c.sending.data() + c.sendingStart, c.sending.size() - c.sendingStart,
-                           MSG_NOSIGNAL);
+        const std::size_t pieces = c.sending.Gather(c.pieces, kSendPieces);
+        if (pieces == 1) {
+            io_uring_prep_send(sqe, c.fd, c.pieces[0].iov_base, c.pieces[0].iov_len, MSG_NOSIGNAL);
+        } else {
+            c.message = msghdr{};
+            c.message.msg_iov = c.pieces;
+            c.message.msg_iovlen = pieces;
+            io_uring_prep_sendmsg(sqe, c.fd, &c.message, MSG_NOSIGNAL);
+        }
         io_uring_sqe_set_data64(sqe, Tag(kSend, c.slot));
         c.sendBusy = true;
         ++c.inFlight;
@@ -270,8 +274,7 @@ private:
 
     void ResetState(Connection& c) {
         c.parked = c.recvArmed = c.sendBusy = false;
-        std::string().swap(c.sending);
-        c.sendingStart = 0;
+        c.sending.Reset();
         std::string().swap(c.held);
         c.heldEnd = -1;
     }
@@ -322,7 +325,7 @@ private:
             sink_.SendFailed(*c, res == 0 ? 0 : -res);
             return;
         }
-        Consume(c->sending, c->sendingStart, static_cast<std::size_t>(res));
+        c->sending.Consume(static_cast<std::size_t>(res));
         const ConnectionId id = c->Id();
         sink_.Wrote(*c, static_cast<std::size_t>(res));
         // The rest of a partial write, or what was queued meanwhile.
