@@ -18,10 +18,11 @@ namespace quorix::net {
 
 using SharedBytes = std::shared_ptr<const std::string>;
 
-// A queue that once held a burst (say the member lists of a big channel)
-// gives its memory back when drained, so thousands of idle connections stay
-// small; everyday traffic fits below this and keeps its buffer.
-inline constexpr std::size_t kKeepQueueCapacity = 16 * 1024;
+// A queue that once held a burst (a member list, a file chunk) gives its
+// memory back when drained, so thousands of connections that each met one
+// now and then stay small; everyday traffic (a few frames of a few hundred
+// bytes per pass) fits below this and keeps its buffer.
+inline constexpr std::size_t kKeepQueueCapacity = 4 * 1024;
 
 class SendQueue {
 public:
