@@ -1,27 +1,11 @@
 #include "server/core/open_log_files.h"
 
+#include "common/write_all.h"
+
 #include <fcntl.h>
 #include <unistd.h>
 
-#include <cerrno>
-
 namespace quorix::server {
-
-namespace {
-
-bool WriteAll(int fd, std::string_view data) {
-    while (!data.empty()) {
-        const ssize_t n = ::write(fd, data.data(), data.size());
-        if (n < 0) {
-            if (errno == EINTR) continue;
-            return false;
-        }
-        data.remove_prefix(static_cast<std::size_t>(n));
-    }
-    return true;
-}
-
-}  // namespace
 
 int OpenLogFiles::Descriptor(const std::string& file) {
     const Clock::time_point now = now_();
