@@ -6,6 +6,8 @@
 #include <string>
 #include <vector>
 
+#include <unistd.h>
+
 #include "common/atomic_file.h"
 #include "tests/server/chat_fixture.h"
 #include "server/core/server_log.h"
@@ -29,8 +31,11 @@ std::string EscapeRegex(const std::string& text) {
 }
 
 fs::path FreshFolder() {
+    // The process id keeps the two runs of the suite (one per socket
+    // backend, side by side under ctest -j) out of each other's folders.
     const fs::path folder = fs::temp_directory_path() /
-        ("quorix_log_" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
+        ("quorix_log_" + std::to_string(::getpid()) + "_" +
+         std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
     fs::remove_all(folder);
     fs::create_directories(folder);
     return folder;

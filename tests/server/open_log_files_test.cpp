@@ -7,6 +7,8 @@
 #include <filesystem>
 #include <string>
 
+#include <unistd.h>
+
 #include "common/atomic_file.h"
 #include "server/core/open_log_files.h"
 
@@ -23,7 +25,7 @@ class OpenLogFilesTest : public ::testing::Test {
 protected:
     void SetUp() override {
         folder_ = fs::temp_directory_path() /
-                  ("quorix_open_logs_" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
+                  ("quorix_open_logs_" + std::to_string(::getpid()) + "_" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
         fs::remove_all(folder_);
         fs::create_directories(folder_);
         fakeNow = OpenLogFiles::Clock::time_point{} + std::chrono::hours(1);

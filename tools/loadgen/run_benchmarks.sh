@@ -63,7 +63,9 @@ port_in_use() { (exec 3<>"/dev/tcp/127.0.0.1/$1") 2>/dev/null; }
 free_port() {
   local p
   for _ in $(seq 100); do
-    p=$(( 20000 + RANDOM % 30000 ))
+    # Below the system's ephemeral range (32768 and up), where the
+    # generator's own connections would take the port away.
+    p=$(( 20000 + RANDOM % 12000 ))
     port_in_use "$p" || port_in_use "$((p + 1))" || port_in_use "$((p + 2))" || { echo "$p"; return; }
   done
   echo "no free port found" >&2; exit 1
