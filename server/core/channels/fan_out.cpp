@@ -1,22 +1,46 @@
 #include "server/core/channels/fan_out.h"
 
 #include "protocol/frame.h"
+#include "server/core/net/send_queue.h"
 #include "server/core/server_engine.h"
+
+#include <memory>
+#include <string>
 
 namespace quorix::server {
 
+namespace {
+
+// Frames once, then queues the frame to every recipient: a small one is
+// copied into each queue (cheaper than a shared segment), a big one (the
+// channel list sent to everybody) is held once by reference, so thousands
+// of queues do not each hold a copy until it leaves.
+template <typename Recipients>
+void FrameToAll(ServerEngine& server, std::string_view message, Recipients&& forEach) {
+    auto frame = std::make_shared<std::string>();
+    if (!protocol::AppendFrame(*frame, message)) return;
+    if (frame->size() < net::SendQueue::kShareFrom) {
+        forEach([&](tuser& u) { server.SendFrame(u, std::string_view(*frame)); });
+        return;
+    }
+    const net::SharedBytes shared = std::move(frame);
+    forEach([&](tuser& u) { server.SendFrame(u, shared); });
+}
+
+}  // namespace
+
 void SendToMembers(ServerEngine& server, const tchannel& channel, std::string_view message,
                    const tuser* except) {
-    std::string frame;
-    if (!protocol::AppendFrame(frame, message)) return;
-    for (tuser* member : channel.members)
-        if (member != except) server.SendFrame(*member, frame);
+    FrameToAll(server, message, [&](auto&& send) {
+        for (tuser* member : channel.members)
+            if (member != except) send(*member);
+    });
 }
 
 void SendToAllUsers(ServerEngine& server, std::string_view message) {
-    std::string frame;
-    if (!protocol::AppendFrame(frame, message)) return;
-    for (auto& u : server.state().users()) server.SendFrame(*u, frame);
+    FrameToAll(server, message, [&](auto&& send) {
+        for (auto& u : server.state().users()) send(*u);
+    });
 }
 
 }  // namespace quorix::server

@@ -1,7 +1,8 @@
 #pragma once
 // Sending one message to many users: the message is framed once and the same
-// bytes are queued for every recipient, so a channel of M members costs O(M)
-// appends and no per-recipient encoding or lookup.
+// bytes are queued for every recipient (a big frame by reference), so a
+// channel of M members costs O(M) appends and no per-recipient encoding or
+// lookup.
 
 #include "server/core/records.h"
 
