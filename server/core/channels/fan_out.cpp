@@ -17,13 +17,14 @@ namespace {
 // of queues do not each hold a copy until it leaves.
 template <typename Recipients>
 void FrameToAll(ServerEngine& server, std::string_view message, Recipients&& forEach) {
-    auto frame = std::make_shared<std::string>();
-    if (!protocol::AppendFrame(*frame, message)) return;
-    if (frame->size() < net::SendQueue::kShareFrom) {
-        forEach([&](tuser& u) { server.SendFrame(u, std::string_view(*frame)); });
+    std::string frame;
+    if (!protocol::AppendFrame(frame, message)) return;
+    if (frame.size() < net::SendQueue::kShareFrom) {
+        forEach([&](tuser& u) { server.SendFrame(u, std::string_view(frame)); });
         return;
     }
-    const net::SharedBytes shared = std::move(frame);
+    // Moved, not copied: the shared buffer takes over the frame's bytes.
+    const net::SharedBytes shared = std::make_shared<const std::string>(std::move(frame));
     forEach([&](tuser& u) { server.SendFrame(u, shared); });
 }
 
