@@ -1,6 +1,7 @@
 #include "admin_fixture.h"
 
 #include <fstream>
+#include <arpa/inet.h>
 #include <netinet/in.h>
 #include <sys/socket.h>
 #include <unistd.h>
@@ -85,6 +86,14 @@ bool AdminServerTest::WaitForLog(const std::string& text, int ms) const {
 RawTelnet::RawTelnet(server::TelnetAdmin& telnet, uint16_t port)
     : telnet_(telnet), fd_(ConnectToLoopback(port)) {
     PumpUntil([&] { return telnet_.sessionOpen(); }, 1000);
+}
+
+uint16_t RawTelnet::localPort() const {
+    sockaddr_in6 local{};
+    socklen_t len = sizeof local;
+    if (::getsockname(fd_, reinterpret_cast<sockaddr*>(&local), &len) != 0) return 0;
+    // sin_port and sin6_port sit at the same place.
+    return ntohs(local.sin6_port);
 }
 
 RawTelnet::~RawTelnet() {

@@ -83,6 +83,8 @@ public:
     RawTelnet(server::TelnetAdmin& telnet, uint16_t port);
     ~RawTelnet();
     bool connected() const { return fd_ >= 0; }
+    // This end's port, as the server sees the peer.
+    uint16_t localPort() const;
     void Send(std::string_view chunk);
     void SendLine(std::string_view line);  // the text, then CR LF as its own chunk
     // Waits until the received bytes contain `text`.

@@ -9,6 +9,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <regex>
 
 namespace quorix::testing {
@@ -53,6 +54,11 @@ TEST_F(TelnetTlsTest, APlainTelnetClientOnTheTlsPortIsClosed) {
     EXPECT_TRUE(plain.ClosedByServer(5000));
     EXPECT_TRUE(PumpUntil([&] { return !telnet().sessionOpen(); }));
     EXPECT_FALSE(telnet().authenticated());
+    // The log names the peer as the chat port's log does: address and port.
+    const std::string named = "TLS handshake with IP 127.0.0.1, port " + std::to_string(plain.localPort()) + " failed";
+    const std::vector<LogLine> lines = Since(0);
+    EXPECT_TRUE(std::any_of(lines.begin(), lines.end(),
+                            [&](const LogLine& line) { return line.text.find(named) != std::string::npos; }));
     // The plain port still works.
     RawTelnet next(telnet(), rport());
     EXPECT_TRUE(next.WaitFor("Enter password: "));

@@ -20,6 +20,15 @@ std::string PeerAddressOf(int fd) {
     return net::AddressText(reinterpret_cast<sockaddr*>(&addr));
 }
 
+int PeerPortOf(int fd) {
+    sockaddr_storage addr{};
+    socklen_t len = sizeof addr;
+    if (::getpeername(fd, reinterpret_cast<sockaddr*>(&addr), &len) != 0) return 0;
+    if (addr.ss_family == AF_INET) return ntohs(reinterpret_cast<const sockaddr_in*>(&addr)->sin_port);
+    if (addr.ss_family == AF_INET6) return ntohs(reinterpret_cast<const sockaddr_in6*>(&addr)->sin6_port);
+    return 0;
+}
+
 RawConnection::RawConnection(int fd, DataHandler onData, CloseHandler onClosed, QObject* parent,
                              std::unique_ptr<net::IoHook> hook)
     : QObject(parent), fd_(fd), hook_(std::move(hook)), onData_(std::move(onData)), onClosed_(std::move(onClosed)) {

@@ -64,5 +64,7 @@ private:
 
 // Dotted text of a peer address; IPv4-mapped IPv6 addresses in IPv4 form.
 std::string PeerAddressOf(int fd);
+// The peer's port; 0 when the socket has no peer.
+int PeerPortOf(int fd);
 
 }  // namespace quorix::server

@@ -135,7 +135,7 @@ void TelnetAdmin::Refuse(int fd, bool tls) {
 void TelnetAdmin::TelnetAdminClientConnect(int fd, bool tls) {
     std::unique_ptr<net::IoHook> hook;
     if (tls) {
-        hook = cx_.server.tls().NewHook(PeerAddressOf(fd), 0);
+        hook = cx_.server.tls().NewHook(PeerAddressOf(fd), PeerPortOf(fd));
         if (!hook) {
             ::close(fd);
             return;
