@@ -8,6 +8,7 @@
 #include "common/ini_file.h"
 #include "protocol/server_messages.h"
 #include "server/core/accounts/chat_services.h"
+#include "server/core/statistics/exact_ini.h"
 
 #include <QTemporaryDir>
 
@@ -122,6 +123,40 @@ TEST(UserStatistics, SectionsMatchWithCaseAndForeignLinesSurvive) {
     again.Load(file);
     EXPECT_EQ(again.Read("bob-5.6.7.8"), t);
     EXPECT_EQ(UserStatisticsFile::SectionName("a\r\nb", "1"), "a??b-1");
+}
+
+// Lines of every kind read back as they were and keep their place when a
+// key changes: known lines in their written form, the rest byte for byte.
+TEST(UserStatistics, OddLinesReadBackAndStayInPlace) {
+    struct Case {
+        const char* name;
+        std::string text;         // as found on disk
+        std::string key;          // looked up in section "s"
+        std::optional<std::string> value;
+        std::string written;      // after Set(s, key, "9")
+    };
+    const std::vector<Case> cases = {
+        {"BlanksAroundKeyAndValue", "[s]\r\n  a b = c d  \r\n", "a b", "c d", "[s]\r\na b=9\r\n"},
+        {"CommentWithEquals", "[s]\r\n ;a=1\r\na=2\r\n", "a", "2", "[s]\r\n ;a=1\r\na=9\r\n"},
+        {"EmptyKey", "[s]\r\n=5\r\n", "", "5", "[s]\r\n=9\r\n"},
+        {"ValueWithEquals", "[s]\r\nk=x=y\r\n", "k", "x=y", "[s]\r\nk=9\r\n"},
+        {"FirstOfTwo", "[s]\r\nk=1\r\nk=2\r\n", "k", "1", "[s]\r\nk=9\r\nk=2\r\n"},
+        {"BareLinesAndStrayCr", "[s]\r\n\r\njunk\r\r\nk=1\n", "k", "1", "[s]\r\n\r\njunk\r\r\nk=9\r\n"},
+        {"MissingKeyIsAdded", "pre\r\n[s]\r\nx=1\r\n[t]\r\nk=2\r\n", "k", std::nullopt,
+         "pre\r\n[s]\r\nx=1\r\nk=9\r\n[t]\r\nk=2\r\n"},
+        {"SecondSectionOfANameIsKept", "[s]\r\na=1\r\n[s]\r\nk=2\r\n", "k", std::nullopt,
+         "[s]\r\na=1\r\nk=9\r\n[s]\r\nk=2\r\n"},
+        {"MissingSectionIsAdded", "[t]\r\nk=1\r\n", "k", std::nullopt, "[t]\r\nk=1\r\n[s]\r\nk=9\r\n"},
+    };
+    for (const Case& c : cases) {
+        server::ExactIni ini = server::ExactIni::Parse(c.text);
+        const auto found = ini.Find("s", c.key);
+        EXPECT_EQ(found ? std::optional<std::string>(std::string(*found)) : std::nullopt, c.value) << c.name;
+        EXPECT_EQ(server::ExactIni::Parse(ini.Serialize()).Serialize(), ini.Serialize()) << c.name;
+        ini.Set("s", c.key, "9");
+        EXPECT_EQ(ini.Serialize(), c.written) << c.name;
+        EXPECT_EQ(server::ExactIni::Parse(c.written).Find("s", c.key), std::optional<std::string_view>("9")) << c.name;
+    }
 }
 
 class StatisticsTest : public ChatServerTest {

@@ -25,7 +25,7 @@ UserTotals TotalsOf(const ExactIni& ini, const std::string& section) {
     UserTotals totals;
     for (const auto& [key, field] : kKeys) {
         long long value = 0;
-        if (const std::string* text = ini.Find(section, key); text && text::ParseInt(*text, value))
+        if (const auto text = ini.Find(section, key); text && text::ParseInt(*text, value))
             totals.*field = value;
     }
     return totals;
