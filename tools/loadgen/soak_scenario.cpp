@@ -146,6 +146,28 @@ public:
         return ok && counters_.errors == 0;
     }
 
+    // Every person takes its other name once and comes back. A name the
+    // server has never seen is stored for good (its registration and its
+    // statistics), so without this the first half hour would keep adding
+    // names and the memory figure would count stored data, not the running
+    // server.
+    bool LearnNames(int64_t deadlineNs) {
+        for (int round = 0; round < 2; ++round) {
+            for (std::size_t i = 0; i < people_.size(); ++i) {
+                people_[i].renaming = true;
+                Send(static_cast<int>(i), protocol::BuildNick(OtherName(people_[i])));
+            }
+            const bool ok = set_.RunUntil(
+                [this] {
+                    return counters_.errors > 0 ||
+                           std::none_of(people_.begin(), people_.end(), [](const Person& p) { return p.renaming; });
+                },
+                deadlineNs);
+            if (!ok || counters_.errors > 0) return false;
+        }
+        return true;
+    }
+
     void Chat(int64_t untilNs, int64_t sampleNs, const std::function<void()>& sample) {
         const int64_t now = NowNs();
         for (std::size_t i = 0; i < people_.size(); ++i) ScheduleAction(static_cast<int>(i), now);
@@ -457,7 +479,7 @@ private:
             switch (kind) {
             case Timer::Act: Act(e.person, now); break;
             case Timer::SendNick:
-                if (p.presence == Presence::Online) Send(e.person, protocol::BuildNick(p.nick == p.base ? p.base + "r" : p.base));
+                if (p.presence == Presence::Online) Send(e.person, protocol::BuildNick(OtherName(p)));
                 break;
             case Timer::Close:
                 set_.Close(set_.client(p.slot));
@@ -528,6 +550,9 @@ private:
         std::snprintf(number, sizeof number, "%04d", notice);
         return number;
     }
+
+    // A person goes by its login name and one other.
+    static std::string OtherName(const Person& p) { return p.nick == p.base ? p.base + "r" : p.base; }
 
     void Send(int i, std::string_view message) { set_.Send(set_.client(people_[static_cast<std::size_t>(i)].slot), message); }
 
@@ -627,6 +652,10 @@ int RunSoakScenario(const RunContext& run) {
     Soak soak(set, run);
     if (!soak.JoinHomes(run.deadlineNs)) {
         PrintNote("set-up: not every client could join its channel");
+        return 1;
+    }
+    if (!soak.LearnNames(run.deadlineNs)) {
+        PrintNote("set-up: not every client could take its second name");
         return 1;
     }
     WaitForQuiet(set, kSetupQuietNs, run.deadlineNs);
