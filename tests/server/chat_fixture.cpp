@@ -78,7 +78,7 @@ TestClient::~TestClient() {
     PumpFor(10);
 }
 
-void TestClient::SendRaw(std::string_view bytes) {
+void TestClient::SendQuietly(std::string_view bytes) {
     std::size_t sent = 0;
     while (sent < bytes.size()) {
         ssize_t n = ::send(fd_, bytes.data() + sent, bytes.size() - sent, MSG_NOSIGNAL);
@@ -89,6 +89,10 @@ void TestClient::SendRaw(std::string_view bytes) {
             PumpFor(1);
         }
     }
+}
+
+void TestClient::SendRaw(std::string_view bytes) {
+    SendQuietly(bytes);
     PumpFor(5);
 }
 

@@ -70,8 +70,12 @@ public:
     TestClient& operator=(const TestClient&) = delete;
 
     bool connected() const { return fd_ >= 0; }
+    // Sends and then runs the loop a moment, so the server has read it.
     void SendRaw(std::string_view bytes);
     void Send(std::string_view message);  // framed
+    // Sends without running the loop, so what several clients sent waits
+    // for the server together (runs it only while the system takes no more).
+    void SendQuietly(std::string_view bytes);
     // Logs in and waits for LOGGEDIN (code 20). False when it does not come.
     bool Login(const std::string& nick, const std::string& password = {}, uint8_t avatar = 5);
     // Every message that arrived within `ms`.

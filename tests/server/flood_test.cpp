@@ -7,6 +7,11 @@
 #include "protocol/server_messages.h"
 #include "server/core/abuse_limits.h"
 
+#include <QCoreApplication>
+#include <QElapsedTimer>
+
+#include <unistd.h>
+
 namespace quorix::testing {
 namespace {
 
@@ -71,10 +76,20 @@ TEST_F(UnpacedFloodTest, RequestsOfOneConnectionAreTakenInTurnsWithOthers) {
     auto other = LoggedIn("other");
     constexpr int kRequests = 5000;
     const int64_t sentBefore = User("busy").bytesSent;
-    busy->SendRaw(Repeated(protocol::BuildPing(), kRequests));
-    other->Send(protocol::BuildPing());
-    ASSERT_EQ(CodeOf(other->NextWithCode(24)), 24);
+    const int64_t otherBefore = User("other").bytesSent;
+    // Both wait for the server together, and the loop runs one round at a
+    // time: what is seen is how far the burst was when the other's answer
+    // left, not how far a fast machine got by the end of a longer pump.
+    busy->SendQuietly(Repeated(protocol::BuildPing(), kRequests));
+    other->SendQuietly(protocol::EncodeFrame(protocol::BuildPing()));
+    QElapsedTimer waited;
+    waited.start();
+    while (User("other").bytesSent == otherBefore && waited.elapsed() < 3000) {
+        QCoreApplication::processEvents();
+        ::usleep(100);
+    }
     EXPECT_LT(User("busy").bytesSent - sentBefore, kRequests * 2);
+    ASSERT_EQ(CodeOf(other->NextWithCode(24)), 24);
     int pongs = 0;
     ASSERT_TRUE(PumpUntil([&] {
         for (const std::string& m : busy->Drain(5)) pongs += CodeOf(m) == 24;
