@@ -20,8 +20,6 @@ namespace quorix::net {
 
 // Pieces of the queue one write hands to the system at most.
 inline constexpr std::size_t kSendPieces = 32;
-// A hook's wire form whose front this far has left is moved down.
-inline constexpr std::size_t kCompactWireOver = 64 * 1024;
 
 // A reserved place in a queue and the bytes queued behind it.
 struct QueuePlace {
@@ -93,10 +91,10 @@ struct Connection {
 };
 
 // Counts `n` bytes of `buffer` from `start` as gone; an emptied buffer gives
-// its memory back if a burst made it big.
+// its memory back if a burst made it big, and a long sent front is dropped.
 inline void Consume(std::string& buffer, std::size_t& start, std::size_t n) {
     start += n;
-    if (start < buffer.size()) return;
+    if (start < buffer.size()) return CompactFront(buffer, start);
     if (buffer.capacity() > kKeepQueueCapacity) std::string().swap(buffer);
     else buffer.clear();
     start = 0;
@@ -113,10 +111,6 @@ inline std::size_t Connection::GatherRaw(iovec* into, std::size_t most) const {
 inline void Connection::ConsumeRaw(std::size_t n) {
     if (!hook) return out.Consume(n);
     Consume(wire, wireStart, n);
-    if (wireStart > kCompactWireOver && wireStart > wire.size() / 2) {
-        wire.erase(0, wireStart);
-        wireStart = 0;
-    }
 }
 
 inline void Connection::TakeRaw(SendQueue& into) {

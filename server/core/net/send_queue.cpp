@@ -7,9 +7,6 @@
 namespace quorix::net {
 
 namespace {
-// A buffer of its own whose front this far has left is moved down, so a
-// queue written to as fast as it drains does not grow without end.
-constexpr std::size_t kCompactOver = 64 * 1024;
 // A row of segments that held a burst gives its memory back when drained.
 constexpr std::size_t kKeepSegments = 8;
 }  // namespace
@@ -23,12 +20,11 @@ SendQueue::Segment& SendQueue::OwnTail() {
     return s;
 }
 
-// The busiest path (every small frame): straight onto the last segment
-// when it is the queue's own.
+// The busiest path (every small frame): onto the last segment when it is
+// the queue's own.
 void SendQueue::Append(std::string_view bytes) {
     if (bytes.empty()) return;
-    if (head_ < segments_.size() && !segments_.back().shared) segments_.back().own.append(bytes);
-    else OwnTail().own.append(bytes);
+    OwnTail().own.append(bytes);
     size_ += bytes.size();
 }
 
@@ -89,10 +85,7 @@ void SendQueue::Consume(std::size_t n) {
         s.start += n;
         size_ -= n;
         n = 0;
-        if (!s.shared && s.start > kCompactOver && s.start > s.own.size() / 2) {
-            s.own.erase(0, s.start);
-            s.start = 0;
-        }
+        if (!s.shared) CompactFront(s.own, s.start);
     }
 }
 

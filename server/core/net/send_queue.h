@@ -24,6 +24,16 @@ using SharedBytes = std::shared_ptr<const std::string>;
 // bytes per pass) fits below this and keeps its buffer.
 inline constexpr std::size_t kKeepQueueCapacity = 4 * 1024;
 
+// A buffer whose sent front is this long, and more than half of it, has its
+// rest moved down, so a buffer written to as fast as it drains does not
+// grow without end.
+inline constexpr std::size_t kCompactOver = 64 * 1024;
+inline void CompactFront(std::string& buffer, std::size_t& start) {
+    if (start <= kCompactOver || start <= buffer.size() / 2) return;
+    buffer.erase(0, start);
+    start = 0;
+}
+
 class SendQueue {
 public:
     // Shared buffers smaller than this are copied: a segment of its own
