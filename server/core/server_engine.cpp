@@ -245,12 +245,6 @@ uint64_t ServerEngine::ReservePlace(const tuser& u) {
     return u.connection == net::kNoConnection ? 0 : sockets_->Reserve(u.connection);
 }
 
-void ServerEngine::FillPlace(tuser& u, uint64_t place, std::string_view frame) {
-    if (!sockets_->IsOpen(u.connection)) return;
-    sockets_->Fill(u.connection, place, frame);
-    CountSent(&u, frame.size());
-}
-
 void ServerEngine::FillPlace(tuser& u, uint64_t place, const net::SharedBytes& frame) {
     if (!sockets_->IsOpen(u.connection)) return;
     sockets_->FillShared(u.connection, place, frame);

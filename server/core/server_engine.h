@@ -131,9 +131,8 @@ public:
     void SendFrame(tuser& u, const net::SharedBytes& frame);
     // A place in the user's queue for a frame built later (SocketEngine::
     // Reserve), 0 when the connection is gone; FillPlace puts the frame in
-    // (empty: the place is left out) and counts it like every send.
+    // (null: the place is left out) and counts it like every send.
     uint64_t ReservePlace(const tuser& u);
-    void FillPlace(tuser& u, uint64_t place, std::string_view frame);
     void FillPlace(tuser& u, uint64_t place, const net::SharedBytes& frame);
     // Registered users, operator accounts, request and user statistics.
     ChatServices& services();
