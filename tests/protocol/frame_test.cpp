@@ -142,9 +142,6 @@ TEST(FrameHeader, MarkerAndBigEndianLength) {
     }
 }
 
-// Messages of every size, including ones larger than a read, fed in reads of
-// random size: all arrive intact and the consumed prefix is dropped in bulk,
-// so the buffer never holds much more than the unread tail plus one read.
 // A connection that once received a big frame (a file chunk) must not keep
 // that much memory for the rest of its life.
 TEST(FrameReader, GivesBackTheMemoryOfABigFrameOnceDrained) {
@@ -160,6 +157,9 @@ TEST(FrameReader, GivesBackTheMemoryOfABigFrameOnceDrained) {
     EXPECT_EQ(Drain(reader), std::vector<std::string>{"p"});
 }
 
+// Messages of every size, including ones larger than a read, fed in reads of
+// random size: all arrive intact and the consumed prefix is dropped in bulk,
+// so the buffer never holds much more than the unread tail plus one read.
 TEST(FrameReader, CompactsOverManyFrames) {
     std::mt19937 random(7);
     std::vector<std::string> sent;
