@@ -16,7 +16,10 @@ struct ServerEntry {
 };
 
 // The address is the text before the first space, the name everything after
-// it; without a space the whole text is the name and the address is empty.
+// it. Text without a space is the address when it is one ("127.0.0.1",
+// "chat.example.org"), otherwise a name without an address; an empty address
+// before a lone address (" 127.0.0.1") reads as that address. An entry
+// without a name is written as its address alone.
 ServerEntry ParseServerEntry(std::string_view text);
 std::string FormatServerEntry(const ServerEntry& entry);
 // The same server: address and name (a list never holds two of them).

@@ -145,7 +145,12 @@ std::optional<ServerEntry> WizardServer(const std::vector<ServerEntry>& list, co
             if (typed.address.empty()) std::swap(typed.address, typed.name);
             if (!ValidServerAddress(typed.address)) return std::nullopt;
             typed.address = NormalizeServerAddress(typed.address);
-            entry = typed;
+            // An address typed without a name is a listed server when one
+            // has that address: a second pass through the wizard adds none.
+            const auto listed = std::find_if(list.begin(), list.end(), [&](const ServerEntry& e) {
+                return typed.name.empty() && e.address == typed.address;
+            });
+            entry = listed != list.end() ? *listed : typed;
         }
     } else if (f.server >= 0 && f.server < static_cast<int>(list.size())) {
         entry = list[f.server];

@@ -5,8 +5,11 @@
 #include <gtest/gtest.h>
 
 #include "client_fixture.h"
+#include "client/settings/client_settings.h"
+#include "client/settings/server_address.h"
 #include "client/tools/server_finder.h"
 #include "client/tools/servers_list.h"
+#include "common/secrets.h"
 
 namespace quorix::client {
 namespace {
@@ -203,6 +206,31 @@ TEST(ConnectionWizard, ATypedServerJoinsTheListAndIsChosen) {
     ApplyWizard(s, f);
     EXPECT_EQ(s.hostIndex, 1);
     EXPECT_EQ(s.servers.size(), 2u);
+}
+
+// First run: an address typed without a name, saved, read back, and the
+// wizard passed through again: one entry, chosen, connecting to the address.
+TEST(ConnectionWizard, ATypedAddressSurvivesARestartAndASecondPass) {
+    test::TempDir dir;
+    const auto ini = dir.path() / "client.ini";
+    secrets::Protector protector{dir.path() / "key"};
+    ClientSettings s;
+    const WizardFields typed{-1, "2004", "Ann", "", "ann", "127.0.0.1", true, "42106"};
+    for (int pass = 0; pass < 2; ++pass) {
+        ApplyWizard(s, typed);
+        ASSERT_TRUE(SaveSettings(ini, s, &protector));
+        s = LoadSettings(ini, &protector);
+        ASSERT_EQ(s.servers.size(), 1u) << pass;
+        EXPECT_EQ(s.servers[0], (ServerEntry{"127.0.0.1", "", 42106})) << pass;
+        EXPECT_EQ(s.hostIndex, 1) << pass;
+        EXPECT_EQ(s.host, "127.0.0.1") << pass;
+        EXPECT_EQ(CurrentTarget(s).port, 42106) << pass;
+    }
+    // The address of a listed, named server is that server.
+    s.servers = {{"10.0.0.1", "Office"}};
+    ApplyWizard(s, {-1, "2004", "Ann", "", "ann", "10.0.0.1"});
+    EXPECT_EQ(s.servers.size(), 1u);
+    EXPECT_EQ(s.hostIndex, 1);
 }
 
 TEST(ConnectionWizard, OkStoresTheChoiceAndTheCurrentAddress) {

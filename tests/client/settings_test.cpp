@@ -54,9 +54,38 @@ TEST(ClientSettings, ServersListStopsAtTheFirstGap) {
     EXPECT_EQ(s.host, "10.0.0.5");
 }
 
-TEST(ClientSettings, ServerEntryWithoutSpaceIsOnlyAName) {
-    EXPECT_EQ(ParseServerEntry("server"), (ServerEntry{"", "server"}));
-    EXPECT_EQ(ParseServerEntry("10.0.0.5 Office chat server"), (ServerEntry{"10.0.0.5", "Office chat server"}));
+TEST(ClientSettings, ServerEntryFormsReadAndWriteBack) {
+    struct Case {
+        const char* text;
+        ServerEntry entry;
+        const char* written;  // what the entry is written back as
+    };
+    const Case cases[] = {
+        {"10.0.0.5 Office chat server", {"10.0.0.5", "Office chat server"}, "10.0.0.5 Office chat server"},
+        {"127.0.0.1", {"127.0.0.1", ""}, "127.0.0.1"},
+        {"chat.example.org", {"chat.example.org", ""}, "chat.example.org"},
+        {"[::1]:2004", {"[::1]:2004", ""}, "[::1]:2004"},
+        {" 127.0.0.1", {"127.0.0.1", ""}, "127.0.0.1"},  // as older versions wrote it
+        {" Only a name", {"", "Only a name"}, " Only a name"},
+        {"no-address!", {"", "no-address!"}, " no-address!"},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(ParseServerEntry(c.text), c.entry) << c.text;
+        EXPECT_EQ(FormatServerEntry(c.entry), c.written) << c.text;
+        EXPECT_EQ(ParseServerEntry(FormatServerEntry(c.entry)), c.entry) << c.text;
+    }
+}
+
+// The file a first run through the wizard left, read by older versions as
+// two entries without an address: it connects to 127.0.0.1 now.
+TEST(ClientSettings, AddressOnlyEntriesOfAnEarlierWizardConnect) {
+    SettingsFiles f;
+    WriteFile(f.ini, "[servers]\ncount=2\n1= 127.0.0.1\nSecure1=42106\n2=127.0.0.1 \nSecure2=42106\n"
+                     "[network]\nHost=2\n");
+    const ClientSettings s = f.Load();
+    ASSERT_EQ(s.servers.size(), 2u);
+    EXPECT_EQ(s.host, "127.0.0.1");
+    EXPECT_EQ(s.servers[1], (ServerEntry{"127.0.0.1", "", 42106}));
 }
 
 TEST(ClientSettings, HostBeyondTheListGivesNoServer) {
