@@ -4,7 +4,9 @@
 // A server decides how much text arrives; the client decides how much of it
 // stays in memory. A view keeps at most kMaxChatLines lines and at most
 // kMaxChatBytes bytes, trimming the oldest; a line longer than
-// kMaxShownLineBytes is cut for display (the chat log keeps it whole).
+// kMaxShownLineBytes is cut for display (the chat log keeps it whole). That
+// cap lies above the longest message one frame can carry, so every message
+// from the wire is shown, and copied, whole; the line caps bound memory.
 
 #include <cstddef>
 #include <deque>
@@ -18,8 +20,9 @@ inline constexpr std::size_t kMaxChatLines = 1000;
 inline constexpr std::size_t kMaxChatBytes = 256 * 1024;
 // Characters of one view's document (the drawn text of its lines).
 inline constexpr int kMaxChatViewCharacters = 96 * 1024;
-// Bytes of one message text shown in a window.
-inline constexpr std::size_t kMaxShownLineBytes = 2048;
+// Bytes of one message text shown in a window: twice a frame's 65,535, so
+// that a message still fits after conversion to a wider encoding.
+inline constexpr std::size_t kMaxShownLineBytes = 128 * 1024;
 inline constexpr std::string_view kCutMark = " ...";
 
 // `text` as shown: whole when short, else its first kMaxShownLineBytes

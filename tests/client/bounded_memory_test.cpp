@@ -1,5 +1,5 @@
 // What one server can make the client hold: lines and bytes per window,
-// long lines cut for display but logged whole, the server window's log, and
+// messages of a whole frame shown and logged whole, the server window's log, and
 // windows opened by the server without the user.
 
 #include <gtest/gtest.h>
@@ -18,7 +18,7 @@ TEST(BoundedMemory, ShownTextCutsOnlyLongTexts) {
     EXPECT_EQ(ShownText("short"), "short");
     const std::string exact(kMaxShownLineBytes, 'a');
     EXPECT_EQ(ShownText(exact), exact);
-    const std::string cut = ShownText(kLongText);
+    const std::string cut = ShownText(std::string(kMaxShownLineBytes + 10, 'x'));
     EXPECT_EQ(cut.size(), kMaxShownLineBytes + kCutMark.size());
     EXPECT_EQ(cut.substr(kMaxShownLineBytes), kCutMark);
 }
@@ -59,7 +59,7 @@ struct LongLineCase {
     std::filesystem::path log;
 };
 
-TEST(BoundedMemory, LongLinesAreCutInTheWindowAndWholeInTheLog) {
+TEST(BoundedMemory, MessagesOfAFullFrameAreShownWholeAndLoggedWhole) {
     const LongLineCase cases[] = {
         {"channel phrase", [] { return protocol::BuildChanMsg("#lobby", "bob", kLongText); },
          [](ClientCore& c) -> const ChatLines* { auto* ch = c.state().FindChannel("#lobby"); return ch ? &ch->lines() : nullptr; },
@@ -76,9 +76,9 @@ TEST(BoundedMemory, LongLinesAreCutInTheWindowAndWholeInTheLog) {
         ASSERT_NE(view, nullptr) << c.name;
         ASSERT_FALSE(view->lines().empty()) << c.name;
         const ChatLine& line = view->lines().back();
-        EXPECT_LT(line.plain.size(), kMaxShownLineBytes + 100) << c.name;
-        EXPECT_NE(line.plain.find(std::string(kCutMark)), std::string::npos) << c.name;
-        EXPECT_LT(line.html.size(), kMaxShownLineBytes * 2) << c.name;
+        EXPECT_NE(line.plain.find(kLongText), std::string::npos) << c.name << ": shown whole";
+        EXPECT_EQ(line.plain.find(std::string(kCutMark)), std::string::npos) << c.name;
+        EXPECT_NE(line.html.find(kLongText), std::string::npos) << c.name;
         EXPECT_NE(ReadFile(h.core->folders().logs / c.log).find(kLongText), std::string::npos) << c.name << ": logged whole";
     }
 }

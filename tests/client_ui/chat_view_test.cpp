@@ -126,11 +126,17 @@ TEST(ChatViewColours, UserListNicknamesStayReadableOnADarkList) {
 TEST(ChatViewCaps, ViewHoldsAtMostItsCharactersKeepingTheNewestLine) {
     App();
     ChatView view;
-    const std::string line(kMaxShownLineBytes, 'w');
+    const std::string line(2048, 'w');
     for (int i = 0; i < 200; ++i) view.AppendLine({line + std::to_string(i), line});
     EXPECT_LE(view.document()->characterCount(), kMaxChatViewCharacters);
     EXPECT_TRUE(view.document()->lastBlock().text().endsWith(QStringLiteral("199")));
     EXPECT_LE(view.document()->blockCount(), static_cast<int>(kMaxChatLines));
+    // A message as long as a frame allows stays whole, to read and to copy.
+    const std::string longest(65000, 'L');
+    view.AppendLine({longest, longest});
+    EXPECT_EQ(view.document()->lastBlock().text().size(), 65000);
+    view.selectAll();
+    EXPECT_GE(view.textCursor().selectedText().size(), 65000);
 }
 
 }  // namespace
