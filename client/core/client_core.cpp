@@ -31,6 +31,14 @@ ClientCore::ClientCore(CoreOptions options, QObject* parent)
     WireConnection();
     reconnectTimer_.setInterval(options_.reconnectMs);
     connect(&reconnectTimer_, &QTimer::timeout, this, &ClientCore::OnReconnectTick);
+    bannerTimer_.setInterval(1000);
+    connect(&bannerTimer_, &QTimer::timeout, &state_, &ClientState::connectionBannerChanged);
+    connect(&state_, &ClientState::phaseChanged, this, [this](Phase phase) {
+        if (phase == Phase::LoggedIn) portHintShown_ = false;
+        if (phase == Phase::LoggedIn) bannerTimer_.stop();
+        else if (!bannerTimer_.isActive()) bannerTimer_.start();
+        emit state_.connectionBannerChanged();
+    });
     exchangeTimer_.setInterval(1000);
     connect(&exchangeTimer_, &QTimer::timeout, this, [this] {
         bool running = false;
@@ -53,6 +61,7 @@ ClientCore::~ClientCore() {
     QObject::disconnect(&connection_, nullptr, this, nullptr);
     connection_.onMessage = nullptr;
     reconnectTimer_.stop();
+    bannerTimer_.stop();
     exchangeTimer_.stop();
 }
 

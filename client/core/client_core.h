@@ -134,8 +134,13 @@ public:
                                            bool behind = false);
     void ClosePrivateWindow(std::string nick);
     void CloseAllConversations();  // private windows, then channel windows
-    void SendChannelText(const std::string& caption, std::string_view text);
-    void SendPrivateText(const std::string& nick, std::string_view text);
+    // False when nothing was sent: without a session the text is kept by
+    // the caller (the input line) and the window says why.
+    bool SendChannelText(const std::string& caption, std::string_view text);
+    bool SendPrivateText(const std::string& nick, std::string_view text);
+    // What channel and private windows show above their lines while there is
+    // no session ("Disconnected, reconnecting in 12 s"); empty while logged in.
+    std::string ConnectionBanner() const;
     void AnswerFileOffer(const std::string& nick, int avatar, bool accept);
     void StartExchangeClock() { exchangeTimer_.start(); }  // 1-second ticks while exchanges run
     // Ends the exchange with `nick`: SRBREAK when `tellPeer`, open files
@@ -148,6 +153,7 @@ public:
                            std::string_view text, bool incoming);
     void AppendPrivateNotice(PrivateConversation& conversation, std::string_view text,
                              std::uint32_t colour);
+    void AppendChannelNotice(ChannelConversation& channel, std::string_view text, std::uint32_t colour);
     std::string Stamp() const;
 
     // Main-window operations.
@@ -207,6 +213,7 @@ private:
     std::unique_ptr<Parser> parser_;
     std::unique_ptr<CommandInterpreter> commands_;
     QTimer reconnectTimer_;
+    QTimer bannerTimer_;  // 1-second ticks of the banner's count-down while there is no session
     QTimer exchangeTimer_;
     int nickExchanges_ = 0;
     bool stoppedByUser_ = false;  // the user closed the connection ("/stop")
@@ -218,6 +225,7 @@ private:
     ConnectTarget target_;       // of the last connect
     bool trustQuestions_ = false;
     bool trustHold_ = false;     // refused for its certificate: no reconnects until asked again
+    bool portHintShown_ = false;  // "this port may expect TLS", once until a login succeeds
 };
 
 }  // namespace quorix::client

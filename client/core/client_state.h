@@ -98,6 +98,9 @@ signals:
     void showWindowRequested(const std::string& caption);
     void activityNotified(const std::string& caption);
     void phaseChanged(quorix::client::Phase phase);
+    // ClientCore::ConnectionBanner changed: the phase, or each second of a
+    // reconnect count-down.
+    void connectionBannerChanged();
     void nicknameChanged();
     void presenceChanged();
     void hideToTrayRequested();

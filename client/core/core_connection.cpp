@@ -5,6 +5,7 @@
 #include "client/core/login_request.h"
 #include "client/core/parser.h"
 #include "client/core/socket_errors.h"
+#include "client/settings/server_address.h"
 #include "protocol/requests.h"
 
 namespace quorix::client {
@@ -118,8 +119,28 @@ void ClientCore::OnConnected() {
     connection_.StartSessionTimers(state_.user.pingtime);
 }
 
+std::string ClientCore::ConnectionBanner() const {
+    switch (state_.phase) {
+        case Phase::LoggedIn: return {};
+        case Phase::Connecting:
+        case Phase::Connected: return texts_.Own(client_text::kConnectingBanner);
+        case Phase::Offline: break;
+    }
+    const bool retrying =
+        state_.user.ReConnect && !trustHold_ && state_.serverWindowOpen && reconnectTimer_.isActive();
+    if (!retrying) return texts_.Own(client_text::kDisconnectedBanner);
+    const int seconds = std::max(1, (reconnectTimer_.remainingTime() + 999) / 1000);
+    return FillTemplate(texts_.Own(client_text::kReconnectingIn), std::to_string(seconds));
+}
+
 void ClientCore::OnDisconnected() {
     Protocol(texts_.Message(msg::kDisconnected), true, kIconError);
+    // A plain session closed before the server said anything: the port
+    // most likely expects TLS. Said once until a login succeeds.
+    if (!connection_.IsSecure() && !connection_.Answered() && !stoppedByUser_ && !portHintShown_) {
+        portHintShown_ = true;
+        Protocol(FillTemplate(texts_.Own(client_text::kPlainToSecurePort), ServerText(target_)), true, kIconError);
+    }
     state_.link = {};
     connection_.StopSessionTimers();
     state_.connectionStatus = kStatusDown;
@@ -138,7 +159,13 @@ void ClientCore::OnDisconnected() {
 
 void ClientCore::OnSocketError(int code, const QString& text) {
     const int number = SocketErrorNumber(code);
-    if (number == 0) {
+    if (code == kNoSecureAnswer) {
+        Protocol(FillTemplate(texts_.Own(client_text::kSecureToPlainPort), ServerText(target_),
+                              std::to_string(kDefaultSecurePort)),
+                 true, kIconError);
+        state_.connectionStatus = kStatusDown;
+        if (state_.user.ReConnect) reconnectTimer_.start();
+    } else if (number == 0) {
         // Not one of the errors the client reports itself: the socket
         // layer's own text.
         Protocol(texts_.Text("errors", "0") + text.toStdString(), true, kIconError);

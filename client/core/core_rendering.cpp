@@ -83,15 +83,29 @@ void ClientCore::RenderPrivateLine(PrivateConversation& pc, std::string_view sen
     emit state_.lineAdded(WindowKind::Private, pc.caption(), line);
 }
 
-void ClientCore::AppendPrivateNotice(PrivateConversation& pc, std::string_view text,
-                                     std::uint32_t colour) {
+namespace {
+
+ChatLine NoticeLine(std::string_view text, std::uint32_t colour) {
     const std::string shown = ShownText(text);
     std::string html = "<b><font color=\"" + HtmlColour(colour) + "\">";
     AppendHtmlText(html, shown);
     html += "</font></b>";
-    ChatLine line{std::move(html), shown};
+    return {std::move(html), shown};
+}
+
+}  // namespace
+
+void ClientCore::AppendPrivateNotice(PrivateConversation& pc, std::string_view text,
+                                     std::uint32_t colour) {
+    ChatLine line = NoticeLine(text, colour);
     pc.lines().Append(line);
     emit state_.lineAdded(WindowKind::Private, pc.caption(), line);
+}
+
+void ClientCore::AppendChannelNotice(ChannelConversation& ch, std::string_view text, std::uint32_t colour) {
+    ChatLine line = NoticeLine(text, colour);
+    ch.lines().Append(line);
+    emit state_.lineAdded(WindowKind::Channel, ch.caption(), line);
 }
 
 }  // namespace quorix::client

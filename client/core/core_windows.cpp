@@ -84,20 +84,29 @@ void ClientCore::CloseAllConversations() {
         CloseChannelWindow(std::string(state_.channels().back()->caption()));
 }
 
-void ClientCore::SendChannelText(const std::string& caption, std::string_view text) {
+bool ClientCore::SendChannelText(const std::string& caption, std::string_view text) {
     UserSaySomething();
     ChannelConversation* ch = state_.FindChannel(caption);
-    if (!ch || text.empty()) return;
+    if (!ch || text.empty()) return false;
     ch->unasked = false;
+    if (state_.phase != Phase::LoggedIn) {
+        AppendChannelNotice(*ch, texts_.Own(client_text::kNotSentOffline), kRed);
+        return false;
+    }
     SendCommand(protocol::BuildMsg(ch->name(), text));
     PlaySound(SoundEvent::ChatRet);
+    return true;
 }
 
-void ClientCore::SendPrivateText(const std::string& nick, std::string_view input) {
+bool ClientCore::SendPrivateText(const std::string& nick, std::string_view input) {
     UserSaySomething();
     PrivateConversation* pc = state_.FindPrivate(nick);
-    if (!pc || input.empty()) return;
+    if (!pc || input.empty()) return false;
     pc->unasked = false;
+    if (state_.phase != Phase::LoggedIn) {
+        AppendPrivateNotice(*pc, texts_.Own(client_text::kNotSentOffline), kRed);
+        return false;
+    }
     std::string text(input);
     if (state_.user.badwordsfilter > 0) {
         auto filtered = state_.user.badWords.Filter(text, state_.user.badwordsfilter,
@@ -109,6 +118,7 @@ void ClientCore::SendPrivateText(const std::string& nick, std::string_view input
     SendCommand(protocol::BuildPrivat(
         {std::string(PlainNick(nick)), static_cast<std::uint8_t>(state_.user.avatar), text}));
     PlaySound(SoundEvent::ChatRet);
+    return true;
 }
 
 void ClientCore::AnswerFileOffer(const std::string& nick, int avatar, bool accept) {

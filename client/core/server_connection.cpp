@@ -48,6 +48,7 @@ ServerConnection::~ServerConnection() {
 void ServerConnection::OnSessionUp() {
     connectTimer_.stop();
     wasConnected_ = true;
+    answered_ = false;
     reader_.Clear();
     emit connected();
 }
@@ -166,6 +167,7 @@ void ServerConnection::OnReadyRead() {
             break;
         }
         RearmKeepAlive();
+        answered_ = true;
         dispatching_ = true;
         if (onMessage) onMessage(message);
         dispatching_ = false;
@@ -187,6 +189,15 @@ void ServerConnection::OnError(QAbstractSocket::SocketError error) {
     // closing during the handshake is.
     if (error == QAbstractSocket::RemoteHostClosedError && (wasConnected_ || !secure_)) return;
     connectTimer_.stop();
+    // A handshake that failed without a certificate to judge: the port
+    // most likely serves plain connections.
+    const bool handshakeFailed = error == QAbstractSocket::SslHandshakeFailedError ||
+                                 error == QAbstractSocket::RemoteHostClosedError ||
+                                 error == QAbstractSocket::SslInternalError;
+    if (secure_ && !wasConnected_ && handshakeFailed && socket_.peerCertificate().isNull()) {
+        emit socketError(kNoSecureAnswer, socket_.errorString());
+        return;
+    }
     const int code = SocketErrorCode(error, wasConnected_);
     emit socketError(code, socket_.errorString());
 }

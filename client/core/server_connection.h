@@ -37,6 +37,11 @@ public:
     bool IsOpen() const;
     bool IsConnected() const;
     bool IsEncrypted() const { return socket_.isEncrypted(); }
+    // Whether the connection is (or was asked to be) encrypted.
+    bool IsSecure() const { return secure_; }
+    // Whether a whole message came from the server since the session went
+    // up: a session closed without one was most likely refused as a whole.
+    bool Answered() const { return answered_; }
     // Of the connection in place: "IPv4" or "IPv6", and "TLS 1.3" style text
     // (empty when plain).
     std::string AddressFamily() const;
@@ -90,6 +95,7 @@ private:
     bool dispatching_ = false;
     bool secure_ = false;
     bool refused_ = false;  // the certificate was not accepted: the drop is no error
+    bool answered_ = false;
     unsigned generation_ = 0;  // bumped on every open/close: stale reads stop
 };
 

@@ -12,6 +12,9 @@ inline constexpr int kWsaConnReset = 10054;
 inline constexpr int kWsaTimedOut = 10060;
 inline constexpr int kWsaConnRefused = 10061;
 inline constexpr int kWsaHostUnreach = 10065;
+// Not a socket code: the secure handshake failed before any certificate
+// was shown, as when the port does not speak TLS at all.
+inline constexpr int kNoSecureAnswer = -1;
 
 // 0 for an error the client leaves to the socket layer's own report.
 // `wasConnected`: the error came on an established connection.

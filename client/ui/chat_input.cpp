@@ -35,6 +35,16 @@ void ChatInput::AppendTyped(const QString& text) {
     core_.PlaySound(SoundEvent::ChatType);
 }
 
+void ChatInput::Restore(const QString& submitted) {
+    QString text = submitted;
+    text.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+    // Typed again meanwhile (the send came later): the old text goes first.
+    if (!toPlainText().isEmpty()) text += QLatin1Char('\n') + toPlainText();
+    setPlainText(text);
+    moveCursor(QTextCursor::End);
+    FitHeight();
+}
+
 void ChatInput::TakeTyped(const QKeyEvent& key) {
     moveCursor(QTextCursor::End);
     KeyForwarder::SendCopy(this, key);

@@ -22,6 +22,8 @@ public:
     // A key typed elsewhere in the window, handled at the end of the text
     // as if typed here (the backquote still brings the server window up).
     void TakeTyped(const QKeyEvent& key);
+    // Puts a submitted text back (it was not sent), the caret at its end.
+    void Restore(const QString& submitted);
 
 signals:
     // The whole text, lines joined by CR LF; the box is already cleared.

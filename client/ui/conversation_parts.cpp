@@ -121,6 +121,21 @@ TalkPane BuildTalkPane(QWidget* parent, ClientCore& core, ClientDialogs& dialogs
     auto* layout = new QVBoxLayout(pane.widget);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(2);
+    // Above the lines while there is no session: what happens next.
+    pane.banner = new QLabel(pane.widget);
+    pane.banner->setObjectName(QStringLiteral("connectionBanner"));
+    pane.banner->setWordWrap(true);
+    pane.banner->setMargin(3);
+    pane.banner->setStyleSheet(QStringLiteral("QLabel { background: #fff3cd; color: #5c4400; }"));
+    layout->addWidget(pane.banner);
+    QLabel* banner = pane.banner;
+    auto showBanner = [banner, &core] {
+        const std::string text = core.ConnectionBanner();
+        banner->setText(Qs(text));
+        banner->setVisible(!text.empty());
+    };
+    showBanner();
+    QObject::connect(&core.state(), &ClientState::connectionBannerChanged, pane.widget, showBanner);
     pane.chat = new ChatView(pane.widget);
     // Links open in the browser; the user hears of it when none can.
     QObject::connect(pane.chat, &QTextBrowser::anchorClicked, pane.widget,

@@ -3,6 +3,7 @@
 // and the input box's context menus, saving the conversation, the smiley and
 // quick-message buttons, and opening a talk log.
 
+#include <QLabel>
 #include <QString>
 #include <QToolButton>
 
@@ -37,6 +38,7 @@ QToolButton* QuickMessageButton(QWidget* parent, const LanguageTable& texts);
 // (smiley button, input box, quick-message button), its buttons wired.
 struct TalkPane {
     QWidget* widget = nullptr;
+    QLabel* banner = nullptr;  // "Disconnected, reconnecting in N s"; hidden while logged in
     ChatView* chat = nullptr;
     ChatInput* input = nullptr;
 };

@@ -17,6 +17,7 @@ using test::CaptureServer;
 using test::ChatServer;
 using test::ClientIni;
 using test::CoreHarness;
+using test::Pump;
 using test::WaitFor;
 
 bool HasRowStartingWith(const CoreHarness& h, std::string_view prefix) {
@@ -230,6 +231,44 @@ TEST(Connection, ReconnectRejoinsChannelsWithTheirKeysAndKeepsTheirLines) {
     EXPECT_EQ(lines.front().plain, before);
     EXPECT_EQ(lines.back().plain, "[14.01.2006 10:20:30] bob> after");
     EXPECT_EQ(h.Channel("&" + secret)->key, key);
+}
+
+// While the connection is down, every conversation says so with the time to
+// the next attempt, and a line typed then is not sent and not lost: the send
+// says no (the input line keeps the text) and the window says why.
+TEST(Connection, WithoutASessionWindowsSaySoAndTypedTextIsNotSent) {
+    CaptureServer server;
+    CoreHarness h(ClientIni(server.port(), "me"));
+    h.core->Connect();
+    ASSERT_TRUE(server.WaitMessages(1));
+    server.Send(BuildLoggedIn());
+    server.Send(BuildJoined({"#lobby", ""}));
+    server.Send(BuildInPrivat({"ann", 1, "hi"}));
+    ASSERT_TRUE(WaitFor([&] { return h.core->state().FindPrivate("ann") != nullptr; }));
+    EXPECT_EQ(h.core->ConnectionBanner(), "");
+    EXPECT_TRUE(h.core->SendChannelText("#lobby", "while up"));
+
+    int bannerChanges = 0;
+    QObject::connect(&h.core->state(), &ClientState::connectionBannerChanged, [&] { ++bannerChanges; });
+    server.ClearMessages();
+    server.DropClient();
+    ASSERT_TRUE(WaitFor([&] { return h.LogHas("Disconnected."); }));
+    const std::string banner = h.core->ConnectionBanner();
+    ASSERT_TRUE(banner.starts_with("Disconnected, reconnecting in ")) << banner;
+    const int seconds = std::stoi(banner.substr(banner.rfind(' ', banner.size() - 3) + 1));
+    EXPECT_GE(seconds, 1);
+    EXPECT_LE(seconds, 15);
+    ASSERT_TRUE(WaitFor([&] { return bannerChanges >= 2; }, 3000)) << "the count-down ticks";
+
+    EXPECT_FALSE(h.core->SendChannelText("#lobby", "typed while down"));
+    EXPECT_FALSE(h.core->SendPrivateText("ann", "to ann while down"));
+    const std::string notSent = "Not sent: there is no connection to the server.";
+    EXPECT_TRUE(h.Channel("#lobby")->lines().lines().back().plain.starts_with(notSent));
+    EXPECT_TRUE(h.core->state().FindPrivate("ann")->lines().lines().back().plain.starts_with(notSent));
+    for (const auto& line : h.core->state().FindPrivate("ann")->lines().lines())
+        EXPECT_EQ(line.plain.find("to ann while down"), std::string::npos) << "not shown as said";
+    Pump(50);
+    EXPECT_TRUE(server.messages().empty());
 }
 
 // --- against the real chat server ---

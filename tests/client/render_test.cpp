@@ -262,6 +262,7 @@ TEST(ChannelLines, ViewKeepsACappedHistory) {
 
 TEST(PrivateLines, IncomingMaroonOutgoingBlueBothLogged) {
     CoreHarness h("[user]\nNickname=me\n");
+    h.core->HandleMessage(protocol::BuildLoggedIn());
     h.core->HandleMessage(protocol::BuildInPrivat({"ann", 3, "hi :-D"}));
     PrivateConversation* pc = h.core->state().FindPrivate("ann");
     ASSERT_NE(pc, nullptr);

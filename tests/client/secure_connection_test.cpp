@@ -316,24 +316,37 @@ TEST_P(SecureConnection, PlainEntryConnectsAndShowsTheFamily) {
     EXPECT_TRUE(LogHasPart(h, "Plain connection over " + family() + " to " + address() + ":" + std::to_string(peer.port())));
 }
 
-// The real chat server's encrypted port, with the certificate it makes for
-// itself. A server without one (no TLS listener on `tlsport`) skips.
-TEST_P(SecureConnection, LogsInToTheRealServerOverItsEncryptedPort) {
-    if (!test::ChatServer::Available()) GTEST_SKIP() << "server program not built";
-    test::ChatServer server;
+// Starts the real chat server with an encrypted port beside its plain one;
+// that port, or 0 when the server does not listen on it at `host`.
+int StartWithEncryptedPort(test::ChatServer& server, const std::string& host) {
     const int tlsPort = test::FreePort();
     server.networkKeys = "tlsport=" + std::to_string(tlsPort) + "\r\n";
-    ASSERT_TRUE(server.Start());
+    if (!server.Start()) return 0;
     const bool listening = WaitFor(
         [&] {
             QTcpSocket probe;
-            probe.connectToHost(QString::fromStdString(host()), static_cast<quint16>(tlsPort));
+            probe.connectToHost(QString::fromStdString(host), static_cast<quint16>(tlsPort));
             const bool ok = probe.waitForConnected(200);
             probe.abort();
             return ok;
         },
         3000);
-    if (!listening) GTEST_SKIP() << "this server has no encrypted port on " << address();
+    return listening ? tlsPort : 0;
+}
+
+int LogCount(const CoreHarness& h, std::string_view part) {
+    int count = 0;
+    for (const std::string& t : h.LogTexts()) count += t.find(part) != std::string::npos;
+    return count;
+}
+
+// The real chat server's encrypted port, with the certificate it makes for
+// itself. A server without one (no TLS listener on `tlsport`) skips.
+TEST_P(SecureConnection, LogsInToTheRealServerOverItsEncryptedPort) {
+    if (!test::ChatServer::Available()) GTEST_SKIP() << "server program not built";
+    test::ChatServer server;
+    const int tlsPort = StartWithEncryptedPort(server, host());
+    if (tlsPort == 0) GTEST_SKIP() << "this server has no encrypted port on " << address();
 
     CoreHarness h(SecureClientIni(address(), tlsPort, "Ann"));
     std::vector<TrustQuestion> asked;
@@ -352,6 +365,38 @@ TEST_P(SecureConnection, LogsInToTheRealServerOverItsEncryptedPort) {
     h.core->Connect();
     ASSERT_TRUE(WaitFor([&] { return h.core->state().phase == Phase::LoggedIn; }));
     EXPECT_EQ(asked.size(), 1u);
+}
+
+// A plain entry for the encrypted port, and an encrypted one for the plain
+// port: the user reads what to change, in the program's words, not the TLS
+// library's; the plain case once, not at every attempt.
+TEST_P(SecureConnection, AMismatchedSecureChoiceIsExplained) {
+    if (!test::ChatServer::Available()) GTEST_SKIP() << "server program not built";
+    test::ChatServer server;
+    const int tlsPort = StartWithEncryptedPort(server, host());
+    if (tlsPort == 0) GTEST_SKIP() << "this server has no encrypted port on " << address();
+    const std::string plainHint = "closed the connection without answering";
+    const std::string secureHint = "did not answer the secure handshake";
+
+    CoreHarness plain(SecureClientIni(address() + ":" + std::to_string(tlsPort), 0, "Ann"));
+    for (int attempt = 1; attempt <= 2; ++attempt) {
+        plain.core->Connect();
+        ASSERT_TRUE(WaitFor([&] { return LogCount(plain, "Disconnected") == attempt; })) << attempt;
+    }
+    EXPECT_EQ(LogCount(plain, plainHint), 1);
+    EXPECT_TRUE(LogHasPart(plain, address() + ":" + std::to_string(tlsPort) + " " + plainHint));
+
+    CoreHarness secure(SecureClientIni(address(), server.port(), "Bob"));
+    secure.core->EnableTrustQuestions(true);
+    secure.core->Connect();
+    ASSERT_TRUE(WaitFor([&] { return LogHasPart(secure, secureHint); }));
+    EXPECT_FALSE(LogHasPart(secure, "SSL routines"));
+    EXPECT_EQ(LogCount(secure, plainHint), 0);
+    // A server that answers clears nothing it should not: a good login says no hint.
+    CoreHarness good(SecureClientIni(address() + ":" + std::to_string(server.port()), 0, "Cid"));
+    good.core->Connect();
+    ASSERT_TRUE(WaitFor([&] { return good.core->state().phase == Phase::LoggedIn; }));
+    EXPECT_EQ(LogCount(good, plainHint) + LogCount(good, secureHint), 0);
 }
 
 INSTANTIATE_TEST_SUITE_P(Loopback, SecureConnection, ::testing::Values("127.0.0.1", "::1"),
