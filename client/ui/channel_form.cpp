@@ -14,6 +14,7 @@
 #include "client/ui/chat_view.h"
 #include "client/ui/client_dialogs.h"
 #include "client/ui/conversation_parts.h"
+#include "client/ui/elided_text.h"
 #include "client/ui/looks.h"
 #include "client/ui/ui_texts.h"
 #include "client/ui/user_list.h"
@@ -36,7 +37,7 @@ TChannelForm::TChannelForm(ClientCore& core, ClientDialogs& dialogs, std::string
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);
-    topic_ = new QLabel(this);
+    topic_ = new ElidedLabel(this);
     topic_->setMargin(3);
     TagElement(topic_, kChannelTopic);
     topic_->setTextFormat(Qt::PlainText);
@@ -60,7 +61,9 @@ TChannelForm::TChannelForm(ClientCore& core, ClientDialogs& dialogs, std::string
     AttachChatViewMenu(chat_, t, kChannelMenuTexts);
     AttachInputMenu(input_, dialogs_, t, kChannelMenuTexts);
     connect(input_, &ChatInput::submitted, this,
-            [this](const QString& text) { core_.SendChannelText(caption_, Cp(text)); });
+            [this](const QString& text) {
+                if (!core_.SendChannelText(caption_, Cp(text))) input_->Restore(text);
+            });
 
     if (const ChannelConversation* ch = Channel())
         for (const ChatLine& line : ch->lines().lines()) chat_->AppendLine(line);
@@ -196,7 +199,7 @@ void TChannelForm::Refresh(Change what) {
     ChannelConversation* ch = Channel();
     if (!ch) return;
     switch (what) {
-        case Change::Topic: topic_->setText(Qs(ch->topic())); break;
+        case Change::Topic: topic_->SetFullText(Qs(ch->topic())); break;
         case Change::Users: users_->Fill(*ch, core_.user().nickname, core_.user().color); break;
         case Change::OperatorButtons: ShowOperatorButtons(ch->operatorButtons); break;
         case Change::OwnNick: KeysPanelRefresh(); break;
@@ -213,7 +216,7 @@ void TChannelForm::ShowOperatorButtons(bool shown) {
 void TChannelForm::KeysPanelRefresh() {
     const ChannelConversation* ch = Channel();
     const std::string text = ch && !ch->ownNickCaption.empty() ? ch->ownNickCaption : core_.user().nickname;
-    ownNick_->setText(Qs(text));
+    ownNick_->setText(ShortCaption(text));
     ownNick_->setIcon(QIcon(QPixmap::fromImage(SexPicture(core_.user().sex))));
     const QColor colour = FromWindowsRgb(core_.user().color);
     ownNick_->setStyleSheet(QStringLiteral("QToolButton { color: %1; font-weight: bold; text-align: left; }")

@@ -17,6 +17,8 @@
 
 namespace quorix::client {
 
+class ElidedLabel;
+
 class ChatInput;
 class ChatView;
 class ClientCore;
@@ -32,7 +34,7 @@ public:
     ChatView* chat() const { return chat_; }
     ChatInput* input() const { return input_; }
     UserList* users() const { return users_; }
-    QLabel* topic() const { return topic_; }
+    ElidedLabel* topic() const { return topic_; }
     QToolButton* ownNickButton() const { return ownNick_; }
     QWidget* sidePanel() const { return side_; }
     QWidget* toolsPanel() const { return tools_; }
@@ -65,7 +67,7 @@ private:
     ClientCore& core_;
     ClientDialogs& dialogs_;
     std::string caption_;
-    QLabel* topic_;
+    ElidedLabel* topic_;
     ChatView* chat_;
     ChatInput* input_;
     QWidget* side_;

@@ -1,3 +1,4 @@
+#include "client/ui/elided_text.h"
 #include "client/ui/main_form.h"
 
 #include "client/tools/secure_link_texts.h"
@@ -36,6 +37,10 @@
 namespace quorix::client {
 
 namespace {
+
+// The part of the screen the window area may claim for its children; the
+// rest is left to the frame's menu, bars and borders.
+constexpr double kMostOfTheScreen = 0.75;
 
 PlacementKind KindOf(WindowKind kind) {
     switch (kind) {
@@ -222,7 +227,7 @@ QMdiSubWindow* TMainForm::AddChild(WindowKind kind, QWidget* widget, const std::
     QMdiSubWindow* previous = mdi_->activeSubWindow();
     QWidget* focused = QApplication::focusWidget();
     QMdiSubWindow* child = mdi_->addSubWindow(widget);
-    child->setWindowTitle(Qs(caption));
+    child->setWindowTitle(ShortCaption(caption));
     child->setAttribute(Qt::WA_DeleteOnClose, false);
     const WindowIcon icon = kind == WindowKind::Server    ? WindowIcon::Server
                             : kind == WindowKind::Private ? WindowIcon::Private
@@ -267,7 +272,8 @@ void TMainForm::KeepChildrenWhole() {
     QSize need;
     for (QMdiSubWindow* child : mdi_->subWindowList()) need = need.expandedTo(child->minimumSizeHint());
     const int frame = 2 * mdi_->frameWidth();
-    mdi_->setMinimumSize(need.isValid() ? need + QSize(frame, frame) : QSize());
+    // Never more than the screen holds, whatever a child asks for.
+    mdi_->setMinimumSize(need.isValid() ? (need + QSize(frame, frame)).boundedTo(ScreenLimit(this) * kMostOfTheScreen) : QSize());
 }
 
 void TMainForm::FitChildrenInArea() {

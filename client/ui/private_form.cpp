@@ -1,3 +1,4 @@
+#include "client/ui/elided_text.h"
 #include "client/ui/private_form.h"
 
 #include <QFileDialog>
@@ -47,10 +48,10 @@ TPrivateForm::TPrivateForm(ClientCore& core, ClientDialogs& dialogs, std::string
     sex_ = new QLabel(header);
     sex_->setFixedSize(16, 16);
     auto* who = new QVBoxLayout;
-    name_ = new QLabel(header);
+    name_ = new ElidedLabel(header);
     name_->setStyleSheet(QStringLiteral("font-weight: bold;"));
     TagElement(name_, kTextLabels);
-    TagElement(email_ = new QLabel(header), kTextLabels);
+    TagElement(email_ = new ElidedLabel(header), kTextLabels);
     email_->setCursor(Qt::PointingHandCursor);
     email_->installEventFilter(this);
     who->addWidget(name_);
@@ -100,7 +101,9 @@ TPrivateForm::TPrivateForm(ClientCore& core, ClientDialogs& dialogs, std::string
         menu.exec(notes_->mapToGlobal(at));
     });
     connect(input_, &ChatInput::submitted, this,
-            [this](const QString& text) { core_.SendPrivateText(caption_, Cp(text)); });
+            [this](const QString& text) {
+                if (!core_.SendPrivateText(caption_, Cp(text))) input_->Restore(text);
+            });
     connect(filesButton_, &QPushButton::clicked, this, [this] { ShowFilePanel(!files_->isVisible()); });
     connect(notesButton, &QPushButton::clicked, this, [this] { ShowNotes(notesWidth() == 0); });
     connect(logButton, &QPushButton::clicked, this,
@@ -135,8 +138,8 @@ void TPrivateForm::Refresh(Change what) {
         case Change::Header:
             avatar_->setPixmap(QPixmap::fromImage(AvatarPicture(pc->avatar, AvatarSize::Large)));
             sex_->setPixmap(QPixmap::fromImage(SexPicture(pc->sex)));
-            name_->setText(pc->fullName.empty() ? Qs(pc->caption()) : Qs(pc->caption()) + " - " + Qs(pc->fullName));
-            email_->setText(Qs(pc->email));
+            name_->SetFullText(pc->fullName.empty() ? Qs(pc->caption()) : Qs(pc->caption()) + " - " + Qs(pc->fullName));
+            email_->SetFullText(Qs(pc->email));
             break;
         case Change::Input: input_->setVisible(pc->inputVisible); break;
         case Change::FileExchange: {
@@ -200,8 +203,8 @@ bool TPrivateForm::eventFilter(QObject* watched, QEvent* event) {
     if (watched == email_) {
         if (event->type() == QEvent::Enter) email_->setStyleSheet(QStringLiteral("color: blue;"));
         if (event->type() == QEvent::Leave) email_->setStyleSheet(QStringLiteral("color: black;"));
-        if (event->type() == QEvent::MouseButtonRelease && !email_->text().isEmpty())
-            OpenOnDesktop(core_, QUrl("mailto:" + email_->text()));
+        if (event->type() == QEvent::MouseButtonRelease && !email_->fullText().isEmpty())
+            OpenOnDesktop(core_, QUrl("mailto:" + email_->fullText()));
         return false;
     }
     return QWidget::eventFilter(watched, event);

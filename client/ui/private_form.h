@@ -17,6 +17,7 @@
 namespace quorix::client {
 
 class ChatInput;
+class ElidedLabel;
 class ChatView;
 class ClientCore;
 class ClientDialogs;
@@ -37,8 +38,8 @@ public:
     // The entries of the notes' context menu (clear, copy, save to a file).
     void FillNotesMenu(QMenu& menu);
     FilePanel* filePanel() const { return files_; }
-    QLabel* nameLabel() const { return name_; }
-    QLabel* emailLabel() const { return email_; }
+    ElidedLabel* nameLabel() const { return name_; }
+    ElidedLabel* emailLabel() const { return email_; }
     QLabel* avatarLabel() const { return avatar_; }
     QPushButton* filesButton() const { return filesButton_; }
 
@@ -59,8 +60,8 @@ private:
     std::string caption_;
     QLabel* avatar_;
     QLabel* sex_;
-    QLabel* name_;
-    QLabel* email_;
+    ElidedLabel* name_;
+    ElidedLabel* email_;
     QPushButton* filesButton_;
     ChatView* chat_;
     ChatInput* input_;

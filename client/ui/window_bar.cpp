@@ -5,6 +5,7 @@
 
 #include "client/core/client_core.h"
 #include "client/tools/pictures.h"
+#include "client/ui/elided_text.h"
 #include "client/ui/qt_text.h"
 
 namespace quorix::client {
@@ -15,9 +16,9 @@ constexpr const char* kUnreadProperty = "unread";
 constexpr const char* kCaptionProperty = "quorixCaption";
 constexpr int kBlinkMs = 250;
 
-// A secret channel's "&" would be taken as an accelerator.
+// A secret channel's "&" would be taken as an accelerator; a long name is cut.
 QString ButtonCaption(const std::string& caption) {
-    QString text = Qs(caption);
+    QString text = ShortCaption(caption);
     text.replace(QLatin1Char('&'), QStringLiteral("&&"));
     return text;
 }
@@ -44,6 +45,8 @@ void WindowBar::Rebuild(const std::string& active) {
         QAction* action = addAction(QIcon(QPixmap::fromImage(WindowBarPicture(icon))), ButtonCaption(caption));
         action->setCheckable(true);
         action->setData(QByteArray::fromStdString(caption));
+        if (caption.size() > static_cast<std::size_t>(kMaxCaptionCharacters))
+            action->setToolTip(ShortCaption(caption, kMaxToolTipCharacters));
         action->setChecked(caption == active);
         if (QWidget* button = widgetForAction(action)) {
             button->setProperty(kUnreadProperty, unread && !action->isChecked());

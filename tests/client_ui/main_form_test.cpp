@@ -16,6 +16,7 @@
 #include <random>
 
 #include "client/core/client_core.h"
+#include "client/ui/elided_text.h"
 #include "client/ui/chat_view.h"
 #include "client/ui/channel_form.h"
 #include "client/ui/user_list.h"
@@ -124,7 +125,7 @@ TEST(Windows, ChannelListAndConversationViews) {
     ASSERT_NE(child, nullptr);
     auto* view = qobject_cast<TChannelForm*>(child->widget());
     ASSERT_NE(view, nullptr);
-    EXPECT_EQ(view->topic()->text(), "hi all");
+    EXPECT_EQ(view->topic()->fullText(), "hi all");
     EXPECT_EQ(view->users()->count(), 2);
 
     h.core->HandleMessage(protocol::BuildChanMsg("#lobby", "bob", "hello :-) there"));

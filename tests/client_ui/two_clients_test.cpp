@@ -11,6 +11,7 @@
 
 #include "client/core/renderer.h"
 #include "client/tools/file_actions.h"
+#include "client/ui/elided_text.h"
 #include "client/ui/channel_form.h"
 #include "client/ui/chat_input.h"
 #include "client/ui/chat_view.h"
@@ -142,7 +143,7 @@ TEST_F(TwoClients, PrivateConversationFromTheUserList) {
     ASSERT_TRUE(WaitFor([&] { return ChatHas(other->chat(), "just for you"); }));
     EXPECT_TRUE(ChatHas(window->chat(), "just for you"));  // drawn at once on the sender's side
     // The WHOIS reply fills the header.
-    EXPECT_TRUE(WaitFor([&] { return window->nameLabel()->text().startsWith("bob"); }));
+    EXPECT_TRUE(WaitFor([&] { return window->nameLabel()->fullText().startsWith("bob"); }));
 
     // Notes are kept per peer from one opening to the next.
     window->notes()->setPlainText("call bob on Friday");

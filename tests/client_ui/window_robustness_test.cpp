@@ -12,6 +12,8 @@
 #include <QFileDialog>
 #include <QKeyEvent>
 #include <QLineEdit>
+#include <QMdiArea>
+#include <QMdiSubWindow>
 #include <QMenu>
 #include <QMessageBox>
 #include <QPointer>
@@ -26,12 +28,14 @@
 #include "client/ui/chat_input.h"
 #include "client/ui/chat_view.h"
 #include "client/ui/client_dialogs.h"
+#include "client/ui/elided_text.h"
 #include "client/ui/file_panel.h"
 #include "client/ui/lock_cover.h"
 #include "client/ui/private_form.h"
 #include "client/ui/qt_text.h"
 #include "client/ui/server_form.h"
 #include "client/ui/user_list.h"
+#include "protocol/server_messages.h"
 #include "windows_fixture.h"
 
 namespace quorix::client::uitest {
@@ -373,6 +377,41 @@ TEST_F(WindowRobustness, NoTrayNoHidingAfterLogin) {
     Pump(50);
     EXPECT_TRUE(carol.form->isVisible());
     EXPECT_FALSE(carol.form->isMinimized());
+}
+
+// --- what a server names never sizes a window ------------------------------
+
+// Names and texts as long as a frame carries, from a server that means harm:
+// no window asks for more than the screen, titles and window-bar buttons are
+// cut, and the whole text is still there to read.
+TEST_F(WindowRobustness, LongNamesFromTheServerNeverWidenAWindow) {
+    const std::string name(20000, 'N');
+    const std::string topic(40000, 't');
+    alice->core->HandleMessage(protocol::BuildJoined({"#" + name, topic}));
+    alice->core->HandleMessage(protocol::BuildInPrivat({name, 1, "hi"}));
+    alice->core->HandleMessage(protocol::BuildTopicChanged({name, "#" + name, topic + "!"}));
+    Pump(200);
+    QMdiSubWindow* channel = alice->form->FindSubWindow(WindowKind::Channel, "#" + name);
+    QMdiSubWindow* conversation = alice->form->FindSubWindow(WindowKind::Private, name);
+    ASSERT_NE(channel, nullptr);
+    ASSERT_NE(conversation, nullptr);
+    const QSize screen = ScreenLimit(alice->form.get());
+    EXPECT_LE(alice->form->minimumSizeHint().width(), screen.width());
+    EXPECT_LE(alice->form->minimumSize().width(), screen.width());
+    EXPECT_LE(alice->form->mdi()->minimumSize().width(), screen.width());
+    for (QMdiSubWindow* child : {channel, conversation}) {
+        EXPECT_LE(child->minimumSizeHint().width(), screen.width());
+        EXPECT_LE(child->windowTitle().size(), kMaxCaptionCharacters + 1);
+    }
+    for (const QToolButton* button : alice->form->findChildren<QToolButton*>())
+        EXPECT_LE(button->sizeHint().width(), screen.width()) << button->text().left(40).toStdString();
+    auto* form = qobject_cast<TChannelForm*>(channel->widget());
+    ASSERT_NE(form, nullptr);
+    EXPECT_GE(form->topic()->fullText().size(), static_cast<int>(topic.size()));
+    EXPECT_LE(form->topic()->text().size(), screen.width());
+    alice->form->resize(800, 600);
+    Pump(100);
+    EXPECT_LE(alice->form->width(), screen.width());
 }
 
 }  // namespace

@@ -33,7 +33,12 @@ using Clock = std::chrono::steady_clock;
 
 constexpr std::size_t kLongestText = 64000;
 constexpr std::size_t kLongOneIn = 8;
+// Names (nicknames, channels) are mostly short; one in kLongNameOneIn is up
+// to kLongestName characters, as a hostile server may send to size windows.
+constexpr std::size_t kLongNameOneIn = 16;
+constexpr std::size_t kLongestName = 20000;
 constexpr std::size_t kOutputHighWater = 256 * 1024;  // bytes queued before waiting for the client
+constexpr int kWritesPerPoll = 64;  // then the clock and the client's requests are looked at
 constexpr int kSenders = 5000;
 constexpr int kChannels = 60;
 constexpr int kReportSeconds = 10;
@@ -70,8 +75,15 @@ private:
 
     std::size_t Pick(std::size_t n) { return std::uniform_int_distribution<std::size_t>(0, n - 1)(random_); }
     std::uint8_t Byte() { return static_cast<std::uint8_t>(Pick(256)); }
-    std::string Nick() { return "u" + std::to_string(Pick(kSenders)); }
-    std::string Channel() { return (Pick(4) ? "#c" : "&k") + std::to_string(Pick(kChannels)); }
+    std::string Nick() { return Pick(kLongNameOneIn) == 0 ? LongName() : "u" + std::to_string(Pick(kSenders)); }
+    std::string Channel() {
+        return (Pick(4) ? "#" : "&") + (Pick(kLongNameOneIn) == 0 ? LongName() : "c" + std::to_string(Pick(kChannels)));
+    }
+    std::string LongName() {
+        std::string name(1 + Pick(kLongestName), ' ');
+        for (char& c : name) c = static_cast<char>(33 + Pick(223));  // no blanks or separators
+        return name;
+    }
     // Mostly short phrases, one in kLongOneIn up to the longest a frame carries.
     std::string Text() {
         const std::size_t length = Pick(kLongOneIn) == 0 ? Pick(kLongestText) : Pick(200);
@@ -192,12 +204,9 @@ int main(int argc, char** argv) {
     long long sent = 0;
     const auto start = Clock::now();
     auto nextReport = start + std::chrono::seconds(kReportSeconds);
+    std::size_t done = 0;  // bytes of `out` already written
     char scratch[65536];
     while (Clock::now() - start < std::chrono::seconds(o.seconds)) {
-        while (out.size() < kOutputHighWater) {
-            AppendFrame(out, generator.Next());
-            ++messages;
-        }
         pollfd p{client, POLLIN | POLLOUT, 0};
         if (poll(&p, 1, 200) < 0) break;
         if (p.revents & (POLLERR | POLLHUP)) break;
@@ -205,11 +214,24 @@ int main(int argc, char** argv) {
             const ssize_t n = read(client, scratch, sizeof scratch);  // requests are read and dropped
             if (n == 0) break;
         }
-        if (p.revents & POLLOUT) {
-            const ssize_t n = write(client, out.data(), out.size());
+        // As fast as the client reads: write until its socket is full, making
+        // new messages whenever the queue runs low.
+        bool full = !(p.revents & POLLOUT);
+        for (int round = 0; !full && round < kWritesPerPoll; ++round) {
+            if (out.size() - done < kOutputHighWater) {
+                out.erase(0, done);
+                done = 0;
+                while (out.size() < 2 * kOutputHighWater) {
+                    AppendFrame(out, generator.Next());
+                    ++messages;
+                }
+            }
+            const ssize_t n = write(client, out.data() + done, out.size() - done);
             if (n > 0) {
-                out.erase(0, static_cast<std::size_t>(n));
+                done += static_cast<std::size_t>(n);
                 sent += n;
+            } else {
+                full = true;
             }
         }
         if (o.watch && Clock::now() >= nextReport) {
