@@ -18,6 +18,13 @@ real key presses and clicks (xdotool):
    its connection wizard opened over the window it came up on.
 4. The title bar's close (Alt+F4) asks "Do you really want to quit" first;
    Yes ends the client.
+5. A new user's first run: the connection wizard filled in from the
+   keyboard, Exit, and a restart that connects without the wizard; a
+   10,000-character line shown and copied whole; the server stopped, a line
+   typed then kept in the input line while every window says it is
+   disconnected, and sent with Enter once the client is back; a plain entry
+   for the encrypted port and an encrypted one for the plain port each told
+   what to change.
 
 Exit code 77 (skipped) when Xvfb, openbox or xdotool are missing.
 """
@@ -325,6 +332,175 @@ def client_window(desk, bin_dir, peer_program, work):
                 p.wait()
 
 
+def clipboard(desk):
+    r = subprocess.run(["xclip", "-o", "-selection", "clipboard"], env=desk.env, capture_output=True, timeout=10)
+    return r.stdout.decode("utf-8", "replace")
+
+
+def screenshot(desk, shots, name):
+    if shots and shutil.which("import"):
+        os.makedirs(shots, exist_ok=True)
+        subprocess.run(["import", "-window", "root", os.path.join(shots, name + ".png")], env=desk.env,
+                       capture_output=True, timeout=30)
+
+
+def logged_anywhere(folder, text):
+    needle = text.encode("cp1251")
+    for root, _, files in os.walk(folder):
+        for name in files:
+            with open(os.path.join(root, name), "rb") as f:
+                if needle in f.read():
+                    return True
+    return False
+
+
+def first_run(desk, bin_dir, peer_program, work, shots):
+    """Part 5 above."""
+    port, tls_port = free_port(), free_port()
+    served = os.path.join(work, "first_run_server")
+    write(os.path.join(served, "server.ini"),
+          f"[network]\r\nport={port}\r\ntlsport={tls_port}\r\n[options]\r\nautostart=1\r\n")
+
+    def start_server():
+        return subprocess.Popen([os.path.join(bin_dir, "server"), "--headless", "--dir", served],
+                                stdin=subprocess.PIPE, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+
+    def listening(p):
+        with socket.socket() as s:
+            return s.connect_ex(("127.0.0.1", p)) == 0
+    server = start_server()
+    procs = [server]
+    try:
+        if not expect(wait_until(lambda: listening(port), 15), "first run: chat server listens"):
+            return
+        long_length = 10000
+        peer = subprocess.Popen([peer_program, "--dir", os.path.join(work, "peer2"), "--port", str(port),
+                                 "--nick", "peer", "--target", "nova", "--file", os.path.join(work, "none"),
+                                 "--long", str(long_length)],
+                                stdout=subprocess.PIPE, stderr=subprocess.DEVNULL)
+        procs.append(peer)
+        seen = Output(peer)
+        if not expect(wait_until(lambda: seen.has("JOINED #lobby"), 20), "first run: peer joined #lobby"):
+            return
+
+        # A folder with nothing in it: the wizard asks for everything.
+        nova_dir = os.path.join(work, "nova")
+        os.makedirs(nova_dir)
+
+        def start_nova():
+            p = subprocess.Popen([os.path.join(bin_dir, "quorix"), "--dir", nova_dir], env=desk.env,
+                                 stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+            procs.append(p)
+            return p
+        nova = start_nova()
+        wizard = desk.find_window("Connection Wizard", 60)
+        if not expect(wizard is not None, "first run: the connection wizard shows"):
+            return
+        desk.activate(wizard)
+        for key, text in (("alt+s", "127.0.0.1"), ("alt+t", str(port)), ("alt+n", "Nova Lee"), ("alt+i", "nova")):
+            desk.keys(key, "ctrl+a")
+            desk.type(text)
+        desk.keys("Return")
+        expect(wait_until(lambda: desk.find_window("Connection Wizard", 1) is None, 10), "first run: Ok closes the wizard")
+        window = desk.find_window("Quorix client", 30)
+        if not expect(window is not None, "first run: the client window shows"):
+            return
+
+        def joins():
+            return sum("#lobby" in line and "nova" in line and "joined" in line for line in seen.text().splitlines())
+
+        def join_lobby(times):
+            desk.activate(window)
+            width, height = desk.geometry(window)
+            desk.click(window, width // 4, int(height * 0.4))
+            desk.type("/join lobby")
+            desk.keys("Return")
+            return wait_until(lambda: joins() >= times, 20)
+        if not expect(join_lobby(1), "first run: connected and joined #lobby"):
+            return
+        desk.activate(window)
+        desk.keys("alt+F4")
+        asked = desk.find_window("Warning!", 10)
+        if asked is not None:
+            desk.activate(asked)
+            desk.keys("alt+y")
+        expect(wait_until(lambda: nova.poll() is not None, 15), "first run: the client exits")
+
+        with open(os.path.join(nova_dir, "client.ini"), "rb") as f:
+            ini = f.read().decode("cp1251")
+        servers = ini.split("[servers]", 1)[-1].split("[", 1)[0]
+        entries = [line for line in servers.splitlines() if re.match(r"\d+=", line)]
+        expect(entries == ["1=127.0.0.1"], f"first run: one server entry, its address written ({entries})")
+
+        nova = start_nova()
+        window = desk.find_window("Quorix client", 60)
+        if not expect(window is not None, "restart: the client window shows"):
+            return
+        expect(desk.find_window("Connection Wizard", 4) is None, "restart: no wizard")
+        if not expect(join_lobby(2), "restart: connected without the wizard and joined #lobby"):
+            return
+
+        # A line of 10,000 characters: shown whole, copied whole.
+        desk.type("long please")
+        desk.keys("Return")
+        if not expect(wait_until(lambda: seen.has("CHANNEL #lobby:", "characters"), 15), "the peer said a long line"):
+            return
+        time.sleep(1.5)
+        width, height = desk.geometry(window)
+        desk.click(window, width // 3, height // 3)  # the channel's lines
+        desk.keys("ctrl+a", "ctrl+c")
+        copied = clipboard(desk)
+        digits = max((len(m) for m in re.findall(r"[0-9]+ END", copied)), default=0)
+        expect(digits >= long_length, f"a {long_length}-character line is copied whole ({digits} characters)")
+        screenshot(desk, shots, "long_line")
+
+        # The server goes away: every window says so, and a typed line stays.
+        server.kill()
+        server.wait()
+        time.sleep(1.5)
+        desk.keys("Escape")
+        desk.type("typed while away")
+        desk.keys("Return")
+        time.sleep(0.5)
+        desk.keys("ctrl+a", "ctrl+c")
+        expect(clipboard(desk).strip() == "typed while away", f"the line typed while disconnected stays in the input "
+                                                               f"({clipboard(desk).strip()!r})")
+        desk.keys("End")
+        screenshot(desk, shots, "disconnected")
+        server = start_server()
+        procs.append(server)
+        expect(wait_until(lambda: listening(port), 15), "the server is back")
+        # The client reconnects within its 15 s; until then Enter keeps the
+        # line again, after that it sends it.
+        def sent():
+            desk.keys("Return")
+            return wait_until(lambda: seen.has("nova> typed while away"), 3)
+        expect(wait_until(sent, 60, 0), "the kept line is sent with Enter once the client is back")
+        screenshot(desk, shots, "reconnected")
+
+        # Plain to the encrypted port, encrypted to the plain port.
+        for name, entry, hint in (
+                ("plainfix", f"1=127.0.0.1:{tls_port} Wrong\r\n", "closed the connection without answering"),
+                ("securefix", f"1=127.0.0.1 Wrong\r\nSecure1={port}\r\n", "did not answer the secure handshake")):
+            folder = os.path.join(work, name)
+            write(os.path.join(folder, "client.ini"),
+                  f"[servers]\r\ncount=1\r\n{entry}[network]\r\nHost=1\r\nPort={port}\r\n[user]\r\nNickname={name}\r\n"
+                  "[options]\r\nAutoConnect=1\r\nLogServer=1\r\nPlaySounds=0\r\n")
+            client = subprocess.Popen([os.path.join(bin_dir, "quorix"), "--dir", folder], env=desk.env,
+                                      stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+            procs.append(client)
+            expect(wait_until(lambda: logged_anywhere(os.path.join(folder, "logs"), hint), 30),
+                   f"{name}: the server window says what to change")
+            screenshot(desk, shots, name)
+            client.terminate()
+            client.wait(15)
+    finally:
+        for p in reversed(procs):
+            if p.poll() is None:
+                p.kill()
+                p.wait()
+
+
 def visible_windows(desk):
     r = subprocess.run(["xdotool", "search", "--onlyvisible", "--name", "."], env=desk.env,
                        capture_output=True, text=True, timeout=10)
@@ -393,8 +569,9 @@ def main():
     parser.add_argument("--bin", required=True, help="folder of the server and quorix programs")
     parser.add_argument("--peer", required=True, help="the e2e_peer program")
     parser.add_argument("--display", type=int, default=0, help="X display number (default: a free one)")
+    parser.add_argument("--shots", default="", help="folder for screenshots of the first-run part (needs import)")
     args = parser.parse_args()
-    missing = [tool for tool in ("Xvfb", "openbox", "xdotool") if shutil.which(tool) is None]
+    missing = [tool for tool in ("Xvfb", "openbox", "xdotool", "xclip") if shutil.which(tool) is None]
     if missing:
         print("skipped: missing " + ", ".join(missing))
         return SKIP
@@ -410,6 +587,7 @@ def main():
         desk.start()
         server_window(desk, args.bin, work)
         client_window(desk, args.bin, args.peer, work)
+        first_run(desk, args.bin, args.peer, work, args.shots)
     finally:
         desk.stop()
         shutil.rmtree(work, ignore_errors=True)

@@ -1,9 +1,11 @@
 // The other side of the desktop end-to-end test: a client without windows
 // (the real client core) that joins #lobby, reports on stdout what it sees,
 // and once the windowed user has said hello offers it a file while private
-// and channel lines keep coming, one every few hundred milliseconds.
+// and channel lines keep coming, one every few hundred milliseconds. Asked
+// "long please" in the channel, it says a line of --long characters there
+// (digits, then " END").
 //
-//   e2e_peer --dir DIR --port N --nick NAME --target NICK --file PATH
+//   e2e_peer --dir DIR --port N --nick NAME --target NICK --file PATH [--long N]
 
 #include <QCoreApplication>
 #include <QTimer>
@@ -44,6 +46,8 @@ int main(int argc, char** argv) {
     const std::string nick = Arg(argc, argv, "--nick");
     const std::string target = Arg(argc, argv, "--target");
     const std::filesystem::path file = Arg(argc, argv, "--file");
+    const std::string longArg = Arg(argc, argv, "--long");
+    const std::size_t longLength = longArg.empty() ? 0 : std::stoul(longArg);
     if (dir.empty() || port.empty() || nick.empty() || target.empty() || file.empty()) {
         std::fprintf(stderr, "usage: e2e_peer --dir DIR --port N --nick NAME --target NICK --file PATH\n");
         return 2;
@@ -81,7 +85,19 @@ int main(int argc, char** argv) {
     });
     QObject::connect(&state, &ClientState::lineAdded, &app,
                      [&](WindowKind kind, const std::string& caption, const ChatLine& line) {
-                         Say((kind == WindowKind::Private ? "PRIVATE " : "CHANNEL ") + caption + ": " + line.plain);
+                         // A long line is reported by its length, not printed.
+                         if (line.plain.size() > 1000) {
+                             Say((kind == WindowKind::Private ? "PRIVATE " : "CHANNEL ") + caption + ": " +
+                                 std::to_string(line.plain.size()) + " characters");
+                         } else {
+                             Say((kind == WindowKind::Private ? "PRIVATE " : "CHANNEL ") + caption + ": " + line.plain);
+                         }
+                         if (kind == WindowKind::Channel && longLength > 0 &&
+                             line.plain.find(target + "> long please") != std::string::npos) {
+                             std::string text;
+                             while (text.size() + 4 < longLength) text += static_cast<char>('0' + text.size() % 10);
+                             core.SendChannelText("#lobby", text + " END");
+                         }
                          if (kind == WindowKind::Channel && !offered &&
                              line.plain.find("hello from " + target) != std::string::npos) {
                              offered = true;
