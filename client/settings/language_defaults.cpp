@@ -658,6 +658,8 @@ constexpr LanguageDefault kDefaults[] = {
     {"ClientMessages", "49", "Encrypted (%1)"},
     {"ClientMessages", "50", "Not encrypted"},
     {"ClientMessages", "51", "The accepted certificate could not be stored in %1"},
+    // The options' run-at-start box where the program starts at the user's login.
+    {"ClientMessages", "52", "&Run Quorix when I log in"},
     // The organizer and its dialogs.
     {"ShedulerForm", "1", "Organizer"},
     {"ShedulerForm", "2", "\xCF\xEB\xE0\xED\xE8\xF0\xEE\xE2\xF9\xE8\xEA"},
@@ -784,6 +786,7 @@ constexpr LanguageDefault kDefaults[] = {
     {"FileExchange", "26", "recieving..."},
     {"FileExchange", "27", "recieved"},
     {"FileExchange", "28", "refused"},
+    {"FileExchange", "29", "Saved in:"},
 };
 
 }  // namespace
