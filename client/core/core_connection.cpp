@@ -129,7 +129,9 @@ std::string ClientCore::ConnectionBanner() const {
     const bool retrying =
         state_.user.ReConnect && !trustHold_ && state_.serverWindowOpen && reconnectTimer_.isActive();
     if (!retrying) return texts_.Own(client_text::kDisconnectedBanner);
-    const int seconds = std::max(1, (reconnectTimer_.remainingTime() + 999) / 1000);
+    // A coarse timer may report a little more than its interval.
+    const int interval = (reconnectTimer_.interval() + 999) / 1000;
+    const int seconds = std::clamp((reconnectTimer_.remainingTime() + 999) / 1000, 1, std::max(1, interval));
     return FillTemplate(texts_.Own(client_text::kReconnectingIn), std::to_string(seconds));
 }
 

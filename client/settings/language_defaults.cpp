@@ -658,12 +658,14 @@ constexpr LanguageDefault kDefaults[] = {
     {"ClientMessages", "49", "Encrypted (%1)"},
     {"ClientMessages", "50", "Not encrypted"},
     {"ClientMessages", "51", "The accepted certificate could not be stored in %1"},
-    {"ClientMessages", "70", "Disconnected, reconnecting in %1 s"},
-    {"ClientMessages", "71", "Disconnected"},
-    {"ClientMessages", "72", "Not sent: there is no connection to the server. The text stays in the input line."},
-    {"ClientMessages", "73", "%1 closed the connection without answering. If it expects secure connections on this port, turn on the secure connection for this server in the servers list, or connect to its plain port."},
-    {"ClientMessages", "74", "%1 did not answer the secure handshake: this port does not seem to offer secure connections. Turn off the secure connection for this server in the servers list, or connect to its secure port (%2 by default)."},
-    {"ClientMessages", "75", "Disconnected, connecting..."},
+    // The options' run-at-start box where the program starts at the user's login.
+    {"ClientMessages", "52", "&Run Quorix when I log in"},
+    {"ClientMessages", "54", "Disconnected, reconnecting in %1 s"},
+    {"ClientMessages", "55", "Disconnected"},
+    {"ClientMessages", "56", "Not sent: there is no connection to the server. The text stays in the input line."},
+    {"ClientMessages", "57", "%1 closed the connection without answering. If it expects secure connections on this port, turn on the secure connection for this server in the servers list, or connect to its plain port."},
+    {"ClientMessages", "58", "%1 did not answer the secure handshake: this port does not seem to offer secure connections. Turn off the secure connection for this server in the servers list, or connect to its secure port (%2 by default)."},
+    {"ClientMessages", "59", "Disconnected, connecting..."},
     // The organizer and its dialogs.
     {"ShedulerForm", "1", "Organizer"},
     {"ShedulerForm", "2", "\xCF\xEB\xE0\xED\xE8\xF0\xEE\xE2\xF9\xE8\xEA"},
@@ -790,6 +792,7 @@ constexpr LanguageDefault kDefaults[] = {
     {"FileExchange", "26", "recieving..."},
     {"FileExchange", "27", "recieved"},
     {"FileExchange", "28", "refused"},
+    {"FileExchange", "29", "Saved in:"},
 };
 
 }  // namespace

@@ -88,8 +88,8 @@ inline constexpr int kNothingOpens = 1, kNoTalkLog = 2, kSyncNotDone = 3, kOrgan
                      kNobodyToAsk = 40, kTrustCaption = 41, kTrustPrompt = 42, kTrustQuestion = 43,
                      kChangedCaption = 44, kChangedPrompt = 45, kAcceptedBefore = 46, kShownNow = 47,
                      kReplaceQuestion = 48, kEncryptedStatus = 49, kPlainStatus = 50, kTrustNotStored = 51,
-                     kReconnectingIn = 70, kDisconnectedBanner = 71, kNotSentOffline = 72,
-                     kPlainToSecurePort = 73, kSecureToPlainPort = 74, kConnectingBanner = 75;
+                     kRunAtLogin = 52, kReconnectingIn = 54, kDisconnectedBanner = 55, kNotSentOffline = 56,
+                     kPlainToSecurePort = 57, kSecureToPlainPort = 58, kConnectingBanner = 59;
 }  // namespace client_text
 
 // The file exchange of the private windows (section "FileExchange").
@@ -98,7 +98,8 @@ namespace exchange_text {
 inline constexpr int kStatusColumn = 1, kNameColumn = 2, kSizeColumn = 3, kSentColumn = 4, kSend = 5, kBreak = 6,
                      kAddHint = 7, kRemoveHint = 8, kSendHint = 9, kBreakHint = 10, kEstimated = 11, kElapsed = 12,
                      kSpeed = 13, kWarning = 14, kDuplicate = 15, kOfferTitle = 16, kOfferQuestion = 17,
-                     kRefused = 18, kAllSent = 19, kAllReceived = 20, kBroken = 21, kFirstStatus = 22;
+                     kRefused = 18, kAllSent = 19, kAllReceived = 20, kBroken = 21, kFirstStatus = 22,
+                     kSavedIn = 29;
 // The statuses a file goes through, in the order of their keys from kFirstStatus.
 inline constexpr std::string_view kStatuses[] = {"not sended", "sending...", "sended", "not recieved",
                                                  "recieving...", "recieved", "refused"};

@@ -2,6 +2,7 @@
 
 #include "client/core/client_core.h"
 #include "client/settings/autostart.h"
+#include "client/settings/file_names.h"
 #include "protocol/requests.h"
 
 namespace quorix::client {
@@ -92,6 +93,18 @@ ApplyResult ApplyOptions(ClientCore& core, const ClientSettings& edited, const s
     result.settingsSaved = core.SaveSettings();
     result.badWordsSaved = u.badWords.Save(core.folders().badWordsFile());
     return result;
+}
+
+std::string FolderFieldText(const std::string& setting, const std::string& settingInForce,
+                            const std::filesystem::path& inForce) {
+    if (setting != settingInForce || inForce.empty()) return setting;
+    std::string text = TextFromPath(inForce);
+    if (text.back() != '/') text += '/';
+    return text;
+}
+
+std::string FolderFromField(const std::string& field, const std::string& shown, const std::string& setting) {
+    return field == shown ? setting : field;
 }
 
 bool CheckMinimalParams(const std::string& server, const std::string& port, const std::string& nickname) {

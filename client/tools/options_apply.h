@@ -42,6 +42,17 @@ struct ApplyResult {
 ApplyResult ApplyOptions(ClientCore& core, const ClientSettings& edited, const std::vector<std::string>& badWords,
                          OptionsShown& shown, const std::filesystem::path& program);
 
+// The Folders page shows the folders in force, where the client really
+// keeps its files, also those client.ini leaves unset. A field shows the
+// folder in force (`inForce`, with a closing "/") while its setting is the
+// one in force, else the setting as it stands (an imported profile's).
+std::string FolderFieldText(const std::string& setting, const std::string& settingInForce,
+                            const std::filesystem::path& inForce);
+// The setting a field gives back: a field left as it was shown (`shown`)
+// keeps `setting` as it is, so client.ini takes no paths it did not hold;
+// a changed field is stored as typed.
+std::string FolderFromField(const std::string& field, const std::string& shown, const std::string& setting);
+
 // The Ok button is allowed only with a server, a port and a nickname.
 bool CheckMinimalParams(const std::string& server, const std::string& port, const std::string& nickname);
 

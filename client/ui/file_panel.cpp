@@ -30,6 +30,10 @@ FilePanel::FilePanel(ClientCore& core, std::string peer, QWidget* parent)
     grid_->setSelectionBehavior(QAbstractItemView::SelectRows);
     grid_->setSelectionMode(QAbstractItemView::SingleSelection);
     grid_->horizontalHeader()->setStretchLastSection(false);
+    // The name takes whatever the grid's own width leaves: the grid, not the
+    // panel, knows its width once the figures beside it have theirs.
+    grid_->horizontalHeader()->setSectionResizeMode(1, QHeaderView::Stretch);
+    GridResize();
     add_ = new QPushButton(QStringLiteral("+"), this);
     remove_ = new QPushButton(QStringLiteral("\u2212"), this);
     send_ = Tag(new QPushButton(this), t, kFileExchangeSection, key(kSend));
@@ -71,13 +75,17 @@ FilePanel::FilePanel(ClientCore& core, std::string peer, QWidget* parent)
     figures->addWidget(TagLabel(this, t, kFileExchangeSection, key(kSpeed)), 2, 0);
     figures->addWidget(speed_, 2, 1);
     figures->addWidget(progress_, 3, 0, 1, 2);
-    figures->addWidget(folder_, 4, 0, 1, 2);
-    figures->setRowStretch(5, 1);
-    auto* layout = new QHBoxLayout(this);
+    figures->setRowStretch(4, 1);
+    auto* row = new QHBoxLayout;
+    row->addLayout(buttons);
+    row->addWidget(grid_, 1);
+    row->addLayout(figures);
+    // The folder takes the panel's whole width under the rest: a path is
+    // often wider than the figures' column.
+    auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(2, 2, 2, 2);
-    layout->addLayout(buttons);
-    layout->addWidget(grid_, 1);
-    layout->addLayout(figures);
+    layout->addLayout(row, 1);
+    layout->addWidget(folder_);
 
     connect(add_, &QPushButton::clicked, this, [this] {
         const QPointer<FilePanel> alive(this);
@@ -145,23 +153,19 @@ void FilePanel::Refresh() {
     folder_->setVisible(received);
     if (received) {
         const QString path = QString::fromStdString(done.folder.string());
-        folder_->setText(QStringLiteral("Saved in: <a href=\"%1\">%2</a>")
-                             .arg(QUrl::fromLocalFile(path).toString().toHtmlEscaped(), path.toHtmlEscaped()));
+        // A path has no spaces to wrap at: it may wrap after each "/" instead.
+        QString shown = path.toHtmlEscaped();
+        shown.replace(QLatin1Char('/'), QStringLiteral("/\u200B"));
+        folder_->setText(Qs(core_.texts().Exchange(exchange_text::kSavedIn)) +
+                         QStringLiteral(" <a href=\"%1\">%2</a>").arg(QUrl::fromLocalFile(path).toString().toHtmlEscaped(), shown));
     }
 }
 
 void FilePanel::GridResize() {
     // Wider than 72 pixels so that "recieving..." fits in this font.
-    const int fixed = 96 + 64 + 64;
     grid_->setColumnWidth(0, 96);
     grid_->setColumnWidth(2, 64);
     grid_->setColumnWidth(3, 64);
-    grid_->setColumnWidth(1, std::max(60, grid_->viewport()->width() - fixed));
-}
-
-void FilePanel::resizeEvent(QResizeEvent* event) {
-    QWidget::resizeEvent(event);
-    GridResize();
 }
 
 }  // namespace quorix::client

@@ -36,9 +36,6 @@ public:
     // After files arrived: where they are, as a link that opens the folder.
     QLabel* folderLabel() const { return folder_; }
 
-protected:
-    void resizeEvent(QResizeEvent* event) override;
-
 private:
     const FileExchange* Exchange() const;
     void GridResize();

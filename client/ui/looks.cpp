@@ -1,5 +1,7 @@
 #include "client/ui/looks.h"
 
+#include <algorithm>
+
 #include <QAbstractButton>
 #include <QApplication>
 #include <QDialog>
@@ -10,6 +12,7 @@
 #include <QGroupBox>
 #include <QHeaderView>
 #include <QLabel>
+#include <QLayout>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QSpinBox>
@@ -62,13 +65,49 @@ void FitButton(QWidget* widget) {
 
 // Room a title bar takes beside its caption: the icon and three buttons.
 constexpr int kTitleBarSlack = 110;
+constexpr const char* kTitleWidthProperty = "titleWidth";
 
-// A dialog is at least as wide as its title needs, so no language cuts it.
+// A dialog's minimum width: what its title needs and what its layout needs.
+// A width set by hand keeps the layout from setting it, so it is set again
+// each time the layout has changed; a dialog of fixed width keeps its own.
+void KeepMinimumWidth(QWidget* dialog) {
+    const int title = dialog->property(kTitleWidthProperty).toInt();
+    if (dialog->maximumWidth() < QWIDGETSIZE_MAX) {
+        if (dialog->minimumWidth() < title) dialog->setMinimumWidth(title);
+        return;
+    }
+    const int layout = dialog->layout() ? dialog->layout()->totalMinimumSize().width() : 0;
+    const int needed = std::max(title, layout);
+    if (dialog->minimumWidth() != needed) dialog->setMinimumWidth(needed);
+}
+
+// Runs when the dialog is shown (its layout is active then) and after its
+// layout has handled a request (a layout sees the events of its widget
+// before the widget's filters do).
+class MinimumWidthKeeper : public QObject {
+public:
+    static constexpr const char* kName = "minimumWidthKeeper";
+    explicit MinimumWidthKeeper(QWidget* dialog) : QObject(dialog) {
+        setObjectName(QLatin1String(kName));
+        dialog->installEventFilter(this);
+    }
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        const bool laidOut = event->type() == QEvent::LayoutRequest || event->type() == QEvent::Show;
+        if (laidOut && watched == parent()) KeepMinimumWidth(static_cast<QWidget*>(watched));
+        return false;
+    }
+};
+
+// A dialog is at least as wide as its title needs, so no language cuts it,
+// and no narrower than its layout needs.
 void SetTitle(QWidget* widget, const QString& title) {
     widget->setWindowTitle(title);
     if (!qobject_cast<QDialog*>(widget)) return;
     const int needed = QFontMetrics(QApplication::font("QMdiSubWindowTitleBar")).horizontalAdvance(title) + kTitleBarSlack;
-    if (widget->minimumWidth() < needed) widget->setMinimumWidth(needed);
+    widget->setProperty(kTitleWidthProperty, needed);
+    if (!widget->findChild<QObject*>(QLatin1String(MinimumWidthKeeper::kName), Qt::FindDirectChildrenOnly))
+        new MinimumWidthKeeper(widget);
+    KeepMinimumWidth(widget);
 }
 
 void SetText(QObject* object, const QString& text, TextRole role) {

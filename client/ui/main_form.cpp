@@ -109,7 +109,7 @@ TMainForm::TMainForm(ClientCore& core, QWidget* parent) : QMainWindow(parent), c
     connect(&s, &ClientState::showWindowRequested, this, &TMainForm::ActivateCaption);
     connect(&s, &ClientState::windowButtonPressed, this, &TMainForm::ActivateCaption);
     connect(&s, &ClientState::phaseChanged, this, &TMainForm::UpdateCommands);
-    connect(&s, &ClientState::phaseChanged, this, [this] { linkPanel_->setText(Qs(LinkStatusText(core_.texts(), core_.state()))); });
+    connect(&s, &ClientState::phaseChanged, this, &TMainForm::ShowLinkStatus);
     connect(&s, &ClientState::trustQuestionAsked, this, &TMainForm::AskTrust);
     // Only a window system has somebody to answer; elsewhere such
     // connections are refused and logged.
@@ -149,6 +149,7 @@ TMainForm::TMainForm(ClientCore& core, QWidget* parent) : QMainWindow(parent), c
     connect(&s, &ClientState::languageChanged, this, [this] {
         Localize(this, core_.texts());
         tray_->setToolTip(Qs(TrayHint(core_.user())));
+        ShowLinkStatus();  // an untagged text: read anew from the table
     });
     connect(&s, &ClientState::schemeChanged, this, [this] {
         mdi_->setBackground(WindowsColour(core_.scheme().item(kMainBackground).background));
@@ -194,6 +195,8 @@ void TMainForm::AskTrust(const TrustQuestion& question) {
         box->noButton()->setFocus();
     }
 }
+
+void TMainForm::ShowLinkStatus() { linkPanel_->setText(Qs(LinkStatusText(core_.texts(), core_.state()))); }
 
 void TMainForm::ShowOptions() {
     if (options_->isVisible()) return;

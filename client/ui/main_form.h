@@ -114,6 +114,8 @@ protected:
     void changeEvent(QEvent* event) override;
 
 private:
+    // The status bar's "Encrypted (...)" or "Not encrypted", in the language of the moment.
+    void ShowLinkStatus();
     void BuildMenus();
     void BuildTray();
     void BuildOrganizer();

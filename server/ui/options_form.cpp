@@ -7,6 +7,8 @@
 #include "server/ui/qt_text.h"
 #include "server/ui/server_ui.h"
 
+#include <cmath>
+
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDesktopServices>
@@ -22,6 +24,8 @@
 #include <QRegularExpressionValidator>
 #include <QSpinBox>
 #include <QStackedWidget>
+#include <QAbstractTextDocumentLayout>
+#include <QTextEdit>
 #include <QToolButton>
 #include <QTreeWidget>
 #include <QUrl>
@@ -139,9 +143,21 @@ QWidget* TOptionsForm::BuildGeneralPage() {
     };
     tlsport_ = portField(watch(new QLineEdit(this)));
     tlsport_->setObjectName("TlsPortField");
-    fingerprint_ = new QLineEdit(this);
+    // The fingerprint is longer than the page is wide: it wraps anywhere
+    // (it has no spaces) and the field is as tall as its lines, so all of
+    // it shows; a copy is still one line.
+    fingerprint_ = new QTextEdit(this);
     fingerprint_->setObjectName("FingerprintField");
     fingerprint_->setReadOnly(true);
+    fingerprint_->setAcceptRichText(false);
+    fingerprint_->setWordWrapMode(QTextOption::WrapAnywhere);
+    fingerprint_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    fingerprint_->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    fingerprint_->document()->setDocumentMargin(2);
+    connect(fingerprint_->document()->documentLayout(), &QAbstractTextDocumentLayout::documentSizeChanged, this,
+            [this](const QSizeF& size) {
+                fingerprint_->setFixedHeight(static_cast<int>(std::ceil(size.height())) + 2 * fingerprint_->frameWidth());
+            });
     smtpHost_ = watch(new QLineEdit(this));
     smtpPort_ = watch(new QLineEdit(this));
     QGroupBox* network = Group(11);
@@ -328,7 +344,7 @@ void TOptionsForm::FillFromSettings() {
     const ServerSettings& s = ui_.engine().settings();
     port_->setText(QString::number(s.port));
     tlsport_->setText(QString::number(s.tlsport));
-    fingerprint_->setText(QString::fromStdString(ui_.engine().tls().fingerprint()));
+    fingerprint_->setPlainText(QString::fromStdString(ui_.engine().tls().fingerprint()));
     smtpHost_->setText(ToQt(s.smtpHost));
     smtpPort_->setText(QString::number(s.smtpPort));
     autostart_->setChecked(s.autostart);

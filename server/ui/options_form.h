@@ -18,6 +18,7 @@ class QPlainTextEdit;
 class QPushButton;
 class QSpinBox;
 class QStackedWidget;
+class QTextEdit;
 class QTreeWidget;
 
 namespace quorix::server {
@@ -60,7 +61,7 @@ public:
     QLineEdit* rportField() const { return rport_; }
     QLineEdit* tlsportField() const { return tlsport_; }
     QLineEdit* tlsrportField() const { return tlsrport_; }
-    QLineEdit* fingerprintField() const { return fingerprint_; }
+    QTextEdit* fingerprintField() const { return fingerprint_; }
     QLineEdit* passwordField() const { return password_; }
     QSpinBox* attemptsSpin() const { return attempts_; }
     QCheckBox* banBox() const { return baniswrong_; }
@@ -114,7 +115,7 @@ private:
     QPushButton* help_;
     QLineEdit* port_;
     QLineEdit* tlsport_;
-    QLineEdit* fingerprint_;  // of the TLS certificate in use, to read and copy
+    QTextEdit* fingerprint_;  // of the TLS certificate in use, whole, to read and copy
     QLineEdit* smtpHost_;
     QLineEdit* smtpPort_;
     QCheckBox* autostart_;

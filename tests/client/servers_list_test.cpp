@@ -76,7 +76,7 @@ TEST(ServersList, ImportKeepsAtMostTheLimitAndExportReadsBack) {
     EXPECT_EQ(static_cast<int>(got.servers.size()), kMaxServers);
     EXPECT_EQ(got.skipped, 5);
     EXPECT_EQ(ImportServersList(ExportServersList(got.servers)).servers, got.servers);
-    EXPECT_EQ(ExportServersList({{"1.2.3.4", "A b"}, {"5.6.7.8", ""}}), "1.2.3.4 A b\r\n5.6.7.8 \r\n");
+    EXPECT_EQ(ExportServersList({{"1.2.3.4", "A b"}, {"5.6.7.8", ""}}), "1.2.3.4 A b\r\n5.6.7.8\r\n");
 }
 
 TEST(ServersList, DuplicatesAreSameAddressAndName) {

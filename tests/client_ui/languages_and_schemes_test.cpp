@@ -1,11 +1,14 @@
 // Texts and colours of every window while it is open: a language switch
-// reaches each control of the tool windows, no push button is narrower than
-// its caption in any language we ship, every scheme element reaches the
-// widget it names, and boxes made on demand are coloured like the others.
+// reaches each control of the tool windows, no push button, label, check
+// box, radio button, group title or list item is narrower than its text in
+// any language we ship, every scheme element reaches the widget it names,
+// and boxes made on demand are coloured like the others.
 
 #include <gtest/gtest.h>
 
 #include <QAction>
+
+#include <set>
 #include <QGroupBox>
 #include <QHeaderView>
 #include <QLabel>
@@ -27,6 +30,7 @@
 #include "client/ui/tool_windows.h"
 #include "client/ui/windowed_client.h"
 #include "protocol/server_messages.h"
+#include "text_fit.h"
 #include "windows_fixture.h"
 
 namespace quorix::client::uitest {
@@ -38,10 +42,11 @@ struct ShippedLanguagesClient {
     std::unique_ptr<ClientCore> core;
     std::unique_ptr<TMainForm> form;
 
-    explicit ShippedLanguagesClient(const std::string& language) {
+    explicit ShippedLanguagesClient(const std::string& language, int port = 2004) {
         App();
         WriteBytes(dir.path() / "client.ini",
-                   "[servers]\r\ncount=1\r\n1=127.0.0.1 Office\r\n[network]\r\nHost=1\r\nPort=2004\r\n[user]\r\n"
+                   "[servers]\r\ncount=1\r\n1=127.0.0.1 Office\r\n[network]\r\nHost=1\r\nPort=" + std::to_string(port) +
+                       "\r\n[user]\r\n"
                    "Nickname=alice\r\nName=Alice\r\nEmail=a@example.org\r\n[options]\r\nAutoConnect=0\r\n"
                    "MaximizeAfterOpen=1\r\nShowChanTools=1\r\nLanguage=" + language + "\r\n[dirs]\r\nLanguage=" +
                        std::string(QUORIX_SOURCE_DIR) + "/language/client/\r\n");
@@ -84,16 +89,6 @@ struct ShippedLanguagesClient {
     }
 };
 
-// A caption as the user reads it: accelerator marks gone, outer spaces trimmed.
-QString Readable(const QString& text) {
-    QString out;
-    for (qsizetype i = 0; i < text.size(); ++i) {
-        if (text[i] == QLatin1Char('&') && i + 1 < text.size()) ++i;
-        out += text[i];
-    }
-    return out.trimmed();
-}
-
 // Where a window shows a text: the object and how to read it back.
 using TextReader = std::function<QString()>;
 
@@ -126,7 +121,7 @@ TextReader FindText(QWidget* window, const QString& text) {
 
 struct WindowTexts {
     const char* window;
-    std::function<QWidget*(ToolWindows&)> find;
+    std::function<QWidget*(ShippedLanguagesClient&)> find;
     const char* section;
     std::vector<int> keys;
 };
@@ -134,20 +129,23 @@ struct WindowTexts {
 TEST(LanguageSwitch, EveryToolWindowFollowsWhileOpen) {
     ShippedLanguagesClient c("english.ini");
     c.OpenToolWindows();
+    c.form->dialogs().createChannel.show();
     const WindowTexts table[] = {
-        {"favourites", [](ToolWindows& t) { return &t.favorites; }, "FavoriteChannelsForm", {1, 2, 3, 4, 5, 6, 7, 8}},
-        {"favourite editor", [](ToolWindows& t) { return &t.favorites.editor(); }, "AddFavoriteChannelForm",
+        {"favourites", [](ShippedLanguagesClient& c) { return &c.tools().favorites; }, "FavoriteChannelsForm", {1, 2, 3, 4, 5, 6, 7, 8}},
+        {"favourite editor", [](ShippedLanguagesClient& c) { return &c.tools().favorites.editor(); }, "AddFavoriteChannelForm",
          {1, 2, 3, 4, 5, 6, 7, 8, 9}},
-        {"servers list", [](ToolWindows& t) { return &t.servList; }, "ServersListForm", {1, 2, 3, 4, 5, 6, 7, 8, 11, 12, 13}},
-        {"add server", [](ToolWindows& t) { return &t.servList.addServerForm(); }, "AddServerForm", {1, 2, 3, 4, 5}},
-        {"wizard", [](ToolWindows& t) { return &t.wizard; }, "ConnectionWizardForm", {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12}},
-        {"SMS", [](ToolWindows& t) { return &t.sms; }, "SMSMobileForm", {1, 2, 3, 4, 5, 6, 7, 11}},
-        {"phone book", [](ToolWindows& t) { return &t.sms.phoneBook(); }, "AddModifyMobilePhonesListForm", {1, 2, 3, 4, 5}},
-        {"add record", [](ToolWindows& t) { return &t.sms.phoneBook().addForm(); }, "AddMobPhoneForm", {1, 2, 3, 4, 5, 6}},
-        {"modify record", [](ToolWindows& t) { return &t.sms.phoneBook().modifyForm(); }, "ModifyMobPhoneForm", {1, 2, 3, 4, 5, 6}},
-        {"templates", [](ToolWindows& t) { return &t.sms.templates(); }, "ModifyMobTemplatesForm", {1, 2, 3, 4, 5}},
-        {"short message", [](ToolWindows& t) { return &t.shortMessage; }, "SMSForm", {1, 2, 3, 4, 5, 6, 7}},
-        {"incoming short message", [](ToolWindows& t) { return &t.incoming; }, "GetSMSForm", {1, 2}},
+        {"servers list", [](ShippedLanguagesClient& c) { return &c.tools().servList; }, "ServersListForm", {1, 2, 3, 4, 5, 6, 7, 8, 11, 12, 13}},
+        {"add server", [](ShippedLanguagesClient& c) { return &c.tools().servList.addServerForm(); }, "AddServerForm", {1, 2, 3, 4, 5}},
+        {"wizard", [](ShippedLanguagesClient& c) { return &c.tools().wizard; }, "ConnectionWizardForm", {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12}},
+        {"SMS", [](ShippedLanguagesClient& c) { return &c.tools().sms; }, "SMSMobileForm", {1, 2, 3, 4, 5, 6, 7, 11}},
+        {"phone book", [](ShippedLanguagesClient& c) { return &c.tools().sms.phoneBook(); }, "AddModifyMobilePhonesListForm", {1, 2, 3, 4, 5}},
+        {"add record", [](ShippedLanguagesClient& c) { return &c.tools().sms.phoneBook().addForm(); }, "AddMobPhoneForm", {1, 2, 3, 4, 5, 6}},
+        {"modify record", [](ShippedLanguagesClient& c) { return &c.tools().sms.phoneBook().modifyForm(); }, "ModifyMobPhoneForm", {1, 2, 3, 4, 5, 6}},
+        {"templates", [](ShippedLanguagesClient& c) { return &c.tools().sms.templates(); }, "ModifyMobTemplatesForm", {1, 2, 3, 4, 5}},
+        {"short message", [](ShippedLanguagesClient& c) { return &c.tools().shortMessage; }, "SMSForm", {1, 2, 3, 4, 5, 6, 7}},
+        {"incoming short message", [](ShippedLanguagesClient& c) { return &c.tools().incoming; }, "GetSMSForm", {1, 2}},
+        {"create channel", [](ShippedLanguagesClient& c) { return &c.form->dialogs().createChannel; }, "CreateChannelForm",
+         {1, 2, 3, 4, 5, 6, 7, 8, 9, 10}},
     };
     struct Spot {
         std::string what;
@@ -159,7 +157,7 @@ TEST(LanguageSwitch, EveryToolWindowFollowsWhileOpen) {
         for (int key : w.keys) {
             const std::string k = std::to_string(key);
             const std::string what = std::string(w.window) + " " + w.section + "/" + k;
-            TextReader read = FindText(w.find(c.tools()), Qs(c.core->texts().Text(w.section, k)));
+            TextReader read = FindText(w.find(c), Qs(c.core->texts().Text(w.section, k)));
             ASSERT_TRUE(read) << what << " is not shown in English";
             spots.push_back({what, w.section, k, std::move(read)});
         }
@@ -173,6 +171,18 @@ TEST(LanguageSwitch, EveryToolWindowFollowsWhileOpen) {
     EXPECT_GT(translated, static_cast<int>(spots.size()) / 2) << "the Russian file translates these windows";
     // The status counts of the SMS window read in the new language too.
     EXPECT_TRUE(c.tools().sms.statusSent()->text().startsWith(Qs(c.core->texts().Text("SMSMobileForm", "8"))));
+}
+
+TEST(LanguageSwitch, StatusBarLinkTextFollows) {
+    Capture server;
+    ShippedLanguagesClient c("english.ini", server.port());
+    c.core->Connect();
+    ASSERT_TRUE(WaitFor([&] { return c.core->state().phase == Phase::Connected; }));
+    EXPECT_EQ(c.form->linkPanel()->text(), "Not encrypted");
+    c.core->SwitchLanguage("russian.ini");
+    const QString russian = Qs(c.core->texts().Own(client_text::kPlainStatus));
+    EXPECT_NE(russian, "Not encrypted") << "the Russian file translates it";
+    EXPECT_EQ(c.form->linkPanel()->text(), russian);
 }
 
 // Push buttons whose caption does not fit between their borders, in every
@@ -216,6 +226,47 @@ TEST(ButtonTexts, FitTheirButtonsInEveryShippedLanguage) {
             for (const std::string& what : CutButtons(windows)) ADD_FAILURE() << language << " " << what;
         }
         options.hide();
+    }
+}
+
+// Every window and dialog of the client that can be open at once, the
+// options dialog among them.
+struct AllWindows {
+    std::vector<QWidget*> windows;
+    TOptionsForm* options = nullptr;
+};
+AllWindows OpenAllWindows(ShippedLanguagesClient& c) {
+    c.OpenChannel();
+    c.form->show();
+    AllWindows all;
+    all.windows = c.OpenToolWindows();
+    all.windows.push_back(c.form.get());
+    ClientDialogs& d = c.form->dialogs();
+    for (QDialog* dialog : std::initializer_list<QDialog*>{&d.changeNick, &d.changeTopic, &d.createChannel, &d.askPassword,
+                                                           &d.kickUser, &d.cmdHistory, &d.findUser, &d.about}) {
+        dialog->show();
+        all.windows.push_back(dialog);
+    }
+    all.options = &c.form->options();
+    all.options->Prepare();
+    all.options->show();
+    all.windows.push_back(all.options);
+    Pump(30);
+    return all;
+}
+
+TEST(WidgetTexts, FitTheirWidgetsInEveryShippedLanguage) {
+    for (const char* language : {"english.ini", "russian.ini"}) {
+        ShippedLanguagesClient c(language);
+        AllWindows all = OpenAllWindows(c);
+        std::set<std::string> reported;
+        for (int page = 0; page <= static_cast<int>(OptionsPage::Profiles); ++page) {
+            all.options->SelectPage(static_cast<OptionsPage>(page));
+            Pump(10);
+            for (const std::string& what : CutTexts(all.windows))
+                if (reported.insert(what).second) ADD_FAILURE() << language << " " << what;
+        }
+        all.options->hide();
     }
 }
 

@@ -1,5 +1,6 @@
 // Renders the options dialog (three pages), a channel window in a dark
-// colour scheme and the main window and organizer in Russian to PNG files, into
+// colour scheme, the main window and organizer in Russian, and in Russian
+// every options page, the SMS window and the new-channel dialog to PNG files, into
 // QUORIX_SCREENSHOTS when it is set (docs/screenshots), else a temporary folder.
 
 #include <gtest/gtest.h>
@@ -8,8 +9,11 @@
 
 #include "client/ui/channel_form.h"
 #include "client/ui/chat_view.h"
+#include "client/ui/client_dialogs.h"
 #include "client/ui/options/options_form.h"
 #include "client/ui/organizer/sheduler_form.h"
+#include "client/ui/sms_mobile_form.h"
+#include "client/ui/tool_windows.h"
 #include "client/ui/windowed_client.h"
 #include "protocol/server_messages.h"
 #include "screenshot_files.h"
@@ -105,6 +109,43 @@ TEST(Screenshots, OptionsPagesDarkSchemeAndRussianMainWindow) {
         EXPECT_TRUE(SaveScreenshot(c.form->organizerForm(), folder / "client_organizer_russian.png"));
         c.form->organizerForm()->close();
     }
+}
+
+TEST(Screenshots, RussianOptionsPagesSmsWindowAndNewChannel) {
+    TempFolder fallback;
+    const auto folder = ScreenshotFolder(fallback);
+    const std::string languages = std::string(QUORIX_SOURCE_DIR) + "/language/client/";
+    OfflineClient c("Language=russian.ini\r\n", "Language=" + languages + "\r\n");
+    c.core->user().phoneBook = {{"Ivan Petrov", "1", "79161234567"}};
+    c.core->user().mobileProviders = {{"1", "MegaPhone"}};
+    TOptionsForm& options = c.form->options();
+    options.Prepare();
+    options.show();
+    const std::pair<OptionsPage, const char*> pages[] = {
+        {OptionsPage::Connection, "connection"}, {OptionsPage::General, "general"},   {OptionsPage::Window, "window"},
+        {OptionsPage::Chat, "chat"},             {OptionsPage::FileTransfers, "files"}, {OptionsPage::Users, "users"},
+        {OptionsPage::BadWords, "bad_words"},    {OptionsPage::Flood, "flood"},        {OptionsPage::Logging, "logging"},
+        {OptionsPage::Sounds, "sounds"},         {OptionsPage::Folders, "folders"},    {OptionsPage::FontsColors, "colors"},
+        {OptionsPage::Profiles, "profiles"}};
+    for (const auto& [page, name] : pages) {
+        options.SelectPage(page);
+        Pump(30);
+        const std::string file = std::string("client_russian_options_") + name + ".png";
+        EXPECT_TRUE(SaveScreenshot(&options, folder / file)) << file;
+    }
+    options.hide();
+    TSMSMobileForm& sms = c.form->tools().sms;
+    sms.Open();
+    sms.show();
+    Pump(30);
+    EXPECT_TRUE(SaveScreenshot(&sms, folder / "client_russian_sms.png"));
+    sms.hide();
+    TCreateChannelForm& create = c.form->dialogs().createChannel;
+    create.Open();
+    create.show();
+    Pump(30);
+    EXPECT_TRUE(SaveScreenshot(&create, folder / "client_russian_new_channel.png"));
+    create.hide();
 }
 
 }  // namespace

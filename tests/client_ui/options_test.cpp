@@ -188,6 +188,7 @@ TEST(Options, RunAtStartStartsTheSameProfileAndHotKeyIsAppliedAtOnce) {
     TOptionsForm& o = c.options();
     o.Prepare();
     EXPECT_FALSE(o.checkBox(&ClientSettings::RunAtStartWin)->isChecked()) << "off until the user asks";
+    EXPECT_EQ(o.checkBox(&ClientSettings::RunAtStartWin)->text(), "&Run Quorix when I log in") << "the moment the entry runs";
     o.Changed();
     o.ApplyData();
     EXPECT_FALSE(std::filesystem::exists(config / "autostart")) << "an apply with the default writes no entry";
@@ -230,6 +231,29 @@ TEST(Options, FoldersAreNativePaths) {
     EXPECT_EQ(c.core->user().dirs.logs, text::Utf8ToCp1251(folder.toStdString()));  // client.ini holds 1251
     EXPECT_EQ(c.core->folders().logs, std::filesystem::path(folder.toStdString()));
     EXPECT_TRUE(std::filesystem::is_directory(folder.toStdString()));
+}
+
+TEST(Options, FoldersShowTheFoldersInForceAndKeepUnsetOnesUnset) {
+    OptionsClient c(ServerIni(1, "zoe") + "[dirs]\r\nFiles=received\r\n");
+    c.Start();
+    TOptionsForm& o = c.options();
+    o.Prepare();
+    const ClientFolders& inForce = c.core->folders();
+    const std::pair<std::string Folders::*, std::filesystem::path> cases[] = {
+        {&Folders::scripts, inForce.scripts}, {&Folders::temp, inForce.temp},         {&Folders::logs, inForce.logs},
+        {&Folders::files, inForce.files},     {&Folders::language, inForce.language}, {&Folders::colors, inForce.colors}};
+    for (const auto& [folder, path] : cases) {
+        ASSERT_FALSE(path.empty());
+        EXPECT_EQ(o.folderEdit(folder)->text(), QString::fromStdString(path.string()) + "/");
+    }
+    EXPECT_EQ(inForce.files, c.dir.path() / "received");
+    // Applied untouched, client.ini keeps its folders as it held them.
+    o.Changed();
+    o.ApplyData();
+    EXPECT_EQ(c.core->user().dirs.files, "received");
+    EXPECT_EQ(c.core->user().dirs.logs, "");
+    EXPECT_EQ(c.Ini("dirs", "Files"), "received");
+    EXPECT_EQ(c.Ini("dirs", "Logs"), "");
 }
 
 TEST(Options, SchemesAreCreatedEditedAndDeleted) {

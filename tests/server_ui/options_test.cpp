@@ -15,7 +15,9 @@
 #include <QLineEdit>
 #include <QMenuBar>
 #include <QPlainTextEdit>
+#include <QApplication>
 #include <QPushButton>
+#include <QTextEdit>
 #include <QTreeWidget>
 
 #include <sys/stat.h>
@@ -51,6 +53,24 @@ TEST_F(OptionsTest, OpensFilledFromMemoryWithApplyDisabled) {
         EXPECT_EQ(form.hotKeyList()->currentText(), "<Win>+S");
         EXPECT_EQ(form.nameField()->text(), "Before");
         EXPECT_FALSE(form.applyButton()->isEnabled());
+        KeyClick(&form, Qt::Key_Escape);
+    });
+}
+
+TEST_F(OptionsTest, CertificateFingerprintShowsWholeAndCopiesAsOneLine) {
+    ASSERT_TRUE(engine().PrepareTls());
+    const QString fingerprint = QString::fromStdString(engine().tls().fingerprint());
+    ASSERT_GT(fingerprint.size(), 64);
+    InOptions([&](TOptionsForm& form) {
+        QTextEdit* field = form.fingerprintField();
+        QApplication::processEvents();
+        EXPECT_EQ(field->toPlainText(), fingerprint);
+        EXPECT_TRUE(field->isReadOnly());
+        // Every line of it lies inside the field: nothing scrolled away.
+        EXPECT_LE(field->document()->size().width(), field->viewport()->width() + 1);
+        EXPECT_LE(field->document()->size().height(), field->viewport()->height() + 1);
+        field->selectAll();
+        EXPECT_EQ(field->textCursor().selectedText(), fingerprint) << "copied as the one line it is";
         KeyClick(&form, Qt::Key_Escape);
     });
 }

@@ -24,7 +24,7 @@ TCreateChannelForm::TCreateChannelForm(const LanguageTable& t, const std::filesy
     name_->setInsertPolicy(QComboBox::NoInsert);
     name_->lineEdit()->installEventFilter(new KeyFilter(ChannelNameKeyAllowed, nullptr, this));
     topic_ = new QLineEdit(this);
-    auto* type = new QGroupBox(" " + Tx(t, "CreateChannelForm", "4", "Channel type") + " ", this);
+    auto* type = Tag(new QGroupBox(this), t, "CreateChannelForm", "4", TextRole::Heading);
     general_ = Tag(new QRadioButton(type), t, "CreateChannelForm", "5");
     protected_ = Tag(new QRadioButton(type), t, "CreateChannelForm", "6");
     openLock_ = new QLabel(type);
@@ -47,8 +47,8 @@ TCreateChannelForm::TCreateChannelForm(const LanguageTable& t, const std::filesy
     auto* cancel = Tag(GradientButton(Tx(t, "CreateChannelForm", "9", "&Cancel"), ButtonKind::Cancel, this), t, "CreateChannelForm", "9");
 
     auto* form = new QFormLayout;
-    form->addRow(Tx(t, "CreateChannelForm", "2", "Channel &name:"), name_);
-    form->addRow(Tx(t, "CreateChannelForm", "3", "Channel &topic:"), topic_);
+    form->addRow(TagLabel(this, t, "CreateChannelForm", "2", name_), name_);
+    form->addRow(TagLabel(this, t, "CreateChannelForm", "3", topic_), topic_);
     auto* layout = new QVBoxLayout(this);
     layout->addLayout(form);
     layout->addWidget(type);

@@ -182,6 +182,7 @@ private:
     std::vector<std::pair<QCheckBox*, bool ClientSettings::*>> checks_;
     std::vector<std::pair<QLineEdit*, std::string ClientSettings::*>> lines_;
     std::vector<std::pair<QLineEdit*, std::string Folders::*>> folders_;
+    std::vector<std::string> shownFolders_;  // what each folder field showed at ShowSettings
 };
 
 }  // namespace quorix::client

@@ -61,15 +61,16 @@ constexpr SoundRow kSoundRows[] = {
 struct FolderRow {
     const char* key;
     std::string Folders::*folder;
+    std::filesystem::path ClientFolders::*inForce;
     int chooserTitle;  // ClientMessages key
 };
 constexpr FolderRow kFolderRows[] = {
-    {"71", &Folders::scripts, client_text::kFirstFolderChooser},
-    {"72", &Folders::temp, client_text::kFirstFolderChooser + 1},
-    {"73", &Folders::logs, client_text::kFirstFolderChooser + 2},
-    {"74", &Folders::files, client_text::kFirstFolderChooser + 3},
-    {"75", &Folders::language, client_text::kFirstFolderChooser + 4},
-    {"129", &Folders::colors, client_text::kFirstFolderChooser + 5}};
+    {"71", &Folders::scripts, &ClientFolders::scripts, client_text::kFirstFolderChooser},
+    {"72", &Folders::temp, &ClientFolders::temp, client_text::kFirstFolderChooser + 1},
+    {"73", &Folders::logs, &ClientFolders::logs, client_text::kFirstFolderChooser + 2},
+    {"74", &Folders::files, &ClientFolders::files, client_text::kFirstFolderChooser + 3},
+    {"75", &Folders::language, &ClientFolders::language, client_text::kFirstFolderChooser + 4},
+    {"129", &Folders::colors, &ClientFolders::colors, client_text::kFirstFolderChooser + 5}};
 
 QGroupBox* Group(QWidget* parent, const LanguageTable& t, const char* key) {
     auto* box = Tag(new QGroupBox(parent), t, kSection, key, TextRole::Heading);
@@ -219,7 +220,12 @@ QWidget* TOptionsForm::BuildGeneralPage() {
     auto* layout = new QVBoxLayout(page);
     auto* settings = Group(page, t, "28");
     auto* box = new QVBoxLayout(settings);
-    box->addWidget(Check(settings, "29", &ClientSettings::RunAtStartWin));
+    QCheckBox* runAtStart = Check(settings, "29", &ClientSettings::RunAtStartWin);
+#ifndef _WIN32
+    // Here the program is started by the desktop's autostart entry, when the user logs in.
+    Own(runAtStart, t, client_text::kRunAtLogin);
+#endif
+    box->addWidget(runAtStart);
     box->addWidget(Check(settings, "30", &ClientSettings::ShowSplash));
     box->addWidget(Check(settings, "31", &ClientSettings::DisableChat));
     box->addWidget(Check(settings, "32", &ClientSettings::DisableWhiteBoard));
@@ -563,8 +569,15 @@ void TOptionsForm::ShowSettings() {
     for (const auto& [box, member] : checks_) box->setChecked(s.*member);
     for (const auto& [edit, member] : lines_) edit->setText(Qs(s.*member));
     // Folders are kept as client.ini holds them (1251) and shown as the
-    // system's names: what is typed is a native path.
-    for (const auto& [edit, member] : folders_) edit->setText(Qs(s.dirs.*member));
+    // system's names: what is typed is a native path. Each shows the folder
+    // in force, also where client.ini leaves it unset.
+    shownFolders_.clear();
+    for (std::size_t i = 0; i < folders_.size(); ++i) {
+        const auto& [edit, member] = folders_[i];
+        shownFolders_.push_back(
+            FolderFieldText(s.dirs.*member, core_.user().dirs.*member, core_.folders().*kFolderRows[i].inForce));
+        edit->setText(Qs(shownFolders_.back()));
+    }
     FillServers(s.hostIndex - 1);
     port_->setText(QString::number(s.port));
     ping_->setValue(std::clamp(s.pingtime, kMinPing, kMaxPing));
@@ -603,7 +616,10 @@ void TOptionsForm::ReadControls() {
     ClientSettings& s = edited_;
     for (const auto& [box, member] : checks_) s.*member = box->isChecked();
     for (const auto& [edit, member] : lines_) s.*member = Cp(edit->text());
-    for (const auto& [edit, member] : folders_) s.dirs.*member = Cp(edit->text());
+    for (std::size_t i = 0; i < folders_.size(); ++i) {
+        const auto& [edit, member] = folders_[i];
+        s.dirs.*member = FolderFromField(Cp(edit->text()), shownFolders_[i], s.dirs.*member);
+    }
     // The server list from the drop-down: each entry split at its first space.
     // Each keeps its encrypted port, which the drop-down does not show.
     const std::vector<ServerEntry> previous = std::move(s.servers);

@@ -4,11 +4,13 @@
 #include <iterator>
 
 #include <QColorDialog>
+#include <QEvent>
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QIcon>
 #include <QPixmap>
+#include <QStyle>
 #include <QVBoxLayout>
 
 #include "client/core/client_core.h"
@@ -25,6 +27,7 @@ constexpr const char* kSection = "optionsform";
 constexpr int kButtonRows = 3;
 constexpr int kFirstElementKey = 130, kFirstButtonKey = 154;
 constexpr const char* kSampleText = "Quorix";
+constexpr int kFontNameChars = 12;  // the font list's width, in characters
 
 constexpr const char* kColourProperty = "schemeColour";
 // The colours every list offers (Windows values), the value in force added when it is none of them.
@@ -88,6 +91,7 @@ SchemeEditor::SchemeEditor(ClientCore& core, ClientDialogs& dialogs, QWidget* pa
     entries_ = new QListWidget(this);
     for (int row = 0; row < kButtonRows + kSchemeElements; ++row) entries_->addItem(QString());
     TagElement(entries_, kDivisionHeader);
+    entries_->installEventFilter(this);  // a scheme's font changes its width
     body->addWidget(entries_, 1);
     auto* controls = new QGridLayout;
     backgroundLabel_ = new QLabel(this);
@@ -100,6 +104,10 @@ SchemeEditor::SchemeEditor(ClientCore& core, ClientDialogs& dialogs, QWidget* pa
     third_ = new QPushButton(this);
     third_->setObjectName(QStringLiteral("ThirdSwatch"));
     font_ = new QFontComboBox(this);
+    // Not as wide as the longest family name of the system: the entries
+    // beside it need the room more.
+    font_->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
+    font_->setMinimumContentsLength(kFontNameChars);
     size_ = new QSpinBox(this);
     size_->setRange(kMinFontSize, kMaxFontSize);
     bold_ = Tag(new QCheckBox(this), t, kSection, "161");
@@ -185,6 +193,17 @@ void SchemeEditor::Localize() {
     backgroundLabel_->setText(Qs(t.Own(client_text::kBackgroundLabel)));
     fontLabel_->setText(Qs(t.Own(client_text::kFontColourLabel)));
     thirdLabel_->setText(Qs(t.Own(client_text::kFontColourLabel)));
+    FitEntries();
+}
+
+void SchemeEditor::FitEntries() {
+    const int scrollBar = entries_->style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, entries_);
+    entries_->setMinimumWidth(entries_->sizeHintForColumn(0) + 2 * entries_->frameWidth() + scrollBar);
+}
+
+bool SchemeEditor::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == entries_ && event->type() == QEvent::FontChange) FitEntries();
+    return QWidget::eventFilter(watched, event);
 }
 
 int SchemeEditor::element() const {

@@ -56,7 +56,12 @@ public:
 signals:
     void changed();
 
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
 private:
+    // The entry list as wide as its longest entry in its font.
+    void FitEntries();
     void ShowEntry();
     void ShowSample();
     void Pick(QPushButton* swatch, void (SchemeEditor::*set)(const QColor&));
