@@ -7,9 +7,19 @@
 #include <QSslCipher>
 #include <QSslConfiguration>
 
+#include <vector>
+
 namespace quorix::client {
 
+namespace {
+// Received bytes the socket holds for the client: past this the kernel's
+// buffers fill and TCP makes a fast server wait for a slow client.
+constexpr qint64 kReadBufferBytes = 256 * 1024;
+constexpr std::size_t kReadChunkBytes = 64 * 1024;
+}  // namespace
+
 ServerConnection::ServerConnection(QObject* parent) : QObject(parent) {
+    socket_.setReadBufferSize(kReadBufferBytes);
     pingTimer_.setSingleShot(false);
     idleTimer_.setSingleShot(false);
     connectTimer_.setSingleShot(true);
@@ -154,26 +164,32 @@ void ServerConnection::RearmKeepAlive() {
 }
 
 void ServerConnection::OnReadyRead() {
-    const QByteArray bytes = socket_.readAll();
-    reader_.Append(bytes.constData(), static_cast<std::size_t>(bytes.size()));
+    // A chunk at a time, each cut into messages before the next is read:
+    // what waits is in the socket's bounded buffer or with the sender.
+    std::vector<char> chunk(kReadChunkBytes);
     const unsigned generation = generation_;
-    std::string_view message;
-    for (;;) {
-        const auto status = reader_.Next(message);
-        if (status == protocol::FrameReader::Status::NeedMore) break;
-        if (status == protocol::FrameReader::Status::Unparseable) {
-            // A stream that lost its framing cannot be resynchronised.
-            reader_.Clear();
-            break;
-        }
-        RearmKeepAlive();
-        answered_ = true;
-        dispatching_ = true;
-        if (onMessage) onMessage(message);
-        dispatching_ = false;
-        if (generation != generation_) {  // closed or reopened meanwhile
-            reader_.Clear();
-            break;
+    while (generation == generation_ && socket_.bytesAvailable() > 0) {
+        const qint64 got = socket_.read(chunk.data(), static_cast<qint64>(chunk.size()));
+        if (got <= 0) break;
+        reader_.Append(chunk.data(), static_cast<std::size_t>(got));
+        std::string_view message;
+        for (;;) {
+            const auto status = reader_.Next(message);
+            if (status == protocol::FrameReader::Status::NeedMore) break;
+            if (status == protocol::FrameReader::Status::Unparseable) {
+                // A stream that lost its framing cannot be resynchronised.
+                reader_.Clear();
+                break;
+            }
+            RearmKeepAlive();
+            answered_ = true;
+            dispatching_ = true;
+            if (onMessage) onMessage(message);
+            dispatching_ = false;
+            if (generation != generation_) {  // closed or reopened meanwhile
+                reader_.Clear();
+                break;
+            }
         }
     }
 }
