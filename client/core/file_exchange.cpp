@@ -1,6 +1,7 @@
 #include "client/core/file_exchange.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <cmath>
 #include <cstdio>
 
@@ -41,6 +42,34 @@ std::string LastNameComponent(std::string_view name) {
     std::string last(cut == std::string_view::npos ? name : name.substr(cut + 1));
     if (last == "." || last == "..") last.clear();
     return last;
+}
+
+NewFile CreateFreeFile(const std::filesystem::path& folder, std::string_view name,
+                       const std::vector<std::string>& taken) {
+    // Far more than anyone keeps of one name; the search ends in bounded time.
+    constexpr int kMaxNumber = 9999;
+    NewFile made;
+    for (int number = 0; number <= kMaxNumber; ++number) {
+        std::string candidate = number == 0 ? std::string(name) : NumberedFileName(name, number);
+        if (std::find(taken.begin(), taken.end(), candidate) != taken.end()) continue;
+        made.path = folder / PathFromText(candidate);
+        // "x": created here or not at all, so a file that appears between a
+        // look and the open is never truncated.
+        std::FILE* created = std::fopen(made.path.c_str(), "wbx");
+        if (!created) {
+            if (errno == EEXIST) continue;
+            return made;
+        }
+        std::fclose(created);
+        made.stream = std::make_unique<std::fstream>(made.path, std::ios::out | std::ios::binary);
+        if (!*made.stream) {
+            made.stream.reset();
+            return made;
+        }
+        made.name = std::move(candidate);
+        return made;
+    }
+    return made;
 }
 
 FileExchange::AddResult FileExchange::AddFile(const std::filesystem::path& path) {
@@ -180,11 +209,14 @@ FileExchange::ReceiveReply FileExchange::OnChunk(std::string_view peer, std::str
                 reply.error = "File name \"" + file->name + "\" refused: it names no file in the Files folder";
                 file->status = "refused";
             } else {
-                const std::filesystem::path target = filesFolder / PathFromText(last);
+                std::vector<std::string> taken;
+                for (const ExchangeFile& f : incoming_)
+                    if (!f.savedName.empty()) taken.push_back(f.savedName);
+                NewFile made = CreateFreeFile(filesFolder, last, taken);
                 receivedFolder_ = filesFolder;
-                file->stream = std::make_unique<std::fstream>(
-                    target, std::ios::out | std::ios::binary | std::ios::trunc);
-                if (!*file->stream) reply.error = "Cannot create file " + TextFromPath(target);
+                file->stream = std::move(made.stream);
+                file->savedName = std::move(made.name);
+                if (!file->stream) reply.error = "Cannot create file " + TextFromPath(made.path);
                 file->status = "recieving...";
             }
         }

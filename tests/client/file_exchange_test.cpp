@@ -115,6 +115,65 @@ TEST(FileExchange, CyrillicFileNamesAre1251OnTheWireAndUtf8OnDisk) {
     EXPECT_FALSE(std::filesystem::exists(r.inbox / wireName));
 }
 
+// A received file never replaces a file in the Files folder, nor one received
+// earlier in the same offer: it is saved under the first free numbered name.
+TEST(FileExchange, ReceivedFilesTakeAFreeName) {
+    struct Offered {
+        const char* name;
+        const char* data;
+    };
+    const struct {
+        const char* what;
+        std::vector<std::pair<std::string, std::string>> onDisk;
+        std::vector<Offered> offer;
+        std::vector<std::string> saved;
+    } cases[] = {
+        {"existing file", {{"a.txt", "old"}}, {{"a.txt", "new"}}, {"a (1).txt"}},
+        {"existing numbered names", {{"a.txt", "old"}, {"a (1).txt", "old1"}}, {{"a.txt", "new"}}, {"a (2).txt"}},
+        {"two same names in one offer", {}, {{"one/r.txt", "1"}, {"two\\r.txt", "2"}}, {"r.txt", "r (1).txt"}},
+        {"name without extension", {{"README", "old"}}, {{"README", "new"}}, {"README (1)"}},
+        {"dotfile", {{".profile", "old"}}, {{".profile", "new"}}, {".profile (1)"}},
+        {"multiple dots", {{"a.tar.gz", "old"}}, {{"a.tar.gz", "new"}, {"a.tar.gz", "newer"}},
+         {"a.tar (1).gz", "a.tar (2).gz"}},
+        {"a folder of that name", {{"docs/inner", "x"}}, {{"docs", "new"}}, {"docs (1)"}},
+        {"free name", {{"b.txt", "old"}}, {{"a.txt", "new"}}, {"a.txt"}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        TempDir dir;
+        for (const auto& [name, data] : c.onDisk) WriteFile(dir.path() / name, data);
+        FileExchange rx;
+        std::vector<protocol::FileEntry> list;
+        for (const Offered& f : c.offer) list.push_back({f.name, static_cast<std::int64_t>(std::string(f.data).size())});
+        rx.OnFileList("snd", list);
+        std::int64_t chunk = 1;
+        for (const Offered& f : c.offer) {
+            EXPECT_EQ(rx.OnChunk("snd", f.data, chunk, dir.path()).error, "");
+            chunk += 2;
+        }
+        ASSERT_EQ(rx.incoming().size(), c.saved.size());
+        for (std::size_t i = 0; i < c.saved.size(); ++i) {
+            EXPECT_EQ(rx.incoming()[i].savedName, c.saved[i]);
+            EXPECT_EQ(rx.incoming()[i].shownName(), c.saved[i]);
+            EXPECT_EQ(ReadFile(dir.path() / c.saved[i]), c.offer[i].data);
+        }
+        for (const auto& [name, data] : c.onDisk) EXPECT_EQ(ReadFile(dir.path() / name), data) << name;
+        rx.OnAllReceived();
+        ASSERT_EQ(rx.finished().files.size(), c.saved.size());
+        EXPECT_EQ(rx.finished().files.back().shownName(), c.saved.back());
+    }
+}
+
+TEST(FileExchange, AFileThatCannotBeCreatedIsReportedAndNothingElseIsWritten) {
+    TempDir dir;
+    FileExchange rx;
+    rx.OnFileList("snd", {{"a.txt", 2}});
+    const auto reply = rx.OnChunk("snd", "ab", 1, dir.path() / "missing");
+    EXPECT_NE(reply.error.find("Cannot create file"), std::string::npos);
+    EXPECT_FALSE(reply.message.empty());  // the exchange goes on
+    EXPECT_FALSE(std::filesystem::exists(dir.path() / "missing"));
+}
+
 TEST(FileExchange, BreakWhileReceivingKeepsThePartlyWrittenFile) {
     TempDir dir;
     FileExchange rx;

@@ -170,7 +170,7 @@ TEST_F(TwoClients, FilesOfSeveralChunksArriveIntact) {
         WriteBytes(source.path() / name, FileBytes(size));
         paths.push_back(source.path() / name);
     }
-    // A file of that name in the Files folder is replaced.
+    // A file of that name in the Files folder stays: the new one takes a free name.
     WriteBytes(bob->core->folders().files / "photo.bin", "old content");
     TPrivateForm* window = OfferFiles(paths);
 
@@ -178,8 +178,11 @@ TEST_F(TwoClients, FilesOfSeveralChunksArriveIntact) {
     TPrivateForm* other = bob->Window<TPrivateForm>(WindowKind::Private, "alice");
     ASSERT_NE(other, nullptr);
     ASSERT_TRUE(WaitFor([&] { return ChatHas(other->chat(), "All files recieved"); }));
+    EXPECT_EQ(ReadBytes(bob->core->folders().files / "photo.bin"), "old content");
+    const std::string savedAs[] = {"photo (1).bin", "exact.bin", "empty.txt"};
+    int i = 0;
     for (const auto& [name, size] : files) {
-        const std::string received = ReadBytes(bob->core->folders().files / name);
+        const std::string received = ReadBytes(bob->core->folders().files / savedAs[i++]);
         EXPECT_EQ(received.size(), size) << name;
         EXPECT_EQ(Checksum(received), Checksum(FileBytes(size))) << name;
     }
