@@ -658,6 +658,7 @@ constexpr LanguageDefault kDefaults[] = {
     {"ClientMessages", "49", "Encrypted (%1)"},
     {"ClientMessages", "50", "Not encrypted"},
     {"ClientMessages", "51", "The accepted certificate could not be stored in %1"},
+    {"ClientMessages", "52", "%1 is taken by another program"},
     // The organizer and its dialogs.
     {"ShedulerForm", "1", "Organizer"},
     {"ShedulerForm", "2", "\xCF\xEB\xE0\xED\xE8\xF0\xEE\xE2\xF9\xE8\xEA"},

@@ -87,7 +87,8 @@ inline constexpr int kNothingOpens = 1, kNoTalkLog = 2, kSyncNotDone = 3, kOrgan
                      kCertificateAccepted = 37, kCertificateRefused = 38, kTrustFileUnusable = 39,
                      kNobodyToAsk = 40, kTrustCaption = 41, kTrustPrompt = 42, kTrustQuestion = 43,
                      kChangedCaption = 44, kChangedPrompt = 45, kAcceptedBefore = 46, kShownNow = 47,
-                     kReplaceQuestion = 48, kEncryptedStatus = 49, kPlainStatus = 50, kTrustNotStored = 51;
+                     kReplaceQuestion = 48, kEncryptedStatus = 49, kPlainStatus = 50, kTrustNotStored = 51,
+                     kHotKeyTaken = 52;
 }  // namespace client_text
 
 // The file exchange of the private windows (section "FileExchange").
