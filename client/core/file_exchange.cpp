@@ -97,7 +97,9 @@ bool FileExchange::RemoveFile(int index) {
 
 std::string FileExchange::OfferRequest(std::string_view peer, std::uint8_t avatar) const {
     if (!idle() || outgoing_.empty()) return {};
-    return protocol::BuildSrReq({std::string(peer), avatar});
+    protocol::SrReqRequest offer{std::string(peer), avatar, {}};
+    for (const ExchangeFile& f : outgoing_) offer.files.push_back({f.name, f.size});
+    return protocol::BuildSrReq(offer);
 }
 
 std::string FileExchange::Start(std::string_view peer) {

@@ -5,6 +5,8 @@
 
 #include "client_fixture.h"
 #include "client/core/file_exchange.h"
+#include "client/core/file_offer_text.h"
+#include "client/settings/language_table.h"
 #include "protocol/requests.h"
 #include "protocol/server_messages.h"
 
@@ -172,6 +174,52 @@ TEST(FileExchange, AFileThatCannotBeCreatedIsReportedAndNothingElseIsWritten) {
     EXPECT_NE(reply.error.find("Cannot create file"), std::string::npos);
     EXPECT_FALSE(reply.message.empty());  // the exchange goes on
     EXPECT_FALSE(std::filesystem::exists(dir.path() / "missing"));
+}
+
+TEST(FileOffer, TheOfferNamesTheListedFiles) {
+    TempDir dir;
+    WriteFile(dir.path() / "a.txt", "hello");
+    WriteFile(dir.path() / "b.bin", std::string(2048, 'b'));
+    FileExchange tx;
+    tx.AddFile(dir.path() / "a.txt");
+    tx.AddFile(dir.path() / "b.bin");
+    const protocol::SrReqRequest offer = protocol::ParseSrReq(tx.OfferRequest("bob", 3).substr(1));
+    EXPECT_EQ(offer.recipient, "bob");
+    EXPECT_EQ(offer.avatar, 3);
+    EXPECT_EQ(offer.files, (std::vector<protocol::FileEntry>{{"a.txt", 5}, {"b.bin", 2048}}));
+}
+
+TEST(FileOffer, SizesReadAsPeopleReadThem) {
+    const struct {
+        std::int64_t bytes;
+        const char* shown;
+    } cases[] = {
+        {0, "0 bytes"},          {1, "1 byte"},           {1023, "1023 bytes"},      {1024, "1.0 KB"},
+        {1536, "1.5 KB"},        {10239, "10 KB"},        {500 * 1024, "500 KB"},    {1048575, "1.0 MB"},
+        {12 << 20, "12 MB"},     {5000000000, "4.7 GB"},  {-5, "0 bytes"},
+    };
+    for (const auto& c : cases) EXPECT_EQ(HumanSize(c.bytes), c.shown) << c.bytes;
+}
+
+TEST(FileOffer, TheQuestionListsTheFilesBelowItsText) {
+    const std::string question = LanguageTable().Exchange(exchange_text::kOfferQuestion);
+    const std::string asked = "User alice want send to you files. Are you accepted ?";
+    std::vector<protocol::FileEntry> many;
+    for (int i = 0; i < 25; ++i) many.push_back({"f" + std::to_string(i), 1});
+    std::string manyLines = asked;
+    for (int i = 0; i < 20; ++i) manyLines += "\nf" + std::to_string(i) + " (1 byte)";
+    manyLines += "\n... +5";
+    const struct {
+        const char* what;
+        std::vector<protocol::FileEntry> files;
+        std::string text;
+    } cases[] = {
+        {"no files named", {}, asked},
+        {"two files", {{"a.txt", 1536}, {"photo.jpg", 2 << 20}}, asked + "\na.txt (1.5 KB)\nphoto.jpg (2.0 MB)"},
+        {"a name with line breaks", {{"x\r\ny", 7}}, asked + "\nx??y (7 bytes)"},
+        {"more than are shown", many, manyLines},
+    };
+    for (const auto& c : cases) EXPECT_EQ(FileOfferQuestion(question, "alice", c.files), c.text) << c.what;
 }
 
 TEST(FileExchange, BreakWhileReceivingKeepsThePartlyWrittenFile) {

@@ -82,9 +82,11 @@ protected:
     int stallSeconds = 30;
     ServerProcess server;
     std::unique_ptr<WindowClient> alice, bob;
-    // Answers the file offer question with "Yes".
-    ModalAnswerer yes{[](QWidget* modal) {
+    // The last file offer question asked, answered with "Yes".
+    QString offerAsked;
+    ModalAnswerer yes{[this](QWidget* modal) {
         if (auto* question = qobject_cast<TQuestionForm*>(modal)) {
+            offerAsked = question->prompt()->text();
             question->yesButton()->click();
             return true;
         }
@@ -178,6 +180,9 @@ TEST_F(TwoClients, FilesOfSeveralChunksArriveIntact) {
     TPrivateForm* other = bob->Window<TPrivateForm>(WindowKind::Private, "alice");
     ASSERT_NE(other, nullptr);
     ASSERT_TRUE(WaitFor([&] { return ChatHas(other->chat(), "All files recieved"); }));
+    // The question named the files, through the server.
+    EXPECT_EQ(offerAsked.toStdString(), "User alice want send to you files. Are you accepted ?\n"
+                                        "photo.bin (34 KB)\nexact.bin (9.8 KB)\nempty.txt (0 bytes)");
     EXPECT_EQ(ReadBytes(bob->core->folders().files / "photo.bin"), "old content");
     const std::string savedAs[] = {"photo (1).bin", "exact.bin", "empty.txt"};
     int i = 0;
