@@ -230,7 +230,12 @@ BroadcastRequest ParseBroadcast(std::string_view payload) {
 }
 
 std::string BuildSrReq(const SrReqRequest& request) {
-    return PayloadWriter(RequestCode::SRREQ).Field(request.recipient).Raw(request.avatar).Take();
+    PayloadWriter writer(RequestCode::SRREQ);
+    writer.Field(request.recipient).Raw(request.avatar);
+    const std::size_t offer = writer.Size();
+    detail::WriteFileList(writer, request.files);
+    if (!writer.Fits()) writer.Truncate(offer);
+    return writer.Take();
 }
 
 SrReqRequest ParseSrReq(std::string_view payload) {
@@ -238,6 +243,7 @@ SrReqRequest ParseSrReq(std::string_view payload) {
     SrReqRequest request;
     request.recipient = reader.Field();
     request.avatar = reader.Raw();
+    request.files = detail::ReadFileList(reader);
     return request;
 }
 

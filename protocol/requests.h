@@ -68,6 +68,9 @@ ReceivedLogin LoginOf(const LoginRequest& request);
 // such clients would not understand.
 // The client keeps its member lists from changes (MEMBERSMORE, MEMBERJOINED).
 inline constexpr std::uint32_t kFeatureMemberChanges = 1u << 16;
+// The client takes the files of a file offer with the offer (INSRREQ), so
+// that its question can name them.
+inline constexpr std::uint32_t kFeatureFileOffers = 1u << 19;
 // "2.1.0." and the feature bits in decimal.
 std::string VersionWithFeatures(std::uint32_t features);
 
@@ -166,21 +169,25 @@ struct BroadcastRequest {
 std::string BuildBroadcast(const BroadcastRequest& request);
 BroadcastRequest ParseBroadcast(std::string_view payload);
 
-// SRREQ: recipient ¦ avatar(raw)
-struct SrReqRequest {
-    std::string recipient;
-    std::uint8_t avatar = 0;
-    bool operator==(const SrReqRequest&) const = default;
-};
-std::string BuildSrReq(const SrReqRequest& request);
-SrReqRequest ParseSrReq(std::string_view payload);
-
 // One file of an exchange's file list: name ¦ size (decimal) ¦
 struct FileEntry {
     std::string name;
     std::int64_t size = 0;
     bool operator==(const FileEntry&) const = default;
 };
+
+// SRREQ: recipient ¦ avatar(raw), then for each offered file: name ¦ size ¦
+// The files come from clients that know of them (kFeatureFileOffers); a
+// server of the plain protocol reads the offer without them. A list too long
+// for one frame is left off.
+struct SrReqRequest {
+    std::string recipient;
+    std::uint8_t avatar = 0;
+    std::vector<FileEntry> files;
+    bool operator==(const SrReqRequest&) const = default;
+};
+std::string BuildSrReq(const SrReqRequest& request);
+SrReqRequest ParseSrReq(std::string_view payload);
 
 // SRFILES: recipient ¦ then for each file: name ¦ size ¦
 struct SrFilesRequest {

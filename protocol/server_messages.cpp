@@ -40,7 +40,12 @@ InBroadcast ParseInBroadcast(std::string_view payload) {
 }
 
 std::string BuildInSrReq(const InSrReq& message) {
-    return PayloadWriter(ServerCode::INSRREQ).Field(message.sender).Raw(message.avatar).Take();
+    PayloadWriter writer(ServerCode::INSRREQ);
+    writer.Field(message.sender).Raw(message.avatar);
+    const std::size_t offer = writer.Size();
+    detail::WriteFileList(writer, message.files);
+    if (!writer.Fits()) writer.Truncate(offer);
+    return writer.Take();
 }
 
 InSrReq ParseInSrReq(std::string_view payload) {
@@ -48,6 +53,7 @@ InSrReq ParseInSrReq(std::string_view payload) {
     InSrReq message;
     message.sender = reader.Field();
     message.avatar = reader.Raw();
+    message.files = detail::ReadFileList(reader);
     return message;
 }
 

@@ -38,10 +38,13 @@ struct InBroadcast {
 std::string BuildInBroadcast(const InBroadcast& message);
 InBroadcast ParseInBroadcast(std::string_view payload);
 
-// INSRREQ: sender ¦ avatar(raw)
+// INSRREQ: sender ¦ avatar(raw), then for each offered file: name ¦ size ¦
+// The files go only to clients that asked for them at login
+// (kFeatureFileOffers); a list too long for one frame is left off.
 struct InSrReq {
     std::string sender;
     std::uint8_t avatar = 0;
+    std::vector<FileEntry> files;
     bool operator==(const InSrReq&) const = default;
 };
 std::string BuildInSrReq(const InSrReq& message);

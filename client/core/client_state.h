@@ -112,7 +112,9 @@ signals:
     void mobileProvidersReceived();
     void fingerListReceived(quorix::client::ListPurpose purpose);
     void channelTableReceived(quorix::client::ListPurpose purpose);
-    void fileOfferReceived(const std::string& nick, int avatar);
+    // `files`: what the offer names; empty when the sender's client or the
+    // server does not send them.
+    void fileOfferReceived(const std::string& nick, int avatar, const std::vector<quorix::protocol::FileEntry>& files);
     void messageBoxRequested(const std::string& title, const std::string& text);
     // A server's certificate needs the user's word (ClientCore::AnswerTrust).
     void trustQuestionAsked(const quorix::client::TrustQuestion& question);

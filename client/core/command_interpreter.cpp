@@ -104,14 +104,18 @@ void CommandInterpreter::Run(std::string_view input) {
 
 void CommandInterpreter::JoinChannel(std::string_view line) {
     const JoinValues v = ParseJoinCommand(line);
-    const std::string full = (v.key.empty() ? "#" : "&") + v.channel;
+    // "#" or "&" typed before the name is its prefix; the key alone decides
+    // which kind of channel it is, so "#x $key=k" is the channel "&x".
+    const TypedChannel channel = SplitTypedChannel(v.channel);
+    const std::string full = (v.key.empty() ? "#" : "&") + channel.name;
     if (core_.state().FindChannel(full)) return core_.LogError(kNoticeAlreadyJoined);
-    if (v.channel.size() > kMaxChannelNameLength) return core_.LogError(kNoticeChannelNameLength);
-    if (!ValidChannelName(v.channel)) return core_.LogError(kNoticeInvalidChannel);
-    if (v.channel.empty()) return core_.LogError(kNoticeChannelNameExpected);
+    if (channel.name.size() > kMaxChannelNameLength) return core_.LogError(kNoticeChannelNameLength);
+    if (!ValidChannelName(channel.name)) return core_.LogError(kNoticeInvalidChannel);
+    if (channel.name.empty()) return core_.LogError(kNoticeChannelNameExpected);
+    if (channel.prefix == '&' && v.key.empty()) return core_.LogError(kNoticeKeyRequired);
     if (!core_.SocketOpen()) return;
     core_.UserSaySomething();
-    core_.SendCommand(BuildJoin({v.channel, v.topic, v.key}));
+    core_.SendCommand(BuildJoin({channel.name, v.topic, v.key}));
     core_.RememberJoinKey(full, v.key);
     core_.Protocol(FillTemplate(core_.texts().Message(msg::kJoining), full), true, kNoIcon);
 }

@@ -1,6 +1,7 @@
 #include "client/core/file_exchange.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <cmath>
 #include <cstdio>
 
@@ -43,6 +44,34 @@ std::string LastNameComponent(std::string_view name) {
     return last;
 }
 
+NewFile CreateFreeFile(const std::filesystem::path& folder, std::string_view name,
+                       const std::vector<std::string>& taken) {
+    // Far more than anyone keeps of one name; the search ends in bounded time.
+    constexpr int kMaxNumber = 9999;
+    NewFile made;
+    for (int number = 0; number <= kMaxNumber; ++number) {
+        std::string candidate = number == 0 ? std::string(name) : NumberedFileName(name, number);
+        if (std::find(taken.begin(), taken.end(), candidate) != taken.end()) continue;
+        made.path = folder / PathFromText(candidate);
+        // "x": created here or not at all, so a file that appears between a
+        // look and the open is never truncated.
+        std::FILE* created = std::fopen(made.path.c_str(), "wbx");
+        if (!created) {
+            if (errno == EEXIST) continue;
+            return made;
+        }
+        std::fclose(created);
+        made.stream = std::make_unique<std::fstream>(made.path, std::ios::out | std::ios::binary);
+        if (!*made.stream) {
+            made.stream.reset();
+            return made;
+        }
+        made.name = std::move(candidate);
+        return made;
+    }
+    return made;
+}
+
 FileExchange::AddResult FileExchange::AddFile(const std::filesystem::path& path) {
     if (!idle()) return AddResult::Busy;
     finished_ = {};
@@ -68,7 +97,9 @@ bool FileExchange::RemoveFile(int index) {
 
 std::string FileExchange::OfferRequest(std::string_view peer, std::uint8_t avatar) const {
     if (!idle() || outgoing_.empty()) return {};
-    return protocol::BuildSrReq({std::string(peer), avatar});
+    protocol::SrReqRequest offer{std::string(peer), avatar, {}};
+    for (const ExchangeFile& f : outgoing_) offer.files.push_back({f.name, f.size});
+    return protocol::BuildSrReq(offer);
 }
 
 std::string FileExchange::Start(std::string_view peer) {
@@ -180,11 +211,14 @@ FileExchange::ReceiveReply FileExchange::OnChunk(std::string_view peer, std::str
                 reply.error = "File name \"" + file->name + "\" refused: it names no file in the Files folder";
                 file->status = "refused";
             } else {
-                const std::filesystem::path target = filesFolder / PathFromText(last);
+                std::vector<std::string> taken;
+                for (const ExchangeFile& f : incoming_)
+                    if (!f.savedName.empty()) taken.push_back(f.savedName);
+                NewFile made = CreateFreeFile(filesFolder, last, taken);
                 receivedFolder_ = filesFolder;
-                file->stream = std::make_unique<std::fstream>(
-                    target, std::ios::out | std::ios::binary | std::ios::trunc);
-                if (!*file->stream) reply.error = "Cannot create file " + TextFromPath(target);
+                file->stream = std::move(made.stream);
+                file->savedName = std::move(made.name);
+                if (!file->stream) reply.error = "Cannot create file " + TextFromPath(made.path);
                 file->status = "recieving...";
             }
         }

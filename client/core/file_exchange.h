@@ -22,12 +22,15 @@ inline constexpr int kMaxExchangeFiles = 100;
 struct ExchangeFile {
     std::filesystem::path source;  // sender only: the file as the system names it
     std::string name;              // 1251, as shown and sent
+    std::string savedName;         // receiver only: the name it was saved under, 1251
     std::int64_t size = 0;
     std::int64_t done = 0;
     std::uint8_t state = 0;  // 0 not started, 1 open, 2 done
     std::string status;      // "not sended", "sending...", "sended", ...
     int percent = 0;
     std::unique_ptr<std::fstream> stream;
+    // The file panel's name: where a received file went, once it has a file.
+    const std::string& shownName() const { return savedName.empty() ? name : savedName; }
 };
 
 class FileExchange {
@@ -110,5 +113,16 @@ private:
 // The last component of a received file name ("a\\b/c.txt" -> "c.txt");
 // empty when that names no file ("", ".", "..").
 std::string LastNameComponent(std::string_view name);
+
+// A received file is never written over an existing one: it is created new
+// in `folder` under `name` or, when that is taken on disk or by a name in
+// `taken`, under the first free "name (1).ext", "name (2).ext", ...
+struct NewFile {
+    std::unique_ptr<std::fstream> stream;  // null when no file could be created
+    std::string name;                      // 1251, the name it was created under
+    std::filesystem::path path;            // the last name tried when none could be created
+};
+NewFile CreateFreeFile(const std::filesystem::path& folder, std::string_view name,
+                       const std::vector<std::string>& taken);
 
 }  // namespace quorix::client

@@ -36,6 +36,12 @@ JoinValues ParseJoinCommand(std::string_view line) {
     return {ValueOf(line, "/JOIN"), ValueOf(line, "$TOPIC"), ValueOf(line, "$KEY")};
 }
 
+TypedChannel SplitTypedChannel(std::string_view typed) {
+    if (!typed.empty() && (typed.front() == '#' || typed.front() == '&'))
+        return {std::string(typed.substr(1)), typed.front()};
+    return {std::string(typed), 0};
+}
+
 std::string MaskJoinKey(std::string_view line) {
     std::string out(line);
     const ValueSpan span = FindValue(line, "$KEY");

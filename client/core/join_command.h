@@ -16,6 +16,15 @@ struct JoinValues {
 // that is missing or at the very end gives an empty value.
 JoinValues ParseJoinCommand(std::string_view line);
 
+// A channel as typed: a leading "#" or "&" is its prefix, the way channels
+// are written in the channel list and in other chat programs, and not part of
+// its name; "##x" names the channel "#x". `prefix` is 0 when none was typed.
+struct TypedChannel {
+    std::string name;
+    char prefix = 0;
+};
+TypedChannel SplitTypedChannel(std::string_view typed);
+
 // The line with the "$key" value written as one "*" per character.
 std::string MaskJoinKey(std::string_view line);
 

@@ -17,8 +17,9 @@ std::string BuildLoginRequest(const ClientSettings& user) {
     // The colour goes as bits 16-23, 8-15, 0-7 of the Windows value.
     login.colour = user.color & 0xFFFFFFu;
     // Member lists are kept from changes: a big channel's joins cost a small
-    // message each instead of the whole list.
-    login.version = protocol::VersionWithFeatures(protocol::kFeatureMemberChanges);
+    // message each instead of the whole list. A file offer's question names
+    // the files offered.
+    login.version = protocol::VersionWithFeatures(protocol::kFeatureMemberChanges | protocol::kFeatureFileOffers);
     return protocol::BuildLogin(login);
 }
 

@@ -34,6 +34,7 @@ struct userdata : ClientSettings {
     std::vector<PhoneEntry> phoneBook;
     std::vector<std::string> smsTemplates;
     std::string pFolder;  // the "-P" folder of the command line, with its separator
+    int hotKeyTaken = -1;  // the hot key another program holds; -1 while `hotkey` is ours
 };
 
 }  // namespace quorix::client

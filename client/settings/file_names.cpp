@@ -14,4 +14,11 @@ std::string TextFromPath(const std::filesystem::path& path) {
 
 std::string TextFromArgument(std::string_view utf8) { return text::Utf8ToCp1251(utf8); }
 
+std::string NumberedFileName(std::string_view name, int number) {
+    const std::string suffix = " (" + std::to_string(number) + ")";
+    const auto dot = name.rfind('.');
+    if (dot == std::string_view::npos || dot == 0) return std::string(name) + suffix;
+    return std::string(name.substr(0, dot)) + suffix + std::string(name.substr(dot));
+}
+
 }  // namespace quorix::client

@@ -17,4 +17,9 @@ std::string TextFromPath(const std::filesystem::path& path);
 // A UTF-8 argument of the command line as 1251 text.
 std::string TextFromArgument(std::string_view utf8);
 
+// The name with " (number)" before its last extension: "a.tar.gz" gives
+// "a.tar (1).gz". A name without an extension, or whose only dot leads it
+// (".profile"), gets the number at its end.
+std::string NumberedFileName(std::string_view name, int number);
+
 }  // namespace quorix::client

@@ -660,6 +660,7 @@ constexpr LanguageDefault kDefaults[] = {
     {"ClientMessages", "51", "The accepted certificate could not be stored in %1"},
     // The options' run-at-start box where the program starts at the user's login.
     {"ClientMessages", "52", "&Run Quorix when I log in"},
+    {"ClientMessages", "53", "%1 is taken by another program"},
     {"ClientMessages", "54", "Disconnected, reconnecting in %1 s"},
     {"ClientMessages", "55", "Disconnected"},
     {"ClientMessages", "56", "Not sent: there is no connection to the server. The text stays in the input line."},

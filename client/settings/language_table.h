@@ -88,7 +88,8 @@ inline constexpr int kNothingOpens = 1, kNoTalkLog = 2, kSyncNotDone = 3, kOrgan
                      kNobodyToAsk = 40, kTrustCaption = 41, kTrustPrompt = 42, kTrustQuestion = 43,
                      kChangedCaption = 44, kChangedPrompt = 45, kAcceptedBefore = 46, kShownNow = 47,
                      kReplaceQuestion = 48, kEncryptedStatus = 49, kPlainStatus = 50, kTrustNotStored = 51,
-                     kRunAtLogin = 52, kReconnectingIn = 54, kDisconnectedBanner = 55, kNotSentOffline = 56,
+                     kRunAtLogin = 52, kHotKeyTaken = 53, kReconnectingIn = 54, kDisconnectedBanner = 55,
+                     kNotSentOffline = 56,
                      kPlainToSecurePort = 57, kSecureToPlainPort = 58, kConnectingBanner = 59;
 }  // namespace client_text
 

@@ -1,6 +1,7 @@
 #include "client/tools/channel_actions.h"
 
 #include "client/core/client_core.h"
+#include "client/core/join_command.h"
 #include "client/tools/dialog_rules.h"
 #include "protocol/requests.h"
 
@@ -72,16 +73,18 @@ bool ChangeTopic(ClientCore& core, const ChannelConversation& ch, std::string_vi
 bool JoinCreatedChannel(ClientCore& core, const CreateChannelChoice& choice) {
     if (choice.name.empty()) return false;
     core.JoinChannel(CreateChannelCommand(choice.name, choice.key, choice.topic));
+    // A favourite keeps the name without the prefix typed before it.
+    const std::string name = SplitTypedChannel(choice.name).name;
     Favorites& favorites = core.user().favorites;
-    if (choice.autoConnect && favorites.Find(choice.name) < 0 &&
-        favorites.Add({choice.name, choice.topic, choice.key}))
+    if (choice.autoConnect && !name.empty() && favorites.Find(name) < 0 &&
+        favorites.Add({name, choice.topic, choice.key}))
         favorites.Save(core.folders().favoritesFile(), &core.protector());
     return true;
 }
 
 bool JoinSecretChannel(ClientCore& core, std::string_view caption, std::string_view key) {
     if (caption.size() < 2 || key.empty()) return false;
-    core.JoinChannel("/join " + std::string(caption.substr(1)) + " $key=" + std::string(key));
+    core.JoinChannel("/join " + std::string(caption) + " $key=" + std::string(key));
     return true;
 }
 

@@ -17,6 +17,7 @@
 #include <QToolButton>
 
 #include "client/core/client_core.h"
+#include "client/core/file_offer_text.h"
 #include "client/settings/window_placement.h"
 #include "client/tools/notifications.h"
 #include "client/tools/pictures.h"
@@ -163,10 +164,11 @@ TMainForm::TMainForm(ClientCore& core, QWidget* parent) : QMainWindow(parent), c
             [this](const std::string& title, const std::string& text) {
                 dialogs_->ShowMessageLater(Qs(title), Qs(text), 3);
             });
-    connect(&s, &ClientState::fileOfferReceived, this, [this](const std::string& nick, int avatar) {
+    connect(&s, &ClientState::fileOfferReceived, this,
+            [this](const std::string& nick, int avatar, const std::vector<protocol::FileEntry>& files) {
         const LanguageTable& t = core_.texts();
         dialogs_->AskLater(Qs(t.Exchange(exchange_text::kOfferTitle)),
-                           Qs(FillTemplate(t.Exchange(exchange_text::kOfferQuestion), nick)), 1,
+                           Qs(FileOfferQuestion(t.Exchange(exchange_text::kOfferQuestion), nick, files)), 1,
                            [this, nick, avatar](bool yes) { core_.AnswerFileOffer(nick, avatar, yes); });
     });
     connect(&s, &ClientState::fingerListReceived, this, [this](ListPurpose purpose) {

@@ -19,6 +19,7 @@
 #include "common/hot_keys.h"
 #include "desktop/hot_key_layer.h"
 #include "client/tools/notifications.h"
+#include "client/tools/hot_key_notice.h"
 #include "client/tools/pictures.h"
 #include "client/ui/channel_form.h"
 #include "client/ui/chat_input.h"
@@ -271,11 +272,11 @@ bool TMainForm::RegisterHotKey() {
         connect(hotKey_, &HotKeyLayer::activated, this, &TMainForm::OnHotKey);
     }
     hotKeyIndex_ = core_.user().hotkey;
-    if (hotKey_->Register(ParseHotKeyText(HotKeyText(hotKeyIndex_)))) return true;
+    const bool registered = hotKey_->Register(ParseHotKeyText(HotKeyText(hotKeyIndex_)));
     // Only an X11 display offers key grabs; elsewhere there is nothing to say.
-    if (QGuiApplication::platformName() == QLatin1String("xcb"))
-        dialogs_->ShowMessageLater(QString(), QStringLiteral("Hot key not registered!"), 3);
-    return false;
+    if (registered || QGuiApplication::platformName() == QLatin1String("xcb"))
+        NoteHotKey(core_, hotKeyIndex_, registered);
+    return registered;
 }
 
 void TMainForm::OnHotKey() {

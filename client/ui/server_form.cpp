@@ -193,7 +193,9 @@ void TServerForm::FillChannelList() {
 void TServerForm::OnChannelActivated(QTreeWidgetItem* item) {
     const std::string caption = Cp(item->text(0));
     if (caption.empty() || core_.state().FindChannel(caption)) return;
-    std::string command = "/join " + caption.substr(1);
+    // The whole caption: its prefix is taken as such, and a name that
+    // itself begins with "#" keeps it.
+    std::string command = "/join " + caption;
     if (caption[0] == '&') {
         ClientCore& core = core_;  // the window may be gone when the dialog returns
         if (const auto key = dialogs_.askPassword.Ask()) JoinSecretChannel(core, caption, *key);

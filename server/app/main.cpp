@@ -5,8 +5,7 @@
 #include "common/program_options.h"
 #include "server/app/headless_console.h"
 #include "server/app/program_options.h"
-#include "server/core/server_engine.h"
-#include "server/core/server_settings.h"
+#include "server/core/certificate_fingerprint.h"
 
 #include <QCoreApplication>
 
@@ -33,17 +32,7 @@ int main(int argc, char** argv) {
     }
     if (options.fingerprint) {
         QCoreApplication app(argc, argv);
-        std::string problem;
-        quorix::server::ServerEngine engine(options.programDir, [&problem](const std::string& line) {
-            problem = line;
-        });
-        quorix::server::LoadServerSettings(engine.iniFile(), engine.settings());
-        if (!engine.PrepareTls()) {
-            std::cerr << problem << "\n";
-            return 1;
-        }
-        std::cout << engine.tls().fingerprint() << "\n";
-        return 0;
+        return quorix::server::PrintCertificateFingerprint(options.programDir, std::cout, std::cerr);
     }
 #ifdef QUORIX_WITH_WINDOWS
     if (!options.headless) return quorix::server::RunWindowedServer(argc, argv, options);

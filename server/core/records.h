@@ -72,6 +72,8 @@ struct tuser {
     // The client asked at login to keep its member lists from changes
     // (member_lists.h).
     bool memberChanges = false;
+    // The client asked at login for the files of a file offer (INSRREQ).
+    bool fileOffers = false;
 
     int channelCount() const { return static_cast<int>(channels.size()); }
 };

@@ -350,7 +350,9 @@ tuser& Sessions::CreateUserEntry(const protocol::ReceivedLogin& login, const std
     u.avatar = fields.avatar;
     u.colour = login.colourBytes;
     u.state = 1;
-    u.memberChanges = protocol::ParseClientVersion(fields.version).Has(protocol::kFeatureMemberChanges);
+    const protocol::ClientVersion version = protocol::ParseClientVersion(fields.version);
+    u.memberChanges = version.Has(protocol::kFeatureMemberChanges);
+    u.fileOffers = version.Has(protocol::kFeatureFileOffers);
     u.address = address;
     u.hostName = hostName;
     u.port = port;

@@ -132,6 +132,26 @@ TEST(TypedCommands, OnlySpacesDoNothing) {
     EXPECT_EQ(c.h.core->state().serverLog.rows().size(), rows);
 }
 
+// A "#" or "&" typed before the channel is its prefix, not part of its name.
+TEST(TypedCommands, JoinTakesATypedPrefix) {
+    const std::vector<CommandCase> cases = {
+        {"/join #Lobby", {BuildJoin({"Lobby", "", ""})}, "Joining to channel #Lobby..."},
+        {"/join lobby", {BuildJoin({"lobby", "", ""})}, "Joining to channel #lobby..."},
+        {"/join &room $key=k", {BuildJoin({"room", "", "k"})}, "Joining to channel &room..."},
+        {"/join #vault $key=k $topic=t", {BuildJoin({"vault", "t", "k"})}, "Joining to channel &vault..."},
+        {"/join ##odd", {BuildJoin({"#odd", "", ""})}, "Joining to channel ##odd..."},
+        {"/join &room", {}, Error("0003: Secret key required")},
+        {"/join #", {}, Error("0022: Channel name expected")},
+        {"/join &&x $key=k", {}, Error("0002: Invalid channel name")},
+    };
+    ConnectedCore c;
+    for (const CommandCase& k : cases) {
+        SCOPED_TRACE(k.line);
+        EXPECT_EQ(c.Run(k.line), k.requests);
+        EXPECT_EQ(c.h.LogTexts().back(), k.lastLog);
+    }
+}
+
 TEST(TypedCommands, JoinRefusesAChannelAlreadyOpen) {
     ConnectedCore c;
     c.h.core->HandleMessage(BuildJoined({"#lobby", ""}));

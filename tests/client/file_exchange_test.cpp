@@ -5,6 +5,8 @@
 
 #include "client_fixture.h"
 #include "client/core/file_exchange.h"
+#include "client/core/file_offer_text.h"
+#include "client/settings/language_table.h"
 #include "protocol/requests.h"
 #include "protocol/server_messages.h"
 
@@ -113,6 +115,111 @@ TEST(FileExchange, CyrillicFileNamesAre1251OnTheWireAndUtf8OnDisk) {
     r.Run();
     EXPECT_EQ(ReadFile(r.inbox / utf8Name), "report");
     EXPECT_FALSE(std::filesystem::exists(r.inbox / wireName));
+}
+
+// A received file never replaces a file in the Files folder, nor one received
+// earlier in the same offer: it is saved under the first free numbered name.
+TEST(FileExchange, ReceivedFilesTakeAFreeName) {
+    struct Offered {
+        const char* name;
+        const char* data;
+    };
+    const struct {
+        const char* what;
+        std::vector<std::pair<std::string, std::string>> onDisk;
+        std::vector<Offered> offer;
+        std::vector<std::string> saved;
+    } cases[] = {
+        {"existing file", {{"a.txt", "old"}}, {{"a.txt", "new"}}, {"a (1).txt"}},
+        {"existing numbered names", {{"a.txt", "old"}, {"a (1).txt", "old1"}}, {{"a.txt", "new"}}, {"a (2).txt"}},
+        {"two same names in one offer", {}, {{"one/r.txt", "1"}, {"two\\r.txt", "2"}}, {"r.txt", "r (1).txt"}},
+        {"name without extension", {{"README", "old"}}, {{"README", "new"}}, {"README (1)"}},
+        {"dotfile", {{".profile", "old"}}, {{".profile", "new"}}, {".profile (1)"}},
+        {"multiple dots", {{"a.tar.gz", "old"}}, {{"a.tar.gz", "new"}, {"a.tar.gz", "newer"}},
+         {"a.tar (1).gz", "a.tar (2).gz"}},
+        {"a folder of that name", {{"docs/inner", "x"}}, {{"docs", "new"}}, {"docs (1)"}},
+        {"free name", {{"b.txt", "old"}}, {{"a.txt", "new"}}, {"a.txt"}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        TempDir dir;
+        for (const auto& [name, data] : c.onDisk) WriteFile(dir.path() / name, data);
+        FileExchange rx;
+        std::vector<protocol::FileEntry> list;
+        for (const Offered& f : c.offer) list.push_back({f.name, static_cast<std::int64_t>(std::string(f.data).size())});
+        rx.OnFileList("snd", list);
+        std::int64_t chunk = 1;
+        for (const Offered& f : c.offer) {
+            EXPECT_EQ(rx.OnChunk("snd", f.data, chunk, dir.path()).error, "");
+            chunk += 2;
+        }
+        ASSERT_EQ(rx.incoming().size(), c.saved.size());
+        for (std::size_t i = 0; i < c.saved.size(); ++i) {
+            EXPECT_EQ(rx.incoming()[i].savedName, c.saved[i]);
+            EXPECT_EQ(rx.incoming()[i].shownName(), c.saved[i]);
+            EXPECT_EQ(ReadFile(dir.path() / c.saved[i]), c.offer[i].data);
+        }
+        for (const auto& [name, data] : c.onDisk) EXPECT_EQ(ReadFile(dir.path() / name), data) << name;
+        rx.OnAllReceived();
+        ASSERT_EQ(rx.finished().files.size(), c.saved.size());
+        EXPECT_EQ(rx.finished().files.back().shownName(), c.saved.back());
+    }
+}
+
+TEST(FileExchange, AFileThatCannotBeCreatedIsReportedAndNothingElseIsWritten) {
+    TempDir dir;
+    FileExchange rx;
+    rx.OnFileList("snd", {{"a.txt", 2}});
+    const auto reply = rx.OnChunk("snd", "ab", 1, dir.path() / "missing");
+    EXPECT_NE(reply.error.find("Cannot create file"), std::string::npos);
+    EXPECT_FALSE(reply.message.empty());  // the exchange goes on
+    EXPECT_FALSE(std::filesystem::exists(dir.path() / "missing"));
+}
+
+TEST(FileOffer, TheOfferNamesTheListedFiles) {
+    TempDir dir;
+    WriteFile(dir.path() / "a.txt", "hello");
+    WriteFile(dir.path() / "b.bin", std::string(2048, 'b'));
+    FileExchange tx;
+    tx.AddFile(dir.path() / "a.txt");
+    tx.AddFile(dir.path() / "b.bin");
+    const protocol::SrReqRequest offer = protocol::ParseSrReq(tx.OfferRequest("bob", 3).substr(1));
+    EXPECT_EQ(offer.recipient, "bob");
+    EXPECT_EQ(offer.avatar, 3);
+    EXPECT_EQ(offer.files, (std::vector<protocol::FileEntry>{{"a.txt", 5}, {"b.bin", 2048}}));
+}
+
+TEST(FileOffer, SizesReadAsPeopleReadThem) {
+    const struct {
+        std::int64_t bytes;
+        const char* shown;
+    } cases[] = {
+        {0, "0 bytes"},          {1, "1 byte"},           {1023, "1023 bytes"},      {1024, "1.0 KB"},
+        {1536, "1.5 KB"},        {10239, "10 KB"},        {500 * 1024, "500 KB"},    {1048575, "1.0 MB"},
+        {12 << 20, "12 MB"},     {5000000000, "4.7 GB"},  {-5, "0 bytes"},
+    };
+    for (const auto& c : cases) EXPECT_EQ(HumanSize(c.bytes), c.shown) << c.bytes;
+}
+
+TEST(FileOffer, TheQuestionListsTheFilesBelowItsText) {
+    const std::string question = LanguageTable().Exchange(exchange_text::kOfferQuestion);
+    const std::string asked = "User alice want send to you files. Are you accepted ?";
+    std::vector<protocol::FileEntry> many;
+    for (int i = 0; i < 25; ++i) many.push_back({"f" + std::to_string(i), 1});
+    std::string manyLines = asked;
+    for (int i = 0; i < 20; ++i) manyLines += "\nf" + std::to_string(i) + " (1 byte)";
+    manyLines += "\n... +5";
+    const struct {
+        const char* what;
+        std::vector<protocol::FileEntry> files;
+        std::string text;
+    } cases[] = {
+        {"no files named", {}, asked},
+        {"two files", {{"a.txt", 1536}, {"photo.jpg", 2 << 20}}, asked + "\na.txt (1.5 KB)\nphoto.jpg (2.0 MB)"},
+        {"a name with line breaks", {{"x\r\ny", 7}}, asked + "\nx??y (7 bytes)"},
+        {"more than are shown", many, manyLines},
+    };
+    for (const auto& c : cases) EXPECT_EQ(FileOfferQuestion(question, "alice", c.files), c.text) << c.what;
 }
 
 TEST(FileExchange, BreakWhileReceivingKeepsThePartlyWrittenFile) {

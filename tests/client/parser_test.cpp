@@ -24,7 +24,11 @@ struct ParserHarness : CoreHarness {
         ClientState& s = core->state();
         QObject::connect(&s, &ClientState::quitRequested, [this] { events.push_back("quit"); });
         QObject::connect(&s, &ClientState::fileOfferReceived,
-                         [this](const std::string& n, int a) { events.push_back("offer " + n + " " + std::to_string(a)); });
+                         [this](const std::string& n, int a, const std::vector<protocol::FileEntry>& files) {
+                             std::string offer = "offer " + n + " " + std::to_string(a);
+                             for (const auto& f : files) offer += " " + f.name + ":" + std::to_string(f.size);
+                             events.push_back(offer);
+                         });
         QObject::connect(&s, &ClientState::messageBoxRequested,
                          [this](const std::string&, const std::string& t) { events.push_back("box " + t); });
         QObject::connect(&s, &ClientState::fingerListReceived, [this](ListPurpose) { events.push_back("finger"); });
@@ -61,6 +65,8 @@ const std::vector<ParserCase>& Cases() {
          }},
         {"INSRREQ", [] { return BuildInSrReq({"ann", 9}); },
          [](ParserHarness& h) { EXPECT_TRUE(h.Signalled("offer ann 9")); }},
+        {"INSRREQ_files", [] { return BuildInSrReq({"ann", 9, {{"a.txt", 3}, {"b", 0}}}); },
+         [](ParserHarness& h) { EXPECT_TRUE(h.Signalled("offer ann 9 a.txt:3 b:0")); }},
         {"INSRNO", [] { return BuildInSrNo("ann"); },
          [](ParserHarness& h) {
              EXPECT_TRUE(h.Signalled("box Files exchange request between user \"ann\" NOT accepted"));

@@ -127,6 +127,16 @@ TEST(ChannelActions, TopicProfileAndCreatedChannel) {
     EXPECT_TRUE(std::filesystem::exists(h.core->folders().favoritesFile()));
     EXPECT_FALSE(JoinSecretChannel(*h.core, "&vault", ""));
     EXPECT_TRUE(JoinSecretChannel(*h.core, "&vault", "k"));
+    EXPECT_EQ(h.capture.Take(), (std::vector<std::string>{protocol::BuildJoin({"club", "", "pw"}),
+                                                          protocol::BuildJoin({"vault", "", "k"})}));
+
+    // A "#" typed before the name in the dialog is the channel's prefix.
+    EXPECT_TRUE(JoinCreatedChannel(*h.core, {"#Lobby", "", "", true}));
+    EXPECT_TRUE(JoinCreatedChannel(*h.core, {"#den", "pw", "", false}));
+    EXPECT_EQ(h.capture.Take(), (std::vector<std::string>{protocol::BuildJoin({"Lobby", "", ""}),
+                                                          protocol::BuildJoin({"den", "", "pw"})}));
+    EXPECT_GE(h.core->user().favorites.Find("Lobby"), 1);
+    EXPECT_LT(h.core->user().favorites.Find("#Lobby"), 0);
 }
 
 }  // namespace

@@ -6,12 +6,16 @@
 #include <gtest/gtest.h>
 
 #include <QAction>
+#include <QApplication>
 #include <QCoreApplication>
+#include <QDialog>
 #include <QTreeWidget>
 
 #include <cstdlib>
 
 #include "client/settings/autostart.h"
+#include "client/tools/hot_key_notice.h"
+#include "common/hot_keys.h"
 #include "common/text.h"
 #include "client/ui/channel_form.h"
 #include "client/ui/chat_view.h"
@@ -217,6 +221,32 @@ TEST(Options, RunAtStartStartsTheSameProfileAndHotKeyIsAppliedAtOnce) {
     o.ApplyData();
     EXPECT_FALSE(std::filesystem::exists(entry));
     unsetenv("XDG_CONFIG_HOME");
+}
+
+// A hot key another program holds (a second client on the same desktop) is
+// said once, in the client log and in no box, and the Options window names it
+// beside the hot-key setting until the key is ours.
+TEST(Options, ATakenHotKeyIsSaidOnceAndShownBesideTheSetting) {
+    OptionsClient c(ServerIni(1, "zoe"));
+    c.Start();
+    const std::string taken = std::string(HotKeyText(7)) + " is taken by another program";
+    NoteHotKey(*c.core, 7, false);
+    NoteHotKey(*c.core, 7, false);
+    int said = 0;
+    for (const LogRow& row : c.core->state().serverLog.rows()) said += row.text == "Hot key not registered! " + taken;
+    EXPECT_EQ(said, 1);
+    Pump(50);
+    EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
+    for (QWidget* w : QApplication::topLevelWidgets())
+        EXPECT_FALSE(qobject_cast<QDialog*>(w) && w->isVisible()) << w->windowTitle().toStdString();
+
+    TOptionsForm& o = c.options();
+    o.Prepare();
+    EXPECT_FALSE(o.hotKeyTakenLabel()->isHidden());
+    EXPECT_EQ(o.hotKeyTakenLabel()->text().toStdString(), taken);
+    NoteHotKey(*c.core, 7, true);
+    o.Prepare();
+    EXPECT_TRUE(o.hotKeyTakenLabel()->isHidden());
 }
 
 TEST(Options, FoldersAreNativePaths) {

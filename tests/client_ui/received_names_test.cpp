@@ -1,9 +1,15 @@
-// Received file names: only the last component is used, and a name that
-// names no file is refused without writing anything outside the Files folder.
+// Received file names: only the last component is used, a name that names
+// no file is refused without writing anything outside the Files folder, and
+// the file panel shows the name a file was saved under.
 
 #include <gtest/gtest.h>
 
+#include "client/core/client_core.h"
 #include "client/core/file_exchange.h"
+#include "client/ui/file_panel.h"
+#include "client/ui/main_form.h"
+#include "client/ui/private_form.h"
+#include "protocol/server_messages.h"
 #include "windows_fixture.h"
 
 namespace quorix::client::uitest {
@@ -33,6 +39,31 @@ TEST(ReceivedNames, FolderPartsAreCutAndEmptyNamesRefused) {
     EXPECT_EQ(entries, 1u);
     EXPECT_EQ(exchange.incoming()[1].status, "refused");
     EXPECT_EQ(exchange.incoming()[4].status, "recieved");
+}
+
+TEST(ReceivedNames, ThePanelShowsTheNameTheFileWasSavedUnder) {
+    WindowClient client(1, "zoe");
+    ClientCore& core = *client.core;
+    const std::filesystem::path files = core.folders().files;
+    std::filesystem::create_directories(files);
+    WriteBytes(files / "notes.txt", "mine");
+    core.OpenPrivateWindow("bob", 0);
+    auto* window = client.Window<TPrivateForm>(WindowKind::Private, "bob");
+    ASSERT_NE(window, nullptr);
+    core.HandleMessage(protocol::BuildInSrFiles({"bob", {{"notes.txt", 5}, {"notes.txt", 6}}}));
+    core.HandleMessage(protocol::BuildInSFile({"bob", "first", 1}));
+    core.HandleMessage(protocol::BuildInSFile({"bob", "second", 3}));
+    FilePanel* panel = window->filePanel();
+    panel->Refresh();
+    ASSERT_NE(panel->grid()->item(1, 1), nullptr);
+    EXPECT_EQ(panel->grid()->item(0, 1)->text(), "notes (1).txt");
+    EXPECT_EQ(panel->grid()->item(1, 1)->text(), "notes (2).txt");
+    EXPECT_EQ(ReadBytes(files / "notes.txt"), "mine");
+    EXPECT_EQ(ReadBytes(files / "notes (2).txt"), "second");
+    core.HandleMessage(protocol::BuildInSrEnd("bob"));
+    panel->Refresh();
+    ASSERT_NE(panel->grid()->item(0, 1), nullptr);
+    EXPECT_EQ(panel->grid()->item(0, 1)->text(), "notes (1).txt") << "the finished list keeps the saved names";
 }
 
 TEST(ReceivedNames, StalledExchange) {

@@ -83,9 +83,11 @@ protected:
     int stallSeconds = 30;
     ServerProcess server;
     std::unique_ptr<WindowClient> alice, bob;
-    // Answers the file offer question with "Yes".
-    ModalAnswerer yes{[](QWidget* modal) {
+    // The last file offer question asked, answered with "Yes".
+    QString offerAsked;
+    ModalAnswerer yes{[this](QWidget* modal) {
         if (auto* question = qobject_cast<TQuestionForm*>(modal)) {
+            offerAsked = question->prompt()->text();
             question->yesButton()->click();
             return true;
         }
@@ -171,7 +173,7 @@ TEST_F(TwoClients, FilesOfSeveralChunksArriveIntact) {
         WriteBytes(source.path() / name, FileBytes(size));
         paths.push_back(source.path() / name);
     }
-    // A file of that name in the Files folder is replaced.
+    // A file of that name in the Files folder stays: the new one takes a free name.
     WriteBytes(bob->core->folders().files / "photo.bin", "old content");
     TPrivateForm* window = OfferFiles(paths);
 
@@ -179,8 +181,14 @@ TEST_F(TwoClients, FilesOfSeveralChunksArriveIntact) {
     TPrivateForm* other = bob->Window<TPrivateForm>(WindowKind::Private, "alice");
     ASSERT_NE(other, nullptr);
     ASSERT_TRUE(WaitFor([&] { return ChatHas(other->chat(), "All files recieved"); }));
+    // The question named the files, through the server.
+    EXPECT_EQ(offerAsked.toStdString(), "User alice want send to you files. Are you accepted ?\n"
+                                        "photo.bin (34 KB)\nexact.bin (9.8 KB)\nempty.txt (0 bytes)");
+    EXPECT_EQ(ReadBytes(bob->core->folders().files / "photo.bin"), "old content");
+    const std::string savedAs[] = {"photo (1).bin", "exact.bin", "empty.txt"};
+    int i = 0;
     for (const auto& [name, size] : files) {
-        const std::string received = ReadBytes(bob->core->folders().files / name);
+        const std::string received = ReadBytes(bob->core->folders().files / savedAs[i++]);
         EXPECT_EQ(received.size(), size) << name;
         EXPECT_EQ(Checksum(received), Checksum(FileBytes(size))) << name;
     }

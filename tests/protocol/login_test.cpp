@@ -120,7 +120,7 @@ TEST(ClientVersion, FeatureBitsInTheFreePart) {
         {"2.1.0.65535", false},
         {"2.1.0.65536", true},
         {"2.1.0.65537", true},
-        {"2.1.0.196608", true},
+        {"2.1.0.589824", true},
         {"2.1.1.65536", false},  // not compatible at all
         {VersionWithFeatures(kFeatureMemberChanges), true},
         {VersionWithFeatures(0), false},
@@ -128,6 +128,9 @@ TEST(ClientVersion, FeatureBitsInTheFreePart) {
     for (const Case& c : cases)
         EXPECT_EQ(ParseClientVersion(c.version).Has(kFeatureMemberChanges), c.memberChanges) << c.version;
     EXPECT_EQ(VersionWithFeatures(kFeatureMemberChanges), "2.1.0.65536");
+    const ClientVersion both = ParseClientVersion(VersionWithFeatures(kFeatureMemberChanges | kFeatureFileOffers));
+    EXPECT_TRUE(both.Has(kFeatureMemberChanges) && both.Has(kFeatureFileOffers));
+    EXPECT_FALSE(ParseClientVersion(VersionWithFeatures(kFeatureMemberChanges)).Has(kFeatureFileOffers));
     EXPECT_EQ(VersionWithFeatures(0), kClientVersion);
 }
 

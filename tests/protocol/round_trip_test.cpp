@@ -79,6 +79,8 @@ std::vector<Case> RequestCases() {
         Empty("PING", true, BuildPing()),
         Request("BROADCAST", BroadcastRequest{8, "hello", {"ann", "bob"}}, BuildBroadcast, ParseBroadcast),
         Request("SRREQ", SrReqRequest{"bob", 8}, BuildSrReq, ParseSrReq),
+        Request("SRREQ_files", SrReqRequest{"bob", 8, {{"a.txt", 10}, {kCyrillic + ".doc", 5000000000}}}, BuildSrReq,
+                ParseSrReq),
         Request("SROK", "ann"s, BuildSrOk, ParseSrOk),
         Request("SRNO", "ann"s, BuildSrNo, ParseSrNo),
         Request("SRFILES", SrFilesRequest{"bob", {{"a.txt", 10}, {kCyrillic + ".doc", 5000000000}}}, BuildSrFiles,
@@ -108,6 +110,7 @@ std::vector<Case> ServerCases() {
     return {
         Server("INBROADCAST", InBroadcast{8, 8, "ann", "Ann A", "a@b.c", 8, kCyrillic}, BuildInBroadcast, ParseInBroadcast),
         Server("INSRREQ", InSrReq{"ann", 8}, BuildInSrReq, ParseInSrReq),
+        Server("INSRREQ_files", InSrReq{"ann", 8, {{"a.txt", 10}, {"b", 0}}}, BuildInSrReq, ParseInSrReq),
         Server("INSROK", "ann"s, BuildInSrOk, ParseInSrOk),
         Server("INSRNO", "ann"s, BuildInSrNo, ParseInSrNo),
         Server("INSRFILES", InSrFiles{"ann", {{"a.txt", 10}}}, BuildInSrFiles, ParseInSrFiles),
@@ -189,6 +192,15 @@ INSTANTIATE_TEST_SUITE_P(Requests, RoundTrip, testing::ValuesIn(RequestCases()),
 INSTANTIATE_TEST_SUITE_P(ServerMessages, RoundTrip, testing::ValuesIn(ServerCases()), CaseName);
 
 // Each code of both tables is covered above.
+// A file offer whose list would not fit in one frame goes without the list.
+TEST(FileOffers, AListTooLongForOneFrameIsLeftOff) {
+    const std::vector<FileEntry> files(100, FileEntry{std::string(1000, 'n'), 1});
+    EXPECT_EQ(BuildSrReq({"bob", 8, files}), BuildSrReq({"bob", 8}));
+    EXPECT_EQ(BuildInSrReq({"ann", 8, files}), BuildInSrReq({"ann", 8}));
+    const std::vector<FileEntry> fitting(30, FileEntry{std::string(1000, 'n'), 1});
+    EXPECT_EQ(ParseSrReq(BuildSrReq({"bob", 8, fitting}).substr(1)).files, fitting);
+}
+
 TEST(RoundTripCoverage, EveryCodeHasACase) {
     for (const auto& [cases, last, request] :
          {std::tuple{RequestCases(), kLastRequestCode, true}, std::tuple{ServerCases(), kLastServerCode, false}}) {

@@ -5,6 +5,7 @@
 #include "chat_fixture.h"
 
 #include "protocol/payload.h"
+#include "protocol/requests.h"
 #include "protocol/server_messages.h"
 #include "server/core/userinfo/file_relay.h"
 
@@ -45,6 +46,30 @@ TEST_F(RelayTest, EachRequestReachesThePeerWithTheSendersName) {
         }
     }
     EXPECT_TRUE(ann->Drain().empty()) << "the sender gets nothing back";
+}
+
+// The files of an offer reach a client that asked for them at login; any
+// other client gets the offer as the plain protocol has it.
+TEST_F(RelayTest, OfferedFilesGoOnlyToClientsThatAskedForThem) {
+    auto ann = LoggedIn("ann");
+    auto bob = LoggedIn("bob");
+    auto cy = Connect();
+    protocol::LoginRequest login;
+    login.nickname = "cy";
+    login.version = protocol::VersionWithFeatures(protocol::kFeatureFileOffers);
+    cy->Send(protocol::BuildLogin(login));
+    ASSERT_FALSE(cy->NextWithCode(20).empty());
+    const std::vector<protocol::FileEntry> files = {{"a.txt", 12}, {"b", 0}};
+    const struct {
+        TestClient* peer;
+        const char* nick;
+        std::vector<protocol::FileEntry> relayed;
+    } cases[] = {{bob.get(), "bob", {}}, {cy.get(), "cy", files}};
+    for (const auto& c : cases) {
+        ann->Send(protocol::BuildSrReq({c.nick, 7, files}));
+        EXPECT_EQ(c.peer->NextWithCode(2), protocol::BuildInSrReq({"ann", 7, c.relayed})) << c.nick;
+    }
+    EXPECT_EQ(protocol::BuildInSrReq({"ann", 7, {}}), Msg(2, "ann" + std::string(1, kSep) + "\x07"));
 }
 
 TEST_F(RelayTest, SFileDataPassesUnchanged) {

@@ -5,6 +5,7 @@
 #include "admin_fixture.h"
 #include "tls_client.h"
 
+#include "common/atomic_file.h"
 #include "common/secrets.h"
 
 #include <gtest/gtest.h>
@@ -46,6 +47,19 @@ TEST_F(TelnetTlsTest, TheDialogueRunsInsideTls) {
     Line(client, "EXIT");
     EXPECT_TRUE(client.ClosedByServer());
     EXPECT_TRUE(PumpUntil([&] { return !telnet().sessionOpen(); }));
+}
+
+// CERT on the console: the certificate's path and its fingerprint on two
+// lines, in the window and in the log file, with a real line break.
+TEST_F(TelnetTlsTest, ConsoleCertShowsPathAndFingerprintOnTwoLines) {
+    const std::string answer = "TLS certificate " + engine().tls().certificateFile().string() +
+                               "\r\nSHA-256 fingerprint " + engine().tls().fingerprint();
+    const std::vector<LogLine> lines = Run("cert");
+    ASSERT_FALSE(lines.empty());
+    EXPECT_EQ(lines.back(), (LogLine{true, answer}));
+    const std::string file = ReadWholeFile(engine().log().LogsFolder() / "$server$.log").value_or("");
+    EXPECT_NE(file.find(answer + "\r\n"), std::string::npos) << file;
+    EXPECT_EQ(file.find("\\x0D"), std::string::npos) << file;
 }
 
 TEST_F(TelnetTlsTest, APlainTelnetClientOnTheTlsPortIsClosed) {

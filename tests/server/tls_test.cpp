@@ -9,6 +9,7 @@
 
 #include "common/atomic_file.h"
 #include "protocol/requests.h"
+#include "server/core/certificate_fingerprint.h"
 #include "server/core/net/tls_certificate.h"
 
 #include <QProcess>
@@ -19,6 +20,7 @@
 
 #include <fstream>
 #include <regex>
+#include <sstream>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -360,6 +362,21 @@ TEST_F(TlsFirstStartTest, AnUnwritableDataFolderLeavesTheTlsPortClosedAndTheChat
     EXPECT_EQ(LinesWith("stays closed"), 1);
     TestClient plain(engine->listeningPort());
     EXPECT_TRUE(plain.Login("still"));
+    engine->Shutdown();
+}
+
+// `server --fingerprint` beside a server that runs on the same folder: it
+// prints what that server serves and writes nothing to its log.
+TEST_F(TlsFirstStartTest, PrintingTheFingerprintLeavesTheRunningServersLogAlone) {
+    auto engine = Start();
+    const std::filesystem::path logFile = engine->log().LogsFolder() / "$server$.log";
+    const std::optional<std::string> before = ReadWholeFile(logFile);
+    ASSERT_TRUE(before.has_value() && !before->empty()) << "the running server keeps a log";
+    std::ostringstream out, err;
+    EXPECT_EQ(server::PrintCertificateFingerprint(dir(), out, err), 0);
+    EXPECT_EQ(out.str(), engine->tls().fingerprint() + "\n");
+    EXPECT_EQ(err.str(), "");
+    EXPECT_EQ(ReadWholeFile(logFile), before);
     engine->Shutdown();
 }
 

@@ -20,7 +20,7 @@ void OnOffer(ClientCore& core, std::string_view payload) {
     const protocol::InSrReq m = protocol::ParseInSrReq(payload);
     if (m.sender.empty()) return;
     emit core.state().restoreRequested();
-    emit core.state().fileOfferReceived(m.sender, m.avatar);
+    emit core.state().fileOfferReceived(m.sender, m.avatar, m.files);
 }
 
 void OnAccepted(ClientCore& core, std::string_view payload) {

@@ -269,7 +269,10 @@ void TOptionsForm::ApplyData() {
     edited_.Language = core_.user().Language;
     const ApplyResult result = ApplyOptions(core_, edited_, ListedBadWords(), shown_, QCoreApplication::applicationFilePath().toStdString());
     edited_ = core_.user();
-    if (result.hotKeyChanged) emit core_.state().hotKeyChanged();
+    if (result.hotKeyChanged) {
+        emit core_.state().hotKeyChanged();  // registered again before this returns
+        ShowHotKeyTaken();
+    }
     if (result.foldersChanged) {
         FillLanguages();
         scheme_->Fill();

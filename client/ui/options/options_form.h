@@ -71,6 +71,8 @@ public:
     QComboBox* sexBox() const { return sex_; }
     QComboBox* languageBox() const { return language_; }
     QComboBox* hotKeyBox() const { return hotKey_; }
+    // Beside the hot-key setting: the hot key another program holds.
+    QLabel* hotKeyTakenLabel() const { return hotKeyTaken_; }
     QCheckBox* checkBox(bool ClientSettings::*setting) const;
     QLineEdit* folderEdit(std::string Folders::*folder) const;
     QListWidget* badWordsList() const { return words_; }
@@ -119,6 +121,7 @@ private:
     QCheckBox* Check(QWidget* parent, const char* key, bool ClientSettings::*setting);
     QLineEdit* Line(QWidget* parent, std::string ClientSettings::*setting);
     void ShowSettings();   // edited_ into the controls
+    void ShowHotKeyTaken();
     void ReadControls();   // the controls into edited_
     void FillServers(int chosenRow);
     // The language list of the folder the Folders page shows (not yet applied).
@@ -166,6 +169,7 @@ private:
     QComboBox* sex_;
     QComboBox* language_;
     QComboBox *hotKey_, *closeAction_, *minimizeAction_;
+    QLabel* hotKeyTaken_;
     QListWidget* messages_;
     QRadioButton *historyNone_, *historyPrevious_, *historyLess_;
     QSpinBox *historyCount_, *historyMinutes_;

@@ -17,6 +17,7 @@
 #include "client/settings/language_table.h"
 #include "client/settings/bad_words.h"
 #include "client/settings/file_names.h"
+#include "client/tools/hot_key_notice.h"
 #include "client/tools/pictures.h"
 #include "client/ui/client_dialogs.h"
 #include "client/ui/dialogs/dialog_base.h"
@@ -268,6 +269,10 @@ QWidget* TOptionsForm::BuildWindowPage() {
     TagElement(hotKey_, kInputPanels);
     connect(hotKey_, &QComboBox::activated, this, &TOptionsForm::Changed);
     pop->addWidget(hotKey_, 2, 1);
+    // Under the setting: the hot key another program holds, while one does.
+    hotKeyTaken_ = new QLabel(popup);
+    hotKeyTaken_->setWordWrap(true);
+    pop->addWidget(hotKeyTaken_, 3, 1);
     layout->addWidget(popup);
     auto* actions = Group(page, t, "46");
     auto* act = new QFormLayout(actions);
@@ -585,6 +590,7 @@ void TOptionsForm::ShowSettings() {
     SetAvatar(s.avatar);
     SetColor(s.color);
     hotKey_->setCurrentIndex(std::clamp(s.hotkey, 0, kHotKeyCount - 1));
+    ShowHotKeyTaken();
     closeAction_->setCurrentIndex(std::clamp(s.actionclose, 0, 2));
     minimizeAction_->setCurrentIndex(std::clamp(s.actionminimize, 0, 1));
     for (int i = 0; i < messages_->count(); ++i)
@@ -610,6 +616,12 @@ void TOptionsForm::ShowSettings() {
         w->setEnabled(s.PlaySounds);
     FillLanguages();
     loading_ = false;
+}
+
+void TOptionsForm::ShowHotKeyTaken() {
+    const std::string taken = HotKeyTakenText(core_);
+    hotKeyTaken_->setText(Qs(taken));
+    hotKeyTaken_->setVisible(!taken.empty());
 }
 
 void TOptionsForm::ReadControls() {

@@ -24,13 +24,13 @@ std::string SetVarCommand(AdminContext& cx, std::string_view argument) {
 
 std::string StoreConfCommand(AdminContext& cx, std::string_view) {
     std::string text = StoreConfig(cx.server.iniFile(), cx.server.settings());
-    cx.server.protocol(text, true);
+    cx.server.protocolLines(text);  // the path and the fingerprint on lines of their own
     return text;
 }
 
 std::string LoadConfCommand(AdminContext& cx, std::string_view) {
     std::string text = LoadConfig(cx.server.iniFile(), cx.server.settings());
-    cx.server.protocol(text, true);
+    cx.server.protocolLines(text);  // the path and the fingerprint on lines of their own
     return text;
 }
 
@@ -40,7 +40,7 @@ std::string CertCommand(AdminContext& cx, std::string_view argument) {
     if (text::EqualsNoCaseAscii(argument, "RELOAD")) return cx.server.ReloadCertificate();  // logged there
     std::string text = argument.empty() ? cx.server.CertificateText()
                                         : "CERT shows the TLS certificate in use; CERT RELOAD reads it again";
-    cx.server.protocol(text, true);
+    cx.server.protocolLines(text);  // the path and the fingerprint on lines of their own
     return text;
 }
 

@@ -52,11 +52,16 @@ void OnPeerOnly(Request& r) {
 }
 
 void OnSrReq(Request& r) {
-    protocol::FieldReader reader(r.payload);
-    const std::string_view peer = reader.Field();
-    const uint8_t avatar = reader.Raw();
-    RelayToUser(r.server, peer, protocol::BuildInSrReq({r.user.nickname, avatar}));
-    r.server.protocol("User " + Quoted(r.user.nickname) + " send request for files exchange to user " + Quoted(peer));
+    protocol::SrReqRequest offer = protocol::ParseSrReq(r.payload);
+    if (tuser* peer = r.server.state().FindUserByNick(offer.recipient)) {
+        // The files only for a client that asked for them: others get the
+        // offer as the plain protocol has it.
+        if (!peer->fileOffers) offer.files.clear();
+        const std::string message = protocol::BuildInSrReq({r.user.nickname, offer.avatar, std::move(offer.files)});
+        if (!message.empty()) r.server.SendToUser(*peer, message);
+    }
+    r.server.protocol("User " + Quoted(r.user.nickname) + " send request for files exchange to user " +
+                      Quoted(offer.recipient));
 }
 
 // SRFILES and RFILE: the rest of the payload after the peer goes on as it is.
