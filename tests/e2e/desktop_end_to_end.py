@@ -14,8 +14,8 @@ real key presses and clicks (xdotool):
    Two short lines typed in a row both reach the peer, and the peer's
    private and channel lines, sent in pairs, are both readable.
 3. Of two more clients on the same display the second cannot have the hot
-   key: its box "Hot key not registered!" must answer the keyboard although
-   its connection wizard opened over the window it came up on.
+   key: it says so in its log, without a box, and both connection wizards
+   are there for the user.
 4. The title bar's close (Alt+F4) asks "Do you really want to quit" first;
    Yes ends the client.
 5. A new user's first run: the connection wizard filled in from the
@@ -514,8 +514,8 @@ def visible_windows(desk):
 
 def second_client_box(desk, bin_dir, work):
     """Two more clients in fresh folders: the first holds the hot key, so the
-    second says in a box that it has none, and (with no nickname yet) its
-    connection wizard opens over the window the box came up on."""
+    second says in its log that it has none (no box), and (with no nickname
+    yet) each one's connection wizard opens."""
     clients = []
     try:
         wizards = set()
@@ -523,7 +523,7 @@ def second_client_box(desk, bin_dir, work):
             before = visible_windows(desk)
             folder = os.path.join(work, f"fresh{n}")
             # No server and no nickname yet; the same hot key, <Ctrl>+A, for both.
-            write(os.path.join(folder, "client.ini"), "[options]\r\nHotKey=26\r\n")
+            write(os.path.join(folder, "client.ini"), "[options]\r\nHotKey=26\r\nLogServer=1\r\n")
             clients.append(subprocess.Popen([os.path.join(bin_dir, "quorix"), "--dir", folder], env=desk.env,
                                             stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL))
 
@@ -543,16 +543,14 @@ def second_client_box(desk, bin_dir, work):
                 if window not in before and window not in wizards and name.lower() != "quorix client":
                     return window
             return None
-        shown = wait_until(box, 10)
-        if shown is None:
+        expect(wait_until(box, 4) is None, "no box about the hot key")
+        expect(all(w in visible_windows(desk) for w in wizards), "the wizards are there for the user")
+        if logged_anywhere(os.path.join(work, "fresh2", "logs"), "Hot key not registered!"):
+            print("ok   the second client says in its log that the hot key is taken", flush=True)
+        else:
             # Whether the X server refuses the second grab depends on the
-            # display (its key map); without the box there is nothing to click.
-            print("note the second client got the hot key on this display: no box to check", flush=True)
-            return
-        desk.activate(shown)
-        desk.keys("Return")
-        expect(wait_until(lambda: box() is None, 10), "the hot-key box answers although the wizard is open")
-        expect(all(w in visible_windows(desk) for w in wizards), "the wizards are still there for the user")
+            # display (its key map).
+            print("note the second client got the hot key on this display", flush=True)
     finally:
         for c in clients:
             if c.poll() is None:
