@@ -22,9 +22,13 @@ bool EqualsNoCaseAscii(std::string_view a, std::string_view b);
 
 std::string_view Trim(std::string_view s);  // spaces and control bytes at both ends
 
-// Conversions for widgets and UTF-8 consoles only.
+// Conversions for widgets, UTF-8 consoles and files (unicode_text.h has the
+// rest). Cp1251ToUtf8 is exact for every byte (0x98 becomes U+0098), so
+// Utf8ToCp1251 gives every byte back. Utf8ToCp1251 is Utf8To1251Counted's
+// text: Latin letters lose their accents, whatever else 1251 lacks becomes
+// one '?' per character, and each invalid part of the UTF-8 one '?'.
 std::string Cp1251ToUtf8(std::string_view s);
-std::string Utf8ToCp1251(std::string_view s);  // unmappable characters become '?'
+std::string Utf8ToCp1251(std::string_view s);
 
 // Decimal integer of the whole text (optional sign); false when it is not one.
 bool ParseInt(std::string_view s, long long& out);
