@@ -335,12 +335,18 @@ inline char32_t FoldName(char32_t cp) {
 // ---- text.h's conversions ----------------------------------------------
 
 std::string Cp1251ToUtf8(std::string_view s) {
-    std::string out;
-    out.reserve(s.size() * 2);
+    // Sized for the longest form and written through a pointer: one
+    // allocation and no size checks per byte.
+    std::string out(s.size() * 3, '\0');
+    char* to = out.data();
     for (char c : s) {
         const Utf8OfByte& e = kUtf8OfByte[static_cast<unsigned char>(c)];
-        out.append(e.bytes, e.length);
+        to[0] = e.bytes[0];
+        to[1] = e.bytes[1];
+        to[2] = e.bytes[2];
+        to += e.length;
     }
+    out.resize(static_cast<std::size_t>(to - out.data()));
     return out;
 }
 
@@ -360,10 +366,12 @@ Cp1251Text Utf8To1251Counted(std::string_view s) {
     bool joined = false;       // the last character was a joiner
     bool flagOpen = false;     // the lost base is a single regional indicator
     for (std::size_t i = 0; i < s.size();) {
-        const auto lead = static_cast<unsigned char>(s[i]);
-        if (lead < 0x80) {
-            out += static_cast<char>(lead);
-            ++i;
+        if (static_cast<unsigned char>(s[i]) < 0x80) {
+            // A run of ASCII at once: each character is its own byte.
+            std::size_t end = i + 1;
+            while (end < s.size() && static_cast<unsigned char>(s[end]) < 0x80) ++end;
+            out.append(s, i, end - i);
+            i = end;
             base = Base::Kept;
             counted = joined = flagOpen = false;
             composable = true;
