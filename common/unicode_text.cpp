@@ -350,7 +350,17 @@ std::string Cp1251ToUtf8(std::string_view s) {
     return out;
 }
 
-std::string Utf8ToCp1251(std::string_view s) { return Utf8To1251Counted(s).text; }
+std::string Utf8ToCp1251(std::string_view s) {
+    std::string out;
+    out.reserve(s.size());
+    for (std::size_t i = 0; i < s.size();) {
+        const Decoded d = Decode(s, i);
+        const int byte = d.valid ? To1251(d.cp) : -1;
+        out += byte < 0 ? '?' : static_cast<char>(byte);
+        i += d.length;
+    }
+    return out;
+}
 
 // ---- unicode_text.h --------------------------------------------------------
 

@@ -102,7 +102,6 @@ TEST(Utf8To1251, LanguagesEmojiAndMarks) {
         EXPECT_EQ(got.lost, c.lost) << c.what;
         EXPECT_EQ(got.approximated, c.approximated) << c.what;
         EXPECT_LE(got.text.size(), c.utf8.size()) << c.what;
-        EXPECT_EQ(Utf8ToCp1251(c.utf8), c.cp1251) << c.what;
     }
 }
 
@@ -123,6 +122,17 @@ TEST(Utf8To1251, EachInvalidPartIsOneQuestionMark) {
         EXPECT_EQ(got.lost, c.lost) << c.what;
         EXPECT_EQ(got.approximated, c.approximated) << c.what;
     }
+}
+
+TEST(Utf8To1251, TextHsConversionStaysStrict) {
+    // Widgets test single characters with it: no close forms there, one '?'
+    // per code point without an exact byte, one per invalid part.
+    struct Case { std::string utf8, cp1251; };
+    const Case cases[] = {
+        {"é", "?"}, {"ß", "?"}, {"—", "\x97"}, {"‐", "?"}, {"e\u0301", "e?"}, {"и\u0306", "\xE8?"},
+        {"👍🏽", "?" "?"}, {"\xE2\x82", "?"}, {"\xC0\xAF", "?" "?"}, {"Ёлка", "\xA8\xEB\xEA\xE0"},
+    };
+    for (const auto& c : cases) EXPECT_EQ(Utf8ToCp1251(c.utf8), c.cp1251) << c.utf8;
 }
 
 // ---- Validity and repair -----------------------------------------------

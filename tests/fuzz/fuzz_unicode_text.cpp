@@ -19,8 +19,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     // Valid UTF-8 to an old client and back.
     const Cp1251Text old = Utf8To1251Counted(repaired);
     QUORIX_FUZZ_CHECK(old.text.size() <= repaired.size());
-    QUORIX_FUZZ_CHECK(Utf8ToCp1251(repaired) == old.text);
     if (CanHold1251(repaired)) {
+        QUORIX_FUZZ_CHECK(Utf8ToCp1251(repaired) == old.text);
         QUORIX_FUZZ_CHECK(Cp1251ToUtf8(old.text) == repaired);
         QUORIX_FUZZ_CHECK(old.lost == 0 && old.approximated == 0);
     }
