@@ -124,7 +124,7 @@ TEST(Utf8To1251, EachInvalidPartIsOneQuestionMark) {
     }
 }
 
-TEST(Utf8To1251, TextHsConversionStaysStrict) {
+TEST(Utf8To1251, PlainConversionIsStrict) {
     // Widgets test single characters with it: no close forms there, one '?'
     // per code point without an exact byte, one per invalid part.
     struct Case { std::string utf8, cp1251; };
