@@ -390,7 +390,10 @@ Cp1251Text Utf8To1251Counted(std::string_view s) {
         const Decoded d = Decode(s, i);
         i += d.length;
         const char32_t cp = d.cp;  // U+FFFD when invalid: a base with no form
-        if (d.valid && Extends(cp)) {
+        // No character 1251 holds extends a grapheme: the common case
+        // (Cyrillic) needs one table look-up.
+        const int byte = To1251(cp);
+        if (byte < 0 && d.valid && Extends(cp)) {
             if (base == Base::None) {
                 out += '?';  // a mark with nothing to stand on
                 ++result.lost;
@@ -408,7 +411,6 @@ Cp1251Text Utf8To1251Counted(std::string_view s) {
             joined = cp == kJoiner;
             continue;
         }
-        const int byte = To1251(cp);
         const char* close = byte < 0 ? CloseForm1251(cp) : nullptr;
         if (base == Base::Lost && ((joined && d.valid && byte < 0 && close == nullptr) ||
                                    (flagOpen && IsRegionalIndicator(cp)))) {
