@@ -22,9 +22,14 @@ bool EqualsNoCaseAscii(std::string_view a, std::string_view b);
 
 std::string_view Trim(std::string_view s);  // spaces and control bytes at both ends
 
-// Conversions for widgets and UTF-8 consoles only.
+// Conversions for widgets, UTF-8 consoles and files. Cp1251ToUtf8 is exact
+// for every byte (0x98 becomes U+0098), so Utf8ToCp1251 gives every byte
+// back. Utf8ToCp1251 is strict: a code point without an exact byte becomes
+// '?', and so does each maximal invalid part of the UTF-8; callers test a
+// character with it. Text for an old client's eyes, with close forms and a
+// count of what is lost, comes from Utf8To1251Counted (unicode_text.h).
 std::string Cp1251ToUtf8(std::string_view s);
-std::string Utf8ToCp1251(std::string_view s);  // unmappable characters become '?'
+std::string Utf8ToCp1251(std::string_view s);
 
 // Decimal integer of the whole text (optional sign); false when it is not one.
 bool ParseInt(std::string_view s, long long& out);
