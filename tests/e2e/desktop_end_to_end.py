@@ -174,6 +174,15 @@ def write(path, text):
         f.write(text.encode("cp1251"))
 
 
+def start_peer(procs, peer_program, folder, port, target, offered, *more):
+    """The windowless peer as "peer", talking to `target`; what it sees."""
+    peer = subprocess.Popen([peer_program, "--dir", folder, "--port", str(port), "--nick", "peer",
+                             "--target", target, "--file", offered, *more],
+                            stdout=subprocess.PIPE, stderr=subprocess.DEVNULL)
+    procs.append(peer)
+    return Output(peer)
+
+
 def server_window(desk, bin_dir, work):
     folder = os.path.join(work, "server_window")
     write(os.path.join(folder, "server.ini"), f"[network]\r\nport={free_port()}\r\n[options]\r\nautostart=0\r\n")
@@ -220,11 +229,7 @@ def client_window(desk, bin_dir, peer_program, work):
         payload = bytes((i * 7 + i // 256) & 0xFF for i in range(300 * 1024))
         with open(offered, "wb") as f:
             f.write(payload)
-        peer = subprocess.Popen([peer_program, "--dir", os.path.join(work, "peer"), "--port", str(port),
-                                 "--nick", "peer", "--target", "anna", "--file", offered],
-                                stdout=subprocess.PIPE, stderr=subprocess.DEVNULL)
-        procs.append(peer)
-        seen = Output(peer)
+        seen = start_peer(procs, peer_program, os.path.join(work, "peer"), port, "anna", offered)
         if not expect(wait_until(lambda: seen.has("JOINED #lobby"), 20), "peer joined #lobby"):
             return
 
@@ -374,12 +379,8 @@ def first_run(desk, bin_dir, peer_program, work, shots):
         if not expect(wait_until(lambda: listening(port), 15), "first run: chat server listens"):
             return
         long_length = 10000
-        peer = subprocess.Popen([peer_program, "--dir", os.path.join(work, "peer2"), "--port", str(port),
-                                 "--nick", "peer", "--target", "nova", "--file", os.path.join(work, "none"),
-                                 "--long", str(long_length)],
-                                stdout=subprocess.PIPE, stderr=subprocess.DEVNULL)
-        procs.append(peer)
-        seen = Output(peer)
+        seen = start_peer(procs, peer_program, os.path.join(work, "peer2"), port, "nova", os.path.join(work, "none"),
+                          "--long", str(long_length))
         if not expect(wait_until(lambda: seen.has("JOINED #lobby"), 20), "first run: peer joined #lobby"):
             return
 
