@@ -141,7 +141,10 @@ void ClientCore::OnDisconnected() {
     // most likely expects TLS. Said once until a login succeeds.
     if (!connection_.IsSecure() && !connection_.Answered() && !stoppedByUser_ && !portHintShown_) {
         portHintShown_ = true;
-        Protocol(FillTemplate(texts_.Own(client_text::kPlainToSecurePort), ServerText(target_)), true, kIconError);
+        // Two rows: what happened, then what to change.
+        Protocol(FillTemplate(texts_.Own(client_text::kPlainToSecurePort), ServerText(target_)) + "\r\n" +
+                     texts_.Own(client_text::kPlainToSecureAdvice),
+                 true, kIconError);
     }
     state_.link = {};
     connection_.StopSessionTimers();
@@ -162,8 +165,8 @@ void ClientCore::OnDisconnected() {
 void ClientCore::OnSocketError(int code, const QString& text) {
     const int number = SocketErrorNumber(code);
     if (code == kNoSecureAnswer) {
-        Protocol(FillTemplate(texts_.Own(client_text::kSecureToPlainPort), ServerText(target_),
-                              std::to_string(kDefaultSecurePort)),
+        Protocol(FillTemplate(texts_.Own(client_text::kSecureToPlainPort), ServerText(target_)) + "\r\n" +
+                     FillTemplate(texts_.Own(client_text::kSecureToPlainAdvice), std::to_string(kDefaultSecurePort)),
                  true, kIconError);
         state_.connectionStatus = kStatusDown;
         if (state_.user.ReConnect) reconnectTimer_.start();

@@ -664,9 +664,11 @@ constexpr LanguageDefault kDefaults[] = {
     {"ClientMessages", "54", "Disconnected, reconnecting in %1 s"},
     {"ClientMessages", "55", "Disconnected"},
     {"ClientMessages", "56", "Not sent: there is no connection to the server. The text stays in the input line."},
-    {"ClientMessages", "57", "%1 closed the connection without answering. If it expects secure connections on this port, turn on the secure connection for this server in the servers list, or connect to its plain port."},
-    {"ClientMessages", "58", "%1 did not answer the secure handshake: this port does not seem to offer secure connections. Turn off the secure connection for this server in the servers list, or connect to its secure port (%2 by default)."},
+    {"ClientMessages", "57", "%1 closed the connection without answering."},
+    {"ClientMessages", "58", "%1 did not answer the secure handshake: this port does not seem to offer secure connections."},
     {"ClientMessages", "59", "Disconnected, connecting..."},
+    {"ClientMessages", "60", "If it expects secure connections on this port, turn on the secure connection for this server in the servers list, or connect to its plain port."},
+    {"ClientMessages", "61", "Turn off the secure connection for this server in the servers list, or connect to its secure port (%1 by default)."},
     // The organizer and its dialogs.
     {"ShedulerForm", "1", "Organizer"},
     {"ShedulerForm", "2", "\xCF\xEB\xE0\xED\xE8\xF0\xEE\xE2\xF9\xE8\xEA"},

@@ -90,7 +90,8 @@ inline constexpr int kNothingOpens = 1, kNoTalkLog = 2, kSyncNotDone = 3, kOrgan
                      kReplaceQuestion = 48, kEncryptedStatus = 49, kPlainStatus = 50, kTrustNotStored = 51,
                      kRunAtLogin = 52, kHotKeyTaken = 53, kReconnectingIn = 54, kDisconnectedBanner = 55,
                      kNotSentOffline = 56,
-                     kPlainToSecurePort = 57, kSecureToPlainPort = 58, kConnectingBanner = 59;
+                     kPlainToSecurePort = 57, kSecureToPlainPort = 58, kConnectingBanner = 59,
+                     kPlainToSecureAdvice = 60, kSecureToPlainAdvice = 61;
 }  // namespace client_text
 
 // The file exchange of the private windows (section "FileExchange").

@@ -29,6 +29,9 @@ namespace quorix::client {
 
 namespace {
 
+// Rows longer than this may be cut by the message column: they get a tool tip.
+constexpr std::size_t kToolTipFromBytes = 60;
+
 QIcon RowIcon(const QWidget* w, int icon) {
     switch (icon) {
         case kIconInfo: return w->style()->standardIcon(QStyle::SP_MessageBoxInformation);
@@ -176,6 +179,8 @@ TServerForm::TServerForm(ClientCore& core, ClientDialogs& dialogs, QWidget* pare
 void TServerForm::AddRow(const LogRow& row) {
     auto* item = new QTreeWidgetItem({QString(), Qs(row.date), Qs(row.time), Qs(row.text)});
     item->setIcon(0, RowIcon(this, row.icon));
+    // A row wider than its column can still be read whole.
+    if (row.text.size() > kToolTipFromBytes) item->setToolTip(3, item->text(3));
     log_->addTopLevelItem(item);
     // The view keeps no more rows than the model.
     while (log_->topLevelItemCount() > static_cast<int>(core_.state().serverLog.rows().size()))

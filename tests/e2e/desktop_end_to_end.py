@@ -471,6 +471,9 @@ def first_run(desk, bin_dir, peer_program, work, shots):
         server = start_server()
         procs.append(server)
         expect(wait_until(lambda: listening(port), 15), "the server is back")
+        # The peer, dropped too, has to be back to read the line.
+        expect(wait_until(lambda: seen.count("LOGGED IN") >= 2, 45), "the peer is back")
+        time.sleep(1.0)
         # The client reconnects within its 15 s; until then Enter keeps the
         # line again, after that it sends it.
         def sent():
