@@ -166,7 +166,8 @@ void ServerConnection::RearmKeepAlive() {
 void ServerConnection::OnReadyRead() {
     // A chunk at a time, each cut into messages before the next is read:
     // what waits is in the socket's bounded buffer or with the sender.
-    std::vector<char> chunk(kReadChunkBytes);
+    std::vector<char>& chunk = readChunk_;
+    chunk.resize(kReadChunkBytes);
     const unsigned generation = generation_;
     while (generation == generation_ && socket_.bytesAvailable() > 0) {
         const qint64 got = socket_.read(chunk.data(), static_cast<qint64>(chunk.size()));

@@ -11,6 +11,7 @@
 #include <functional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "protocol/frame.h"
 
@@ -96,6 +97,7 @@ private:
     bool secure_ = false;
     bool refused_ = false;  // the certificate was not accepted: the drop is no error
     bool answered_ = false;
+    std::vector<char> readChunk_;  // the receive loop's buffer, kept between reads
     unsigned generation_ = 0;  // bumped on every open/close: stale reads stop
 };
 

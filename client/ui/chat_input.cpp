@@ -38,8 +38,6 @@ void ChatInput::AppendTyped(const QString& text) {
 void ChatInput::Restore(const QString& submitted) {
     QString text = submitted;
     text.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
-    // Typed again meanwhile (the send came later): the old text goes first.
-    if (!toPlainText().isEmpty()) text += QLatin1Char('\n') + toPlainText();
     setPlainText(text);
     moveCursor(QTextCursor::End);
     FitHeight();

@@ -39,7 +39,6 @@ ElidedLabel::ElidedLabel(QWidget* parent) : QLabel(parent) {
 
 void ElidedLabel::SetFullText(const QString& text) {
     full_ = text;
-    setToolTip(text.size() > kMaxToolTipCharacters / 8 ? CutText(text, kMaxToolTipCharacters) : QString());
     Elide();
     updateGeometry();
 }
@@ -65,6 +64,8 @@ void ElidedLabel::Elide() {
     start.replace(QLatin1Char('\n'), QLatin1Char(' '));
     const QString line = fontMetrics().elidedText(start, Qt::ElideRight, width);
     if (line != text()) QLabel::setText(line);
+    // The whole text (nearly) where the label shows only its start.
+    setToolTip(line == full_ ? QString() : CutText(full_, kMaxToolTipCharacters));
 }
 
 QSize ScreenLimit(const QWidget* widget) {

@@ -22,8 +22,8 @@ inline constexpr int kMaxToolTipCharacters = 1024;
 QString CutText(const QString& text, int limit);
 QString ShortCaption(std::string_view cp1251, int limit = kMaxCaptionCharacters);
 
-// One line of plain text cut with "…" at the label's width; the whole text
-// (up to kMaxToolTipCharacters) in its tool tip.
+// One line of plain text cut with "…" at the label's width; when cut, the
+// whole text (up to kMaxToolTipCharacters) is its tool tip.
 class ElidedLabel : public QLabel {
 public:
     explicit ElidedLabel(QWidget* parent = nullptr);

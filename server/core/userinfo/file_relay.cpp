@@ -53,13 +53,11 @@ void OnPeerOnly(Request& r) {
 
 void OnSrReq(Request& r) {
     protocol::SrReqRequest offer = protocol::ParseSrReq(r.payload);
-    if (tuser* peer = r.server.state().FindUserByNick(offer.recipient)) {
-        // The files only for a client that asked for them: others get the
-        // offer as the plain protocol has it.
-        if (!peer->fileOffers) offer.files.clear();
-        const std::string message = protocol::BuildInSrReq({r.user.nickname, offer.avatar, std::move(offer.files)});
-        if (!message.empty()) r.server.SendToUser(*peer, message);
-    }
+    // The files only for a client that asked for them: others get the offer
+    // as the plain protocol has it.
+    const tuser* peer = r.server.state().FindUserByNick(offer.recipient);
+    if (!peer || !peer->fileOffers) offer.files.clear();
+    RelayToUser(r.server, offer.recipient, protocol::BuildInSrReq({r.user.nickname, offer.avatar, std::move(offer.files)}));
     r.server.protocol("User " + Quoted(r.user.nickname) + " send request for files exchange to user " +
                       Quoted(offer.recipient));
 }
