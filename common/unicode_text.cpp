@@ -531,4 +531,8 @@ bool EqualsNoCaseUtf8(std::string_view a, std::string_view b) {
     return i == a.size() && j == b.size();
 }
 
+std::string Cp1251WhereItHolds(std::string_view utf8) {
+    return CanHold1251(utf8) ? Utf8ToCp1251(utf8) : std::string(utf8);
+}
+
 }  // namespace quorix::text

@@ -49,6 +49,11 @@ Cp1251Text Utf8To1251Counted(std::string_view utf8);
 // conversion composes.
 bool CanHold1251(std::string_view utf8);
 
+// For files that were always 1251: the text in 1251 when every character
+// has an exact byte there (so such a file reads as it always did), else the
+// UTF-8 unchanged, so that nothing a Unicode user wrote is lost.
+std::string Cp1251WhereItHolds(std::string_view utf8);
+
 // Whether the bytes are well-formed UTF-8: no overlong forms, no surrogates
 // (U+D800-U+DFFF), nothing above U+10FFFF, no cut or stray sequences.
 bool IsValidUtf8(std::string_view bytes);

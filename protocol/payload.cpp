@@ -43,8 +43,10 @@ PayloadWriter& PayloadWriter::Decimal(std::int64_t value) {
 
 bool PayloadWriter::Fits() const { return message_.size() <= kMaxMessageSize; }
 
-std::string PayloadWriter::Take() {
-    if (!Fits()) return std::string();
+std::string PayloadWriter::Take() { return Take(kMaxMessageSize); }
+
+std::string PayloadWriter::Take(std::size_t room) {
+    if (message_.size() > room) return std::string();
     return std::move(message_);
 }
 

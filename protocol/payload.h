@@ -45,6 +45,9 @@ public:
     // The whole message (code + payload); empty when it is too long to frame,
     // so an oversized message is refused rather than cut.
     std::string Take();
+    // The same with room for `room` bytes: a message held inside a program
+    // before it is converted for each connection and cut to a frame there.
+    std::string Take(std::size_t room);
 
 private:
     std::string message_;

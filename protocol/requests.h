@@ -68,6 +68,9 @@ ReceivedLogin LoginOf(const LoginRequest& request);
 // such clients would not understand.
 // The client keeps its member lists from changes (MEMBERSMORE, MEMBERJOINED).
 inline constexpr std::uint32_t kFeatureMemberChanges = 1u << 16;
+// Every text field is UTF-8 once the server has taken the bit, which it says
+// in LOGGEDIN (wire_text.h); LOGIN itself is always Windows-1251.
+inline constexpr std::uint32_t kFeatureUnicode = 1u << 17;
 // The client takes the files of a file offer with the offer (INSRREQ), so
 // that its question can name them.
 inline constexpr std::uint32_t kFeatureFileOffers = 1u << 19;

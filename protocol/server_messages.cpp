@@ -20,10 +20,12 @@ std::string BuildOperatorChange(ServerCode code, const OperatorChange& message) 
 
 }  // namespace
 
-std::string BuildInBroadcast(const InBroadcast& message) {
+std::string BuildInBroadcast(const InBroadcast& message) { return BuildHeldInBroadcast(message, kMaxMessageSize); }
+
+std::string BuildHeldInBroadcast(const InBroadcast& message, std::size_t room) {
     PayloadWriter writer(ServerCode::INBROADCAST, message.sender.size() + message.text.size() + 64);
     writer.Raw(message.smile).Raw(message.sex).Field(message.sender).Field(message.realName);
-    return writer.Field(message.email).Raw(message.avatar).Text(message.text).Take();
+    return writer.Field(message.email).Raw(message.avatar).Text(message.text).Take(room);
 }
 
 InBroadcast ParseInBroadcast(std::string_view payload) {
@@ -236,8 +238,13 @@ ServerText ParseServerText(std::string_view payload) {
 }
 
 std::string BuildChanMsg(std::string_view channel, std::string_view sender, std::string_view text) {
+    return BuildHeldChanMsg(channel, sender, text, kMaxMessageSize);
+}
+
+std::string BuildHeldChanMsg(std::string_view channel, std::string_view sender, std::string_view text,
+                             std::size_t room) {
     PayloadWriter writer(ServerCode::CHANMSG, channel.size() + sender.size() + text.size() + 3);
-    return writer.Field(channel).Field(sender).Field(text).Take();
+    return writer.Field(channel).Field(sender).Field(text).Take(room);
 }
 
 ChanMsg ParseChanMsg(std::string_view payload) {
@@ -249,9 +256,11 @@ ChanMsg ParseChanMsg(std::string_view payload) {
     return message;
 }
 
-std::string BuildInPrivat(const InPrivat& message) {
+std::string BuildInPrivat(const InPrivat& message) { return BuildHeldInPrivat(message, kMaxMessageSize); }
+
+std::string BuildHeldInPrivat(const InPrivat& message, std::size_t room) {
     PayloadWriter writer(ServerCode::INPRIVAT, message.sender.size() + message.text.size() + 2);
-    return writer.Field(message.sender).Raw(message.avatar).Text(message.text).Take();
+    return writer.Field(message.sender).Raw(message.avatar).Text(message.text).Take(room);
 }
 
 InPrivat ParseInPrivat(std::string_view payload) {
@@ -348,6 +357,9 @@ std::string BuildSyncTime(std::string_view dateTimeText) { return BuildText(Serv
 std::string BuildServerVersion(std::string_view text) { return BuildText(ServerCode::SERVERVERSION, text); }
 
 std::string BuildLoggedIn() { return BuildEmpty(ServerCode::LOGGEDIN); }
+std::string BuildLoggedIn(std::uint32_t features) {
+    return PayloadWriter(ServerCode::LOGGEDIN).Decimal(features).Take();
+}
 std::string BuildPong() { return BuildEmpty(ServerCode::PONG); }
 std::string BuildServerPing() { return BuildEmpty(ServerCode::SERVERPING); }
 std::string BuildOff() { return BuildEmpty(ServerCode::OFF); }

@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "protocol/codes.h"
+#include "protocol/frame.h"
 #include "protocol/requests.h"
 
 namespace quorix::protocol {
@@ -36,6 +37,9 @@ struct InBroadcast {
     bool operator==(const InBroadcast&) const = default;
 };
 std::string BuildInBroadcast(const InBroadcast& message);
+// The relayed texts (INBROADCAST, CHANMSG, INPRIVAT) as a server holds them
+// before converting them for each connection: with room for `room` bytes.
+std::string BuildHeldInBroadcast(const InBroadcast& message, std::size_t room);
 InBroadcast ParseInBroadcast(std::string_view payload);
 
 // INSRREQ: sender ¦ avatar(raw), then for each offered file: name ¦ size ¦
@@ -232,6 +236,8 @@ struct ChanMsg {
     bool operator==(const ChanMsg&) const = default;
 };
 std::string BuildChanMsg(std::string_view channel, std::string_view sender, std::string_view text);
+std::string BuildHeldChanMsg(std::string_view channel, std::string_view sender, std::string_view text,
+                             std::size_t room);
 ChanMsg ParseChanMsg(std::string_view payload);
 
 // INPRIVAT: sender ¦ avatar(raw) text
@@ -242,6 +248,7 @@ struct InPrivat {
     bool operator==(const InPrivat&) const = default;
 };
 std::string BuildInPrivat(const InPrivat& message);
+std::string BuildHeldInPrivat(const InPrivat& message, std::size_t room);
 InPrivat ParseInPrivat(std::string_view payload);
 
 // JOINED: prefixed channel ¦ topic ¦
@@ -359,6 +366,10 @@ inline std::string ParseServerVersion(std::string_view p) { return ParseSingleFi
 
 // Empty payload.
 std::string BuildLoggedIn();
+// LOGGEDIN to a client that asked for features: the feature bits the server
+// took, in decimal (requests.h). A client that gets an empty LOGGEDIN knows
+// the server took none.
+std::string BuildLoggedIn(std::uint32_t features);
 std::string BuildPong();
 std::string BuildServerPing();
 std::string BuildOff();

@@ -1,5 +1,7 @@
 #include "server/core/moderation.h"
 
+#include "common/text.h"
+
 #include "protocol/server_messages.h"
 #include "server/core/accounts/chat_services.h"
 #include "server/core/channels/fan_out.h"
@@ -147,7 +149,7 @@ std::string KickUser(ServerEngine& server, std::string_view nickname, std::strin
     tuser* u = server.state().FindUserByNick(nickname);
     if (!u) return Logged(server, ErrorText(kErrorUnknownUser));
     const std::string why = reason.empty() ? std::string("-") : std::string(reason);
-    KickFromChannel(server, *u, {}, name, prefixed, why);
+    KickFromChannel(server, *u, {}, name, prefixed, text::Cp1251ToUtf8(why));  // a console text is 1251
     std::string answer = Logged(server, "\"" + std::string(nickname) + "\" kicked from " + std::string(channel) +
                                             " channel, reason: \"" + why + "\"");
     server.RefreshChannels();

@@ -74,6 +74,8 @@ struct tuser {
     bool memberChanges = false;
     // The client asked at login for the files of a file offer (INSRREQ).
     bool fileOffers = false;
+    // The client speaks UTF-8 in every text field (wire_text.h).
+    bool unicode = false;
 
     int channelCount() const { return static_cast<int>(channels.size()); }
 };

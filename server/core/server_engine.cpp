@@ -2,7 +2,10 @@
 
 #include "common/atomic_file.h"
 #include "common/date_time.h"
+#include "common/text.h"
 #include "protocol/frame.h"
+#include "protocol/notices.h"
+#include "protocol/wire_text.h"
 #include "protocol/requests.h"
 #include "protocol/server_messages.h"
 #include "server/core/channels/member_lists.h"
@@ -10,6 +13,7 @@
 #include "server/core/flood/request_pacer.h"
 #include "server/core/sessions.h"
 #include "server/core/version.h"
+#include "server/core/wire_frames.h"
 
 #include <QTimer>
 
@@ -17,6 +21,13 @@
 #include <cstring>
 
 namespace quorix::server {
+
+namespace {
+// Said before the notice that refuses such a name.
+constexpr std::string_view kUnholdableNameText =
+    "Nicknames and channel names may hold only characters every client can show: "
+    "Latin and Cyrillic letters, digits and common signs";
+}  // namespace
 
 namespace {
 
@@ -203,7 +214,8 @@ void ServerEngine::CreateAutoChannels() {
     for (const AutoChannel& ac : autoChannels) {
         if (state_.channelCount() >= kMaxChannels) break;
         if (state_.ChannelExists(ac.name)) continue;
-        tchannel& c = state_.AddChannel(ac.name, ac.topic, ac.key, std::string(), datetime::Now());
+        // channels.dat is 1251; a topic is held in UTF-8.
+        tchannel& c = state_.AddChannel(ac.name, text::Cp1251ToUtf8(ac.topic), ac.key, std::string(), datetime::Now());
         if (self) {
             state_.AddUserChannel(*self, c.name, c.prefix());
             OperatorCheck(*self);
@@ -227,11 +239,24 @@ void ServerEngine::Deliver(net::ConnectionId id, tuser* user, std::string_view h
 }
 
 void ServerEngine::SendToConnection(net::ConnectionId id, std::string_view message) {
-    if (id == net::kNoConnection || message.empty() || message.size() > protocol::kMaxMessageSize) return;
-    // The header goes into the connection's queue right before the message:
-    // no temporary frame to allocate and copy on this, the busiest path.
-    const std::array<char, protocol::kFrameHeaderSize> header = protocol::FrameHeader(message.size());
-    Deliver(id, state_.FindUserByConnection(id), std::string_view(header.data(), header.size()), message);
+    if (id == net::kNoConnection || message.empty()) return;
+    tuser* user = state_.FindUserByConnection(id);
+    if (protocol::IsAscii(message) && message.size() <= protocol::kMaxMessageSize) {
+        // The same bytes on every connection. The header goes into the
+        // queue right before the message: no temporary frame to allocate
+        // and copy on this, the busiest path.
+        const std::array<char, protocol::kFrameHeaderSize> header = protocol::FrameHeader(message.size());
+        Deliver(id, user, std::string_view(header.data(), header.size()), message);
+        return;
+    }
+    if (!user) {
+        // Not logged in: nothing agreed yet, so the connection speaks 1251.
+        const std::string wire = protocol::ServerMessageToWireOne(message, protocol::TextWire::Cp1251);
+        std::string frame;
+        if (protocol::AppendFrame(frame, wire)) Deliver(id, nullptr, frame, {});
+        return;
+    }
+    WireFrames(*this, message).SendTo(*user);
 }
 
 void ServerEngine::SendFrame(tuser& u, std::string_view frame) { Deliver(u.connection, &u, frame, {}); }
@@ -310,11 +335,29 @@ void ServerEngine::ProcessReceiveBuffer(tuser& u) {
             DropConnection(id);
             return;
         }
-        Request request{*this, u, static_cast<uint8_t>(message[0]), message.substr(1)};
-        if (dispatcher_.Handles(request.code)) CountRequest(request.code, request.payload.size());
+        const uint8_t code = static_cast<uint8_t>(message[0]);
+        if (dispatcher_.Handles(code)) CountRequest(code, message.size() - 1);
+        // Held from here on: names in 1251, what people write in UTF-8.
+        protocol::WireOutcome outcome;
+        const std::string held = protocol::RequestFromWire(message, WireOf(u), &outcome);
+        if (outcome.unholdableName && RefuseUnholdableName(u, code)) continue;
+        Request request{*this, u, code, std::string_view(held).substr(1)};
         dispatcher_.Dispatch(request);
         if (!sockets_->IsOpen(id)) return;  // the handler ended the session
     }
+}
+
+// A new name must reach every client: one 1251 cannot hold is refused with
+// the notice for a bad name, after a text that says why. Other requests
+// that name a user or channel go on: no name taken holds the mark.
+bool ServerEngine::RefuseUnholdableName(tuser& u, uint8_t code) {
+    int notice = 0;
+    if (code == protocol::CodeByte(protocol::RequestCode::JOIN)) notice = protocol::kNoticeInvalidChannel;
+    else if (code == protocol::CodeByte(protocol::RequestCode::NICK)) notice = protocol::kNoticeNickDuplicate;
+    if (notice == 0) return false;
+    SendToUser(u, protocol::BuildServerText(kUnholdableNameText));
+    SendNotice(u.connection, notice);
+    return true;
 }
 
 // A connection the pacer parked may go on with the requests it holds.

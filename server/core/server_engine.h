@@ -55,6 +55,8 @@ public:
     bool serverRunning() const { return serverRunning_; }
 
     // --- sending: the only ways the server writes to a client --------------
+    // Messages are held (names in 1251, what people write in UTF-8) and
+    // converted here for the connection (wire_frames.h).
     void SendToConnection(net::ConnectionId id, std::string_view message);
     void SendToUser(const tuser& u, std::string_view message);
     void SendNotice(net::ConnectionId id, int number);
@@ -159,6 +161,7 @@ private:
     void OnAcceptResumed() override;
     void OnPassEnd() override;
     void ProcessReceiveBuffer(tuser& u);
+    bool RefuseUnholdableName(tuser& u, uint8_t code);
     // The one sender: queues a frame (header and body back to back) and
     // counts it for the totals and for `user` when known.
     void Deliver(net::ConnectionId id, tuser* user, std::string_view header, std::string_view body);

@@ -6,6 +6,8 @@
 #include <system_error>
 
 #include "common/date_time.h"
+#include "common/text.h"
+#include "common/unicode_text.h"
 
 namespace quorix::server {
 
@@ -99,6 +101,17 @@ std::string ServerLog::ChannelLogText(const std::string& fileSafeName) const {
     return FileIn(FileSafeName(fileSafeName) + ".log");
 }
 
+// A chat line joins 1251 names and a text held in UTF-8. It stays 1251, as
+// every line before it, when its text holds only what 1251 can; otherwise the
+// whole line is UTF-8, so no character a Unicode user wrote is lost. A line
+// of a 1251 log that is valid UTF-8 with characters 1251 lacks is such a line.
+namespace {
+std::string LineOf(std::string_view names, std::string_view text) {
+    if (text::CanHold1251(text)) return std::string(names) + text::Utf8ToCp1251(text);
+    return text::Cp1251ToUtf8(names) + std::string(text);
+}
+}  // namespace
+
 // Entries come in bursts within one second: its text is made once.
 std::string ServerLog::Stamped(const std::string& text) {
     const auto second = std::chrono::floor<std::chrono::seconds>(std::chrono::system_clock::now());
@@ -119,7 +132,7 @@ void ServerLog::protocol(const std::string& rawMessage, bool stamp, bool several
 void ServerLog::ChannelLog(const std::string& fileSafeName, const std::string& sender,
                            const std::string& text) {
     if (!settings_.logchannels) return;
-    Append(ChannelLogText(fileSafeName), Stamped(ShownSafely(sender + "> " + text)));
+    Append(ChannelLogText(fileSafeName), Stamped(ShownSafely(LineOf(sender + "> ", text))));
 }
 
 void ServerLog::PrivateLog(const std::string& sender, const std::string& recipient,
@@ -135,7 +148,7 @@ void ServerLog::PrivateLog(const std::string& sender, const std::string& recipie
     std::error_code ec;
     const bool answering =
         files_.IsOpen(answerFile) || (!files_.IsOpen(ownFile) && fs::exists(answerFile, ec));
-    Append(answering ? answerFile : ownFile, Stamped(ShownSafely(sender + "> " + text)));
+    Append(answering ? answerFile : ownFile, Stamped(ShownSafely(LineOf(sender + "> ", text))));
 }
 
 void ServerLog::BroadcastLog(const std::string& sender,
@@ -148,14 +161,15 @@ void ServerLog::BroadcastLog(const std::string& sender,
         recipients += "\"" + nick + "\"";
     }
     Append(FileIn("(broadcast)_" + FileSafeName(sender) + ".log"),
-           Block(Stamped("> " + ShownSafely(recipients)), ShownSafely(text)));
+           Block(Stamped("> " + ShownSafely(recipients)), ShownSafely(LineOf({}, text))));
 }
 
 void ServerLog::SmsLog(const std::string& sender, const std::string& providerName,
                        const std::string& recipientName, const std::string& text) {
     if (!settings_.logsms) return;
     Append(FileIn("(sms)_" + FileSafeName(sender) + ".log"),
-           Block(Stamped(ShownSafely(" (" + providerName + ") #" + recipientName + " ")), ShownSafely(text)));
+           Block(Stamped(ShownSafely(" (" + providerName + ") #" + recipientName + " ")),
+                 ShownSafely(LineOf({}, text))));
 }
 
 bool ServerLog::ClearAllLogs() {

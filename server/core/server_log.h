@@ -44,6 +44,8 @@ public:
     // `severalLines`, stay.
     void protocol(const std::string& message, bool stamp, bool severalLines = false);
 
+    // Chat logs: names in 1251, the text as the server holds it (UTF-8). A
+    // line is written in 1251 when its text can be, else in UTF-8.
     void ChannelLog(const std::string& fileSafeName, const std::string& sender,
                     const std::string& text);
     void PrivateLog(const std::string& sender, const std::string& recipient,

@@ -28,6 +28,15 @@ constexpr int64_t kLoginCountedExtra = 12;
 constexpr char kTlsHandshakeRecord = 0x16;
 constexpr char kTlsMajorVersion = 0x03;
 
+// The features this server takes; LOGGEDIN names those a client asked for.
+constexpr uint32_t kTakenFeatures =
+    protocol::kFeatureMemberChanges | protocol::kFeatureUnicode | protocol::kFeatureFileOffers;
+
+uint32_t FeaturesAsked(std::string_view version) {
+    const protocol::ClientVersion parsed = protocol::ParseClientVersion(version);
+    return parsed.Compatible() ? parsed.parts[3] : 0;
+}
+
 bool LooksLikeTlsHello(std::string_view data) {
     return data.size() >= 2 && data[0] == kTlsHandshakeRecord && data[1] == kTlsMajorVersion;
 }
@@ -307,8 +316,14 @@ void Sessions::AcceptLogin(net::ConnectionId id, const LoginAttempt& attempt, co
     FinishUserEntry(u);
 
     server_.RefreshChannels();
-    server_.SendToUser(u, server_.WelcomeMessage());
-    server_.SendToUser(u, protocol::BuildLoggedIn());
+    if (u.unicode) {
+        // Said first, so the client reads everything after it as UTF-8.
+        server_.SendToUser(u, protocol::BuildLoggedIn(kTakenFeatures & FeaturesAsked(attempt.fields.version)));
+        server_.SendToUser(u, server_.WelcomeMessage());
+    } else {
+        server_.SendToUser(u, server_.WelcomeMessage());
+        server_.SendToUser(u, protocol::BuildLoggedIn());
+    }
     if (server_.state().channelCount() > 0) server_.SendChannelListToAll();
 
     // Reads that waited behind the login are requests of the new user.
@@ -353,6 +368,7 @@ tuser& Sessions::CreateUserEntry(const protocol::ReceivedLogin& login, const std
     const protocol::ClientVersion version = protocol::ParseClientVersion(fields.version);
     u.memberChanges = version.Has(protocol::kFeatureMemberChanges);
     u.fileOffers = version.Has(protocol::kFeatureFileOffers);
+    u.unicode = version.Has(protocol::kFeatureUnicode);
     u.address = address;
     u.hostName = hostName;
     u.port = port;

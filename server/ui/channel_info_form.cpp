@@ -126,7 +126,7 @@ void TChannelInfoForm::Fill(const QString& shownName) {
     count_->setText(QString::number(c->memberCount));
     created_->setText(ToQt(datetime::FormatDateTime(c->created)));
     creator_->setText(ToQt(c->creator));
-    topic_->setText(ToQt(c->topic));
+    topic_->setText(QString::fromStdString(c->topic));
     key_->setText(QString(static_cast<qsizetype>(c->key.size()), QLatin1Char('*')));
     messages_->setText(QString::number(c->messageCount));
 }

@@ -401,7 +401,7 @@ void TMainForm::RefreshTables() {
     QList<QTreeWidgetItem*> rows;
     for (const auto& c : state.channels()) {
         auto* row = new QTreeWidgetItem({ToQt(c->prefixedName()), QString::number(c->memberCount),
-                                         ToQt(c->topic)});
+                                         QString::fromStdString(c->topic)});
         rows.append(row);
     }
     channels_->addTopLevelItems(rows);

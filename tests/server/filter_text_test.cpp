@@ -1,6 +1,7 @@
 // The bad-word filter and the bad-word list file.
 
 #include "common/temp_folder.h"
+#include "common/text.h"
 #include "server/core/messaging/bad_words.h"
 #include "server/core/messaging/filter_text.h"
 
@@ -44,8 +45,21 @@ TEST(FilterText, Table) {
         {"unknown mode changes nothing", static_cast<BadWordsMode>(7), "fool", "fool"},
         {"only separators", BadWordsMode::Remove, " !?(){}", " !?(){}"},
     };
+    // Texts are held in UTF-8; the list file is 1251.
     for (const FilterCase& c : cases)
-        EXPECT_EQ(FilterText(c.text, list, c.mode, "<c>"), c.expected) << c.name;
+        EXPECT_EQ(FilterText(text::Cp1251ToUtf8(c.text), list, c.mode, "<c>"), text::Cp1251ToUtf8(c.expected))
+            << c.name;
+}
+
+// Letters 1251 does not fold stay as they are; a word of another script
+// is never cut inside a character.
+TEST(FilterText, OtherScriptsAreWordsOfTheirOwn) {
+    const BadWordList list = Words({"fool"});
+    EXPECT_EQ(FilterText("\u00E9fool FOOL\U0001F44B fool", list, BadWordsMode::ReplaceWithStar, ""),
+              "\u00E9fool FOOL\U0001F44B *");
+    // The 1251 byte E9 is the Cyrillic short i, not the Latin e acute.
+    EXPECT_EQ(FilterText("\u00E9 \u00C9 \u0439 \u0419", Words({"\xE9"}), BadWordsMode::ReplaceWithStar, ""),
+              "\u00E9 \u00C9 * *");
 }
 
 TEST(FilterText, EmptyListChangesNothing) {

@@ -1,5 +1,6 @@
 #include "server/admin/console/listing_commands.h"
 
+#include "common/unicode_text.h"
 #include "common/date_time.h"
 #include "server/core/error_texts.h"
 #include "server/core/server_engine.h"
@@ -38,7 +39,7 @@ std::string ListChannels(AdminContext& cx, std::string_view) {
     std::string text = "List of created channels:";
     for (const auto& c : state.channels()) {
         text += "\r\n  channel: " + Quoted(c->prefixedName()) +
-                ", topic: " + (c->topic.empty() ? std::string("none") : Quoted(c->topic));
+                ", topic: " + (c->topic.empty() ? std::string("none") : Quoted(text::Utf8To1251Counted(c->topic).text));
         if (!c->key.empty()) text += ", key: " + Quoted(std::string(c->key.size(), '*'));
         text += ", users: " + std::to_string(c->members.size());
     }

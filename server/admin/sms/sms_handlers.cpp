@@ -1,5 +1,6 @@
 #include "server/admin/sms/sms_handlers.h"
 
+#include "common/unicode_text.h"
 #include "protocol/codes.h"
 #include "protocol/requests.h"
 #include "protocol/server_messages.h"
@@ -36,7 +37,7 @@ void user_sendsms2mobile(Request& r) {
     SmsJob job;
     job.smtp = {settings.smtpHost, settings.smtpPort};
     job.mail = BuildSmsMail(settings.email, r.user.nickname, r.user.realName, r.user.email, sms.recipientName,
-                            destination, sms.text);
+                            destination, text::Utf8To1251Counted(sms.text).text);  // the gateway's mail is 1251
     job.nick = r.user.nickname;
     job.connection = r.user.connection;
     job.providerName = providerName;

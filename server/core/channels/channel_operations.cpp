@@ -1,6 +1,7 @@
 #include "server/core/channels/channel_operations.h"
 
 #include "common/date_time.h"
+#include "common/text.h"
 #include "server/core/channels/channel_join.h"
 #include "server/core/channels/channel_topic.h"
 #include "server/core/channels/typed_channel.h"
@@ -32,12 +33,14 @@ constexpr int kNicksPerInfoLine = 6;
 
 }  // namespace
 
+// The console's commands take 1251 (telnet, and the terminal's UTF-8 made
+// 1251 by the console); a topic or message is held in UTF-8.
 std::string server_topic(ServerEngine& server, std::string_view argument) {
     auto [name, topic] = FirstField(argument);
     tchannel* channel = server.state().FindChannel(TypedChannelName(server.state(), name));
     if (!channel) return Logged(server, ErrorText(kErrorUnknownChannel));
     const std::string prefixed = channel->prefixedName();
-    SetChannelTopic(server, *channel, std::string_view(), std::string(topic));
+    SetChannelTopic(server, *channel, std::string_view(), text::Cp1251ToUtf8(topic));
     return Logged(server, "Changed \"" + prefixed + "\" channel topic to: \"" + std::string(topic) + "\"");
 }
 
@@ -77,7 +80,7 @@ std::string server_say(ServerEngine& server, std::string_view argument) {
     tchannel* channel = server.state().FindChannel(TypedChannelName(server.state(), name));
     if (!channel) return Logged(server, ErrorText(kErrorUnknownChannel));
     if (message.empty()) return Logged(server, ErrorText(kErrorMessageExpected));
-    DeliverChannelMessage(server, "SERVER", *channel, message);
+    DeliverChannelMessage(server, "SERVER", *channel, text::Cp1251ToUtf8(message));
     return Logged(server, "Message delivered to \"" + channel->prefixedName() + "\" channel");
 }
 

@@ -19,5 +19,8 @@ void LogCutOnce(ServerEngine& server, protocol::ServerCode code, std::string_vie
 // The usual wording for lists and for texts.
 inline constexpr std::string_view kListCut = "cut after the last whole record that fits";
 inline constexpr std::string_view kTextCut = "text cut to fit";
+// A message that fits in the form the server holds it but not in a
+// connection's form (Cyrillic takes two bytes in UTF-8).
+inline constexpr std::string_view kWireCut = "cut to fit in the connection's text encoding";
 
 }  // namespace quorix::server

@@ -1,8 +1,8 @@
 #pragma once
-// Sending one message to many users: the message is framed once and the same
-// bytes are queued for every recipient (a big frame by reference), so a
-// channel of M members costs O(M) appends and no per-recipient encoding or
-// lookup.
+// Sending one message to many users: the message is converted and framed
+// once per kind of connection (wire_frames.h) and the same bytes are queued
+// for every recipient (a big frame by reference), so a channel of M members
+// costs O(M) appends and no per-recipient encoding or lookup.
 
 #include "server/core/records.h"
 

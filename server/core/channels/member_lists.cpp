@@ -4,6 +4,7 @@
 #include "protocol/server_messages.h"
 #include "server/core/channels/channel_lists.h"
 #include "server/core/server_engine.h"
+#include "server/core/wire_frames.h"
 
 #include <algorithm>
 #include <iterator>
@@ -19,15 +20,14 @@ MemberLists::MemberLists(ServerEngine& server) : server_(server) {
 
 void MemberLists::Joined(tuser& joiner, const tchannel& channel) {
     const std::string prefixed = channel.prefixedName();
-    std::string announcement, change;
-    protocol::AppendFrame(announcement, protocol::BuildJoinAnnouncement(prefixed, joiner.nickname));
-    protocol::AppendFrame(change, protocol::BuildMemberJoined({prefixed, MemberEntryOf(joiner, channel)}));
+    WireFrames announcement(server_, protocol::BuildJoinAnnouncement(prefixed, joiner.nickname));
+    WireFrames change(server_, protocol::BuildMemberJoined({prefixed, MemberEntryOf(joiner, channel)}));
     for (tuser* member : channel.members) {
         if (member == &joiner || member->connection == net::kNoConnection) continue;
         if (member->memberChanges) {
-            server_.SendFrame(*member, change);
+            change.SendTo(*member);
         } else {
-            server_.SendFrame(*member, announcement);
+            announcement.SendTo(*member);
             Owe(*member, channel, false);
         }
     }
@@ -72,13 +72,11 @@ void MemberLists::Owe(tuser& user, const tchannel& channel, bool joining) {
     server_.sockets().RequestFlush();  // a join from the console runs outside a pass
 }
 
-net::SharedBytes MemberLists::FrameOf(const tchannel& channel) {
-    auto [it, added] = frames_.try_emplace(channel.name);
-    if (added) {
-        auto frame = std::make_shared<std::string>();
-        if (protocol::AppendFrame(*frame, MemberListText(server_, channel))) it->second = std::move(frame);
-    }
-    return it->second;
+net::SharedBytes MemberLists::FrameOf(const tchannel& channel, const tuser& user) {
+    auto it = frames_.find(channel.name);
+    if (it == frames_.end())
+        it = frames_.emplace(channel.name, std::make_unique<WireFrames>(server_, MemberListText(server_, channel))).first;
+    return it->second->For(user);
 }
 
 void MemberLists::SendDue() {
@@ -101,7 +99,7 @@ void MemberLists::FillPlaces(net::ConnectionId id, std::vector<Owed>& owed) {
         if (!user) continue;
         const tchannel* channel = server_.state().FindChannel(o.channel);
         const net::SharedBytes frame =
-            channel && ServerState::UserInChannel(*user, o.channel) ? FrameOf(*channel) : nullptr;
+            channel && ServerState::UserInChannel(*user, o.channel) ? FrameOf(*channel, *user) : nullptr;
         server_.FillPlace(*user, place, frame);
         if (!frame) continue;
         o.queued = true;
@@ -133,7 +131,7 @@ void MemberLists::SendWaiting() {
                 continue;
             }
             if (Paced(o, *channel, now)) continue;
-            const net::SharedBytes frame = FrameOf(*channel);
+            const net::SharedBytes frame = FrameOf(*channel, *user);
             o.due = false;
             if (!frame) continue;
             server_.SendFrame(*user, frame);

@@ -33,10 +33,12 @@
 
 #include "server/core/net/socket_engine.h"
 #include "server/core/records.h"
+#include "server/core/wire_frames.h"
 
 #include <QTimer>
 
 #include <chrono>
+#include <memory>
 #include <cstddef>
 #include <string>
 #include <unordered_map>
@@ -84,14 +86,15 @@ private:
     void FillPlaces(net::ConnectionId id, std::vector<Owed>& owed);
     void SendWaiting();
     bool Paced(const Owed& o, const tchannel& channel, Clock::time_point now) const;
-    net::SharedBytes FrameOf(const tchannel& channel);
+    // The channel's list of this pass, in the form of the user's connection.
+    net::SharedBytes FrameOf(const tchannel& channel, const tuser& user);
 
     ServerEngine& server_;
     std::unordered_map<net::ConnectionId, std::vector<Owed>> owed_;
     std::vector<net::ConnectionId> placed_;  // connections with places this pass
     // Lists built for this pass end, queued by reference to every member
     // owed one (null: the list could not be built).
-    std::unordered_map<std::string, net::SharedBytes> frames_;
+    std::unordered_map<std::string, std::unique_ptr<WireFrames>> frames_;
     QTimer waiting_;
 };
 

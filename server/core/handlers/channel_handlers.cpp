@@ -1,5 +1,6 @@
 // JOIN, LEAVE, CLIST, SHORTCLIST, CHANINFO and TOPIC.
 
+#include "common/unicode_text.h"
 #include "protocol/notices.h"
 #include "protocol/payload.h"
 #include "protocol/requests.h"
@@ -67,7 +68,7 @@ void OnTopic(Request& r) {
         return;
     }
     r.server.protocol("User \"" + r.user.nickname + "\" changed " + channel->prefixedName() +
-                      " channel topic to: \"" + request.topic + "\"");
+                      " channel topic to: \"" + text::Utf8To1251Counted(request.topic).text + "\"");
     SetChannelTopic(r.server, *channel, r.user.nickname, std::move(request.topic));
 }
 

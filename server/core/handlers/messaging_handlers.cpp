@@ -1,6 +1,7 @@
 // MSG, SAY, PRIVAT and BROADCAST.
 
 #include "common/date_time.h"
+#include "common/text.h"
 #include "protocol/frame.h"
 #include "protocol/notices.h"
 #include "protocol/payload.h"
@@ -13,6 +14,7 @@
 #include "server/core/messaging/private_delivery.h"
 #include "server/core/messaging/top_talker.h"
 #include "server/core/server_engine.h"
+#include "server/core/wire_frames.h"
 
 namespace quorix::server {
 
@@ -26,7 +28,7 @@ std::string Filtered(Request& r, std::string_view text, const char* kind) {
     const ServerSettings& settings = r.server.settings();
     if (settings.badWordsFilter <= 0) return std::string(text);
     std::string result = FilterText(text, r.server.badWords, static_cast<BadWordsMode>(settings.badWordsFilter),
-                                    settings.badWordsReplaceTo);
+                                    text::Cp1251ToUtf8(settings.badWordsReplaceTo));
     if (result != text) {
         ++r.user.filteredCount;
         r.server.protocol("User \"" + r.user.nickname + "\" " + kind + " message fltered");
@@ -97,19 +99,19 @@ void OnBroadcast(Request& r) {
     const tuser& sender = r.user;
     const std::string message = BuildWithFittingText(
         r.server, protocol::ServerCode::INBROADCAST, text, [&](std::string_view fitted) {
-            return protocol::BuildInBroadcast({request.smile, sender.sex, sender.nickname, sender.realName,
+            return protocol::BuildHeldInBroadcast({request.smile, sender.sex, sender.nickname, sender.realName,
                                                sender.email, static_cast<uint8_t>(sender.avatar),
-                                               std::string(fitted)});
+                                               std::string(fitted)},
+                                              protocol::kMaxHeldMessageSize);
         });
-    std::string frame;
-    protocol::AppendFrame(frame, message);  // one frame for every recipient
+    WireFrames frames(r.server, message);  // one frame per kind for every recipient
 
     std::vector<std::string> reached;
     for (const std::string& name : request.recipients) {
         if (name.empty()) continue;
         tuser* recipient = r.server.state().FindUserByNick(name);
         if (!recipient) continue;
-        if (!frame.empty()) r.server.SendFrame(*recipient, frame);
+        if (!message.empty()) frames.SendTo(*recipient);
         reached.push_back(name);
     }
     r.user.lastActivity = datetime::Now();

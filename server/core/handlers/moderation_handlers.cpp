@@ -1,6 +1,7 @@
 // OP, DEOP and KICK. Touching the server's own user costs the requester its
 // connection.
 
+#include "common/unicode_text.h"
 #include "protocol/notices.h"
 #include "protocol/requests.h"
 #include "server/core/handlers/register_handlers.h"
@@ -70,7 +71,7 @@ void OnKick(Request& r) {
     if (!target || !ServerState::UserInChannel(*target, kick.channel)) return;
     KickFromChannel(r.server, *target, r.user.nickname, kick.channel, prefixed, kick.reason);
     r.server.protocol("\"" + target->nickname + "\" kicked from \"" + prefixed + "\" channel by \"" +
-                      r.user.nickname + "\", reason: \"" + kick.reason + "\"");
+                      r.user.nickname + "\", reason: \"" + text::Utf8To1251Counted(kick.reason).text + "\"");
     r.server.RefreshChannels();
 }
 

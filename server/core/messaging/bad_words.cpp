@@ -38,7 +38,7 @@ void BadWordList::SetWords(std::vector<std::string> words) {
 
 void BadWordList::Index() {
     upper_.clear();
-    for (const std::string& word : words_) upper_.insert(text::ToUpper1251(word));
+    for (const std::string& word : words_) upper_.insert(text::Cp1251ToUtf8(text::ToUpper1251(word)));
 }
 
 }  // namespace quorix::server

@@ -1,7 +1,8 @@
 #pragma once
 // The server's bad-word list (badwords.dat): at most 500 words, one per line.
-// Words are also kept upper-cased in a set, so the filter costs one lookup
-// per word of a message whatever the length of the list.
+// Words are also kept upper-cased in a set (in UTF-8, the form of the texts
+// they are looked for in), so the filter costs one lookup per word of a
+// message whatever the length of the list.
 
 #include <cstddef>
 #include <filesystem>
@@ -28,7 +29,7 @@ public:
     const std::vector<std::string>& words() const { return words_; }
     bool empty() const { return words_.empty(); }
 
-    // True when `upperWord` (already upper-cased) is on the list.
+    // True when `upperWord` (UTF-8, already upper-cased) is on the list.
     bool ContainsUpper(const std::string& upperWord) const { return upper_.count(upperWord) != 0; }
 
 private:

@@ -1,6 +1,7 @@
 #include "server/core/messaging/channel_delivery.h"
 
 #include "protocol/server_messages.h"
+#include "protocol/wire_text.h"
 #include "server/core/channels/fan_out.h"
 #include "server/core/messaging/fit_text.h"
 #include "server/core/server_engine.h"
@@ -12,7 +13,9 @@ void DeliverChannelMessage(ServerEngine& server, std::string_view sender, tchann
     const std::string prefixed = channel.prefixedName();
     const std::string message = BuildWithFittingText(
         server, protocol::ServerCode::CHANMSG, text,
-        [&](std::string_view fitted) { return protocol::BuildChanMsg(prefixed, sender, fitted); });
+        [&](std::string_view fitted) {
+            return protocol::BuildHeldChanMsg(prefixed, sender, fitted, protocol::kMaxHeldMessageSize);
+        });
     SendToMembers(server, channel, message);
     ++channel.messageCount;
     server.log().ChannelLog(channel.fileName, std::string(sender), std::string(text));

@@ -1,6 +1,6 @@
 #include "server/core/messaging/filter_text.h"
 
-#include "common/text.h"
+#include "common/unicode_text.h"
 #include "server/core/messaging/bad_words.h"
 
 #include <array>
@@ -48,8 +48,7 @@ std::string FilterText(std::string_view text, const BadWordList& badWords, BadWo
         std::size_t end = i;
         while (end < text.size() && !IsWordSeparator(static_cast<unsigned char>(text[end]))) ++end;
         std::string_view word = text.substr(i, end - i);
-        upper.assign(word);
-        for (char& c : upper) c = text::ToUpper1251(c);
+        upper = text::ToUpperUtf8Name(word);
         if (!badWords.ContainsUpper(upper)) result.append(word);
         else if (mode == BadWordsMode::ReplaceWithText) result.append(replaceTo);
         else if (mode == BadWordsMode::ReplaceWithStar) result.push_back('*');

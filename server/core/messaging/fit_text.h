@@ -1,10 +1,13 @@
 #pragma once
-// Relayed texts (channel, private, broadcast) carry fields the sender does
-// not control the length of (the sender's nickname, the channel name), so
-// the relayed message can be longer than the request was. The text is then
-// cut at the frame limit rather than sending a wrapped length.
+// Relayed texts (channel, private, broadcast) are held with the room of
+// protocol::kMaxHeldMessageSize: a 1251 text of a whole frame grows in
+// UTF-8, and each connection's form is cut to a frame when it is converted
+// (wire_frames.h), so an old client still gets every byte it could before.
+// The text is cut here only beyond that room, between whole characters.
 
+#include "common/unicode_text.h"
 #include "protocol/frame.h"
+#include "protocol/wire_text.h"
 #include "server/core/channels/cut_to_frame.h"
 
 #include <string>
@@ -12,7 +15,8 @@
 
 namespace quorix::server {
 
-// `build(text)` returns the message, or an empty string when it does not fit.
+// `build(text)` returns the message built with room kMaxHeldMessageSize, or
+// an empty string when it does not fit.
 // Returns the message with as much of `text` as fits; empty when not even
 // the other fields fit.
 template <class Build>
@@ -23,7 +27,7 @@ std::string BuildWithFittingText(ServerEngine& server, protocol::ServerCode code
     const std::string bare = build(std::string_view());
     LogCutOnce(server, code, kTextCut);
     if (bare.empty()) return bare;
-    return build(text.substr(0, protocol::kMaxMessageSize - bare.size()));
+    return build(text::CutUtf8(text, protocol::kMaxHeldMessageSize - bare.size()));
 }
 
 }  // namespace quorix::server

@@ -1,6 +1,7 @@
 #include "server/core/messaging/private_delivery.h"
 
 #include "protocol/server_messages.h"
+#include "protocol/wire_text.h"
 #include "server/core/messaging/fit_text.h"
 #include "server/core/server_engine.h"
 
@@ -12,7 +13,8 @@ void DeliverPrivate(ServerEngine& server, const std::string& recipient, std::str
     if (!to) return;
     server.SendToUser(*to, BuildWithFittingText(server, protocol::ServerCode::INPRIVAT, text,
                                                 [&](std::string_view fitted) {
-                                                    return protocol::BuildInPrivat({sender, avatar, std::string(fitted)});
+                                                    return protocol::BuildHeldInPrivat({sender, avatar, std::string(fitted)},
+                                                                                  protocol::kMaxHeldMessageSize);
                                                 }));
     server.log().PrivateLog(sender, recipient, std::string(text));
 }

@@ -1,7 +1,7 @@
 #include "server/core/userinfo/audience.h"
 
-#include "protocol/frame.h"
 #include "server/core/server_engine.h"
+#include "server/core/wire_frames.h"
 
 #include <algorithm>
 
@@ -17,9 +17,9 @@ std::vector<tuser*> ChangeAudience(const ServerState& state, tuser& user) {
 }
 
 void SendToEach(ServerEngine& server, const std::vector<tuser*>& users, std::string_view message) {
-    std::string frame;
-    if (!protocol::AppendFrame(frame, message)) return;
-    for (tuser* u : users) server.SendFrame(*u, frame);
+    if (message.empty()) return;
+    WireFrames frames(server, message);
+    for (tuser* u : users) frames.SendTo(*u);
 }
 
 }  // namespace quorix::server
