@@ -98,8 +98,9 @@ void TestClient::SendRaw(std::string_view bytes) {
 
 void TestClient::Send(std::string_view message) { SendRaw(protocol::EncodeFrame(message)); }
 
-bool TestClient::Login(const std::string& nick, const std::string& password, uint8_t avatar) {
+bool TestClient::Login(const std::string& nick, const std::string& password, uint8_t avatar, uint32_t features) {
     protocol::LoginRequest login;
+    if (features != 0) login.version = protocol::VersionWithFeatures(features);
     login.nickname = nick;
     login.realName = nick + " real";
     login.email = nick + "@example.org";

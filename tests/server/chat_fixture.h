@@ -77,7 +77,9 @@ public:
     // for the server together (runs it only while the system takes no more).
     void SendQuietly(std::string_view bytes);
     // Logs in and waits for LOGGEDIN (code 20). False when it does not come.
-    bool Login(const std::string& nick, const std::string& password = {}, uint8_t avatar = 5);
+    // `features`: the bits of the version's fourth part (requests.h).
+    bool Login(const std::string& nick, const std::string& password = {}, uint8_t avatar = 5,
+               uint32_t features = 0);
     // Every message that arrived within `ms`.
     std::vector<std::string> Drain(int ms = 100);
 
