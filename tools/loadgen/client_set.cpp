@@ -80,6 +80,14 @@ SimClient& ClientSet::Connect(const std::string& nick, const std::string& passwo
     login.password = password;
     login.colour = 0x000080;
     login.version = loginVersion_;
+    // Client i takes the features when the running share passes a whole
+    // one: ceil((i + 1) p / 100) > ceil(i p / 100).
+    const uint64_t i = c.index, p = static_cast<uint64_t>(sharePercent_);
+    if (((i + 1) * p + 99) / 100 > (i * p + 99) / 100) {
+        const protocol::ClientVersion version = protocol::ParseClientVersion(loginVersion_);
+        login.version = protocol::VersionWithFeatures(version.parts[3] | shareFeatures_);
+        c.unicode = (shareFeatures_ & protocol::kFeatureUnicode) != 0;
+    }
     c.pendingLogin = protocol::BuildLogin(login);
 
     c.fd = ::socket(AF_INET, SOCK_STREAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0);

@@ -33,6 +33,7 @@ struct SimClient {
     bool dirty = false;
     bool wantWrite = false;
     std::string pendingLogin;  // sent as soon as the connection is up
+    bool unicode = false;      // asked for Unicode text: speaks UTF-8 once logged in
     ssl_st* ssl = nullptr;     // with TLS
 
     std::size_t Queued() const { return out.size() - outStart; }
@@ -61,6 +62,12 @@ public:
     void SetEvents(ClientEvents& events) { events_ = &events; }
     // The version text of the LOGIN of clients connected from now on.
     void SetLoginVersion(std::string version) { loginVersion_ = std::move(version); }
+    // The share of clients connected from now on (spread evenly, the first
+    // included when above 0) whose LOGIN also asks for these features.
+    void SetFeatureShare(uint32_t features, int percent) {
+        shareFeatures_ = features;
+        sharePercent_ = percent;
+    }
 
     // Adds a client and starts its connection; its LOGIN goes out once the
     // connection is up. The reference stays valid for the set's lifetime.
@@ -100,6 +107,8 @@ private:
     std::vector<uint32_t> dirty_;
     std::vector<char> readBuffer_;
     std::string loginVersion_{protocol::kClientVersion};
+    uint32_t shareFeatures_ = 0;
+    int sharePercent_ = 0;
     uint64_t bytesReceived_ = 0;
     uint64_t framesReceived_ = 0;
     TlsLink tls_;

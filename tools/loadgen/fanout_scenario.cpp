@@ -131,6 +131,8 @@ public:
         if (deliveries_ == 0) return;  // nothing measured: the note says why
         const double seconds = NsToSeconds(lastDeliveryNs_ - startNs_);
         const std::string details = "members=" + std::to_string(options_.members) +
+                                    " unicode_percent=" + std::to_string(options_.unicodePercent) +
+                                    (options_.cyrillic ? " cyrillic" : "") +
                                     " in_flight=" + std::to_string(options_.inFlight) +
                                     " messages=" + std::to_string(completed_) +
                                     " elapsed_s=" + std::to_string(seconds);
@@ -157,8 +159,11 @@ private:
         seqOf_[slot] = seq;
         counts_[slot] = 0;
         ++inFlight_;
-        set_.Send(set_.client(0), protocol::BuildMsg(options_.channel,
-                                                     StampedText(seq, now, static_cast<std::size_t>(options_.textSize))));
+        SimClient& sender = set_.client(0);
+        const std::size_t size = static_cast<std::size_t>(options_.textSize);
+        set_.Send(sender, protocol::BuildMsg(options_.channel, options_.cyrillic
+                                                                   ? StampedCyrillicText(seq, now, size, sender.unicode)
+                                                                   : StampedText(seq, now, size)));
     }
 
     ClientSet& set_;

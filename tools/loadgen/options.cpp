@@ -100,6 +100,8 @@ const std::vector<OptionSpec>& Specs() {
         {"--tls", false, [](Options& o, std::string_view) { o.tls = TlsMode::Full; return true; }},
         {"--tls-resume", false, [](Options& o, std::string_view) { o.tls = TlsMode::Resumed; return true; }},
         {"--member-changes", false, [](Options& o, std::string_view) { o.memberChanges = true; return true; }},
+        {"--unicode", true, IntInto(&Options::unicodePercent, 0, 100)},
+        {"--cyrillic", false, [](Options& o, std::string_view) { o.cyrillic = true; return true; }},
         {"--server-pid", true, IntInto(&Options::serverPid, 1, 1L << 30)},
         {"--hold", true, SecondsInto(&Options::hold)},
         {"--timeout", true, SecondsInto(&Options::timeout)},
@@ -236,6 +238,13 @@ Options:
   --member-changes    clients log in with the version that asks for member-list
                       changes (2.1.0.65536): a joiner gets the whole list once,
                       members one MEMBERJOINED per join (fanout, joinstorm)
+  --unicode PERCENT   this share of the clients (0-100, spread evenly; the
+                      fanout sender is the first) log in asking for Unicode
+                      text (bit 1<<17): they send and receive UTF-8
+  --cyrillic          fanout: the texts are Cyrillic letters (one byte each in
+                      Windows-1251, two in UTF-8; --text-size counts the
+                      sender's bytes), so the server converts them for every
+                      kind of member
   --nick-prefix P     nicknames P1, P2, ... (default from the process id); give
                       the same prefix to log the same nicknames in again
   --password PW       log in with this password: new nicknames are registered,

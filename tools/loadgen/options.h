@@ -27,6 +27,8 @@ struct Options {
     std::string password;     // empty: unregistered logins
     bool probe = false;       // login: measure the server's answer time during the logins
     bool memberChanges = false;  // every client asks at login to keep member lists from changes
+    int unicodePercent = 0;   // this share of the clients asks for Unicode text (bit 1<<17), spread evenly
+    bool cyrillic = false;    // fanout: texts of Cyrillic letters (both encodings carry them) instead of ASCII
     int serverPid = 0;        // idle: memory; the others: processor time
     double hold = 2;          // idle: seconds logged in before the memory is read
     double timeout = 120;     // the whole run; soak: its duration + 600

@@ -14,6 +14,7 @@
 #   --soak-check   only a short soak run (30 s, 200 clients); the exit status
 #                  is the load generator's (the test suite runs this)
 #   --tls-only     only the group comparing TLS with plain connections
+#   --unicode-only only the group comparing Unicode, mixed and plain members
 set -euo pipefail
 
 here="$(cd "$(dirname "$0")" && pwd)"
@@ -22,6 +23,7 @@ full=0
 quiet_logs=0
 soak_check=0
 tls_only=0
+unicode_only=0
 while [ $# -gt 0 ]; do
   case "$1" in
     --bin) bin="$2"; shift 2 ;;
@@ -29,6 +31,7 @@ while [ $# -gt 0 ]; do
     --quiet-logs) quiet_logs=1; shift ;;
     --soak-check) soak_check=1; shift ;;
     --tls-only) tls_only=1; shift ;;
+    --unicode-only) unicode_only=1; shift ;;
     -h|--help) sed -n '2,16p' "$0" | sed 's/^# \{0,1\}//'; exit 0 ;;
     *) echo "unknown argument: $1" >&2; exit 2 ;;
   esac
@@ -121,6 +124,16 @@ loadgen_tls() {
   sleep 1
 }
 
+# Fan-out of Cyrillic texts to 2000 members: all of the plain protocol
+# (Windows-1251), half Unicode (each message converted once per encoding),
+# all Unicode; a fresh server each, so each joins an empty table.
+unicode_group() {
+  for share in 0 50 100; do
+    start_server
+    loadgen fanout --members 2000 --in-flight 16 --duration 5 --member-changes --cyrillic --unicode "$share"
+  done
+}
+
 # TLS beside plain, same server, same machine: handshakes (full and
 # resumed), fan-out to 500 members, private round trips, idle memory.
 tls_group() {
@@ -134,6 +147,11 @@ tls_group() {
   loadgen_tls private --pairs 50 --duration 3 --tls
   loadgen private --pairs 50 --duration 3
 }
+
+if [ "$unicode_only" = 1 ]; then
+  unicode_group
+  exit 0
+fi
 
 if [ "$tls_only" = 1 ]; then
   tls_group

@@ -8,6 +8,7 @@ namespace quorix::loadgen {
 
 bool LogInForSetup(ClientSet& set, const RunContext& run, int count, int inFlight) {
     if (run.options.memberChanges) set.SetLoginVersion(protocol::VersionWithFeatures(protocol::kFeatureMemberChanges));
+    set.SetFeatureShare(protocol::kFeatureUnicode, run.options.unicodePercent);
     LoginPlan plan;
     plan.count = count;
     plan.inFlight = inFlight;

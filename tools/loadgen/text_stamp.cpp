@@ -14,6 +14,13 @@ std::string StampedText(uint64_t seq, int64_t sentNs, std::size_t size) {
     return text;
 }
 
+std::string StampedCyrillicText(uint64_t seq, int64_t sentNs, std::size_t size, bool utf8) {
+    const std::string_view ya = utf8 ? std::string_view("\xD1\x8F") : std::string_view("\xFF");
+    std::string text = StampedText(seq, sentNs, 0);
+    while (text.size() + ya.size() <= size) text.append(ya);
+    return text;
+}
+
 bool ReadStamp(std::string_view text, uint64_t& seq, int64_t& sentNs) {
     if (text.empty() || text[0] != '#') return false;
     const char* p = text.data() + 1;
