@@ -612,6 +612,31 @@ bool BeginsAWord(const QStringList& words, const QString& start) {
     return std::any_of(words.begin(), words.end(), [&](const QString& w) { return w.startsWith(start); });
 }
 
+constexpr char32_t kJoiner = 0x200D, kKeycap = 0x20E3, kFirstTag = 0xE0020, kLastTag = 0xE007F;
+constexpr char32_t kFirstPictograph = 0x1F000, kLastPictograph = 0x1FAFF;
+
+// The emoji below U+1F000 that show as emoji without U+FE0F (Emoji_Presentation).
+constexpr std::pair<char32_t, char32_t> kPresentedInBasicPlane[] = {
+    {0x231A, 0x231B}, {0x23E9, 0x23EC}, {0x23F0, 0x23F0}, {0x23F3, 0x23F3}, {0x25FD, 0x25FE}, {0x2614, 0x2615},
+    {0x2648, 0x2653}, {0x267F, 0x267F}, {0x2693, 0x2693}, {0x26A1, 0x26A1}, {0x26AA, 0x26AB}, {0x26BD, 0x26BE},
+    {0x26C4, 0x26C5}, {0x26CE, 0x26CE}, {0x26D4, 0x26D4}, {0x26EA, 0x26EA}, {0x26F2, 0x26F3}, {0x26F5, 0x26F5},
+    {0x26FA, 0x26FA}, {0x26FD, 0x26FD}, {0x2705, 0x2705}, {0x270A, 0x270B}, {0x2728, 0x2728}, {0x274C, 0x274C},
+    {0x274E, 0x274E}, {0x2753, 0x2755}, {0x2757, 0x2757}, {0x2795, 0x2797}, {0x27B0, 0x27B0}, {0x27BF, 0x27BF},
+    {0x2B1B, 0x2B1C}, {0x2B50, 0x2B50}, {0x2B55, 0x2B55},
+};
+
+bool IsPictograph(char32_t c) {
+    if (c >= kFirstPictograph && c <= kLastPictograph) return true;
+    return std::any_of(std::begin(kPresentedInBasicPlane), std::end(kPresentedInBasicPlane),
+                       [c](const auto& range) { return c >= range.first && c <= range.second; });
+}
+
+// What continues an emoji sequence once one has begun.
+bool Continues(char32_t c) {
+    return c == kJoiner || c == kVariationSelector || c == kKeycap || (c >= kFirstTag && c <= kLastTag) ||
+           IsPictograph(c);
+}
+
 }  // namespace
 
 std::span<const Emoji> EmojiSet() { return kEmoji; }
@@ -636,6 +661,34 @@ std::vector<std::size_t> FindEmoji(const QString& query) {
         if (matches) found.push_back(i);
     }
     return found;
+}
+
+std::vector<TextRun> EmojiRuns(const QString& text) {
+    std::vector<TextRun> runs;
+    const auto units = static_cast<qsizetype>(text.size());
+    // A code point at `at` and its width; a lone surrogate counts as itself.
+    const auto codePoint = [&](qsizetype at) -> std::pair<char32_t, qsizetype> {
+        const QChar c = text.at(at);
+        if (c.isHighSurrogate() && at + 1 < units && text.at(at + 1).isLowSurrogate())
+            return {QChar::surrogateToUcs4(c, text.at(at + 1)), 2};
+        return {c.unicode(), 1};
+    };
+    qsizetype open = -1;  // start of the run being read, -1 outside one
+    for (qsizetype at = 0; at < units;) {
+        const auto [c, width] = codePoint(at);
+        const qsizetype next = at + width;
+        // Any symbol asked for as emoji (❤️, ☺️, 1️⃣) begins one.
+        const bool asked = next < units && text.at(next).unicode() == kVariationSelector;
+        const bool inRun = open >= 0 ? Continues(c) || asked : IsPictograph(c) || asked;
+        if (inRun && open < 0) open = at;
+        if (!inRun && open >= 0) {
+            runs.push_back({open, at - open});
+            open = -1;
+        }
+        at = next;
+    }
+    if (open >= 0) runs.push_back({open, units - open});
+    return runs;
 }
 
 }  // namespace quorix::client

@@ -33,4 +33,16 @@ std::span<const Emoji> EmojiSet();
 // finds itself. A blank query finds the whole set.
 std::vector<std::size_t> FindEmoji(const QString& query);
 
+// Where a text has emoji, in UTF-16 units. A text font with monochrome
+// glyphs for some emoji (DejaVu Sans has the faces and the heart) would
+// draw them before the colour font is asked, so the views hand these runs
+// to the colour font themselves. A run holds a whole sequence: skin tones,
+// joiners, U+FE0F, keycaps and flag pairs stay with their emoji.
+struct TextRun {
+    qsizetype start = 0;
+    qsizetype length = 0;
+    bool operator==(const TextRun&) const = default;
+};
+std::vector<TextRun> EmojiRuns(const QString& text);
+
 }  // namespace quorix::client

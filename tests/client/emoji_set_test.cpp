@@ -107,5 +107,42 @@ TEST(EmojiSet, OddQueriesFindNothingOrLittleAndNeverBreak) {
     EXPECT_EQ(Found(QString(10000, QLatin1Char(' ')) + QStringLiteral("heart")), Found(QStringLiteral("heart")));
 }
 
+TEST(EmojiRuns, WholeSequencesAndNothingElseGoToTheColourFont) {
+    struct Case {
+        const char* text;
+        std::vector<TextRun> runs;
+    };
+    const Case cases[] = {
+        {"plain text, digits 1 2 3 # *", {}},
+        {"hi 👋", {{3, 2}}},
+        {"😀❤️👍🏽", {{0, 8}}},                 // one run: 2 + 2 + 4 units
+        {"a 👨‍👩‍👧 b", {{2, 8}}},              // a family joined with U+200D
+        {"🇷🇺🇺🇦", {{0, 8}}},
+        {"1️⃣ and #️⃣", {{0, 3}, {8, 3}}},   // keycaps
+        {"❤ without its selector", {}},      // a text symbol stays with the text font
+        {"✓ ★ © ™", {}},
+        {"⭐☕ presented", {{0, 2}}},
+        {"x🏳️‍🌈y", {{1, 6}}},
+        {"🏴󠁧󠁢󠁥󠁮󠁧󠁿", {{0, 14}}},               // a flag spelled with tag characters
+    };
+    for (const Case& c : cases) EXPECT_EQ(EmojiRuns(QString::fromUtf8(c.text)), c.runs) << c.text;
+}
+
+TEST(EmojiRuns, BrokenTextNeverBreaksTheRuns) {
+    const QString cases[] = {
+        QString(1, QChar(0xD83D)),                                            // a high surrogate at the end
+        QString(1, QChar(0xDE00)) + QStringLiteral("😀"),                    // a low one before a pair
+        QStringLiteral("\u200d\u200d\ufe0f\u20e3"),                         // joiners with nothing to join
+        QString(1, QChar(0xFE0F)),
+        QString(),
+    };
+    for (const QString& text : cases)
+        for (const TextRun& run : EmojiRuns(text)) {
+            EXPECT_GE(run.start, 0);
+            EXPECT_GT(run.length, 0);
+            EXPECT_LE(run.start + run.length, text.size());
+        }
+}
+
 }  // namespace
 }  // namespace quorix::client
