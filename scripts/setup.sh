@@ -10,7 +10,7 @@ packages=(build-essential cmake ninja-build pkg-config
           qt6-base-dev libqt6sql6-sqlite qt6-multimedia-dev
           libsodium-dev liburing-dev libcurl4-openssl-dev libssl-dev openssl libgtest-dev libbenchmark-dev
           sqlite3 python3 python3-aiosmtpd socat expect telnet xvfb xauth
-          adwaita-icon-theme libx11-dev xdotool xclip openbox
+          adwaita-icon-theme fonts-noto-color-emoji libx11-dev xdotool xclip openbox
           ccache clang desktop-file-utils appstream)
 missing=()
 for p in "${packages[@]}"; do

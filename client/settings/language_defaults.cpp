@@ -669,6 +669,10 @@ constexpr LanguageDefault kDefaults[] = {
     {"ClientMessages", "59", "Disconnected, connecting..."},
     {"ClientMessages", "60", "If it expects secure connections on this port, turn on the secure connection for this server in the servers list, or connect to its plain port."},
     {"ClientMessages", "61", "Turn off the secure connection for this server in the servers list, or connect to its secure port (%1 by default)."},
+    // The emoji picker of the message editor.
+    {"ClientMessages", "62", "Insert emoji (Alt+E)"},
+    {"ClientMessages", "63", "Search emoji"},
+    {"ClientMessages", "64", "Emoji"},
     // The organizer and its dialogs.
     {"ShedulerForm", "1", "Organizer"},
     {"ShedulerForm", "2", "\xCF\xEB\xE0\xED\xE8\xF0\xEE\xE2\xF9\xE8\xEA"},

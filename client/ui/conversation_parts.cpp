@@ -17,6 +17,8 @@
 #include "client/ui/chat_input.h"
 #include "client/ui/chat_view.h"
 #include "client/ui/client_dialogs.h"
+#include "client/ui/emoji_font.h"
+#include "client/ui/emoji_picker.h"
 #include "client/ui/file_filter.h"
 #include "client/ui/looks.h"
 #include "client/ui/ui_texts.h"
@@ -107,6 +109,16 @@ QToolButton* SmileyButton(QWidget* parent, const LanguageTable& texts) {
     return button;
 }
 
+QToolButton* EmojiButton(QWidget* parent, const LanguageTable& texts) {
+    auto* button = new QToolButton(parent);
+    button->setObjectName(QStringLiteral("emojiButton"));
+    button->setText(QStringLiteral("\U0001F600"));
+    button->setFont(EmojiOnlyFont(button->font()));
+    button->setAutoRaise(true);
+    Tag(button, texts, "ClientMessages", std::to_string(client_text::kInsertEmojiHint), TextRole::Name);
+    return button;
+}
+
 QToolButton* QuickMessageButton(QWidget* parent, const LanguageTable& texts) {
     auto* button = new QToolButton(parent);
     button->setText(QStringLiteral("\u00bb"));
@@ -144,19 +156,31 @@ TalkPane BuildTalkPane(QWidget* parent, ClientCore& core, ClientDialogs& dialogs
     layout->addWidget(pane.chat, 1);
     auto* inputRow = new QHBoxLayout;
     QToolButton* smile = SmileyButton(pane.widget, core.texts());
+    QToolButton* emoji = EmojiButton(pane.widget, core.texts());
     pane.input = new ChatInput(core, pane.widget);
     QToolButton* phrase = QuickMessageButton(pane.widget, core.texts());
+    ShowEmojiInColour(pane.chat->document());
+    ShowEmojiInColour(pane.input->document());
     // Typing in the chat view goes on in the input box.
     auto* keys = new KeyForwarder(pane.input, pane.widget, [](QWidget* line, const QKeyEvent& key) {
         static_cast<ChatInput*>(line)->TakeTyped(key);
     });
     keys->Watch(pane.chat);
     inputRow->addWidget(smile, 0, Qt::AlignTop);
+    inputRow->addWidget(emoji, 0, Qt::AlignTop);
     inputRow->addWidget(pane.input, 1);
     inputRow->addWidget(phrase, 0, Qt::AlignTop);
     layout->addLayout(inputRow);
     ChatInput* input = pane.input;
     QObject::connect(smile, &QToolButton::clicked, pane.widget, [input, &dialogs] { InsertSmiley(input, dialogs); });
+    auto* picker = new EmojiPicker(core.texts(), pane.widget);
+    QObject::connect(picker, &EmojiPicker::chosen, input, &ChatInput::InsertAtCaret);
+    QObject::connect(picker, &EmojiPicker::dismissed, input, [input] { input->setFocus(); });
+    // The picker opens above its button, over the chat view rather than off the window.
+    auto openPicker = [picker, emoji] { picker->Open(emoji->mapToGlobal(QPoint(0, 0))); };
+    QObject::connect(emoji, &QToolButton::clicked, pane.widget, openPicker);
+    auto* emojiKey = new QShortcut(QKeySequence(Qt::ALT | Qt::Key_E), input, nullptr, nullptr, Qt::WidgetShortcut);
+    QObject::connect(emojiKey, &QShortcut::activated, input, openPicker);
     QObject::connect(phrase, &QToolButton::clicked, pane.widget,
                      [input, &dialogs] { InsertQuickMessage(input, dialogs, QCursor::pos()); });
     return pane;

@@ -1,7 +1,7 @@
 #pragma once
 // What channel and private windows share: the talk pane, the chat view's
-// and the input box's context menus, saving the conversation, the smiley and
-// quick-message buttons, and opening a talk log.
+// and the input box's context menus, saving the conversation, the smiley,
+// emoji and quick-message buttons, and opening a talk log.
 
 #include <QLabel>
 #include <QString>
@@ -32,10 +32,11 @@ bool SaveConversation(const ChatView* view, const QString& chosenName, bool plai
 void InsertSmiley(ChatInput* input, ClientDialogs& dialogs);
 void InsertQuickMessage(ChatInput* input, ClientDialogs& dialogs, const QPoint& at);
 QToolButton* SmileyButton(QWidget* parent, const LanguageTable& texts);
+QToolButton* EmojiButton(QWidget* parent, const LanguageTable& texts);
 QToolButton* QuickMessageButton(QWidget* parent, const LanguageTable& texts);
 
 // The talk pane of a conversation window: the chat view above the input row
-// (smiley button, input box, quick-message button), its buttons wired.
+// (smiley and emoji buttons, input box, quick-message button), its buttons wired.
 struct TalkPane {
     QWidget* widget = nullptr;
     QLabel* banner = nullptr;  // "Disconnected, reconnecting in N s"; hidden while logged in

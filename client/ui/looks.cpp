@@ -127,6 +127,13 @@ void SetText(QObject* object, const QString& text, TextRole role) {
     }
     auto* widget = qobject_cast<QWidget*>(object);
     if (!widget) return;
+    if (role == TextRole::Name) {
+        // A screen reader has nothing else to call an icon button or a search line by.
+        widget->setAccessibleName(WithoutMnemonic(text));
+        if (auto* line = qobject_cast<QLineEdit*>(widget)) line->setPlaceholderText(text);
+        else widget->setToolTip(text);
+        return;
+    }
     if (tip) widget->setToolTip(text);
     if (!caption) return;
     if (role == TextRole::Title) SetTitle(widget, shown);

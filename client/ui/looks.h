@@ -28,6 +28,7 @@ enum class TextRole {
     Heading,   // a section heading: one space before and after the text
     Both,      // caption and hint the same text
     Literal,   // a caption whose "&" is text, not an accelerator
+    Name,      // a control without a caption: its accessible name, and its hint (a line edit's placeholder)
 };
 
 // Tags `object` with (section, key) and sets its text from `table` now.
