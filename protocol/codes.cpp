@@ -14,7 +14,7 @@ constexpr std::array<std::string_view, kLastRequestCode + 1> kRequestNames = {
     "SRREQ",      "SROK",        "SRNO",       "SRFILES",      "RFILE",      "SREND",
     "SRBREAK",    "USERPRESENT", "COLOR",      "CHANINFO",     "GETDATETIME", "SYNCDATETIME",
     "GETMOBPROV", "SMS",         "GETSERVVER", "CHANGESEX",    "SAY",        "USERPONG",
-    "SHORTCLIST", "STATE",       "WHOAMI",
+    "SHORTCLIST", "STATE",       "WHOAMI",     "HISTORY",
 };
 
 constexpr std::array<std::string_view, kLastServerCode + 1> kServerNames = {
@@ -26,7 +26,7 @@ constexpr std::array<std::string_view, kLastServerCode + 1> kServerNames = {
     "INSREND",    "INSRBREAK",     "PRESENT",     "COLORCHANGED", "CHANDETAILS",
     "PARTED",     "DATETIME",      "SYNCTIME",    "MOBPROVLIST",  "SERVERVERSION",
     "QUIT",       "SERVERPING",    "SHORTLIST",   "STATECHANGED", "OFF",
-    "RENAME",     "MEMBERSMORE",   "MEMBERJOINED",
+    "RENAME",     "MEMBERSMORE",   "MEMBERJOINED", "CHANHISTORY",
 };
 
 }  // namespace

@@ -46,6 +46,8 @@ enum class RequestCode : std::uint8_t {
     SHORTCLIST = 36,
     STATE = 37,
     WHOAMI = 38,
+    // Only from clients that asked for history at login (kFeatureHistory).
+    HISTORY = 39,
 };
 
 enum class ServerCode : std::uint8_t {
@@ -93,10 +95,12 @@ enum class ServerCode : std::uint8_t {
     // changes (kFeatureMemberChanges, requests.h); no other client gets them.
     MEMBERSMORE = 41,
     MEMBERJOINED = 42,
+    // Only for clients that asked for history at login (kFeatureHistory).
+    CHANHISTORY = 43,
 };
 
-inline constexpr std::uint8_t kLastRequestCode = static_cast<std::uint8_t>(RequestCode::WHOAMI);
-inline constexpr std::uint8_t kLastServerCode = static_cast<std::uint8_t>(ServerCode::MEMBERJOINED);
+inline constexpr std::uint8_t kLastRequestCode = static_cast<std::uint8_t>(RequestCode::HISTORY);
+inline constexpr std::uint8_t kLastServerCode = static_cast<std::uint8_t>(ServerCode::CHANHISTORY);
 
 constexpr std::uint8_t CodeByte(RequestCode code) { return static_cast<std::uint8_t>(code); }
 constexpr std::uint8_t CodeByte(ServerCode code) { return static_cast<std::uint8_t>(code); }

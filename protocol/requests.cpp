@@ -321,4 +321,21 @@ std::string BuildUserPong() { return BuildEmpty(RequestCode::USERPONG); }
 std::string BuildShortCList() { return BuildEmpty(RequestCode::SHORTCLIST); }
 std::string BuildWhoAmI() { return BuildEmpty(RequestCode::WHOAMI); }
 
+std::string BuildHistory(const HistoryRequest& request) {
+    PayloadWriter writer(RequestCode::HISTORY, request.channel.size() + 32);
+    writer.Field(request.channel).Field(request.after ? "A" : "B");
+    writer.Decimal(request.id).Sep().Decimal(request.count).Sep();
+    return writer.Take();
+}
+
+HistoryRequest ParseHistory(std::string_view payload) {
+    FieldReader reader(payload);
+    HistoryRequest request;
+    request.channel = reader.Field();
+    request.after = reader.Field() == "A";
+    request.id = reader.Decimal();
+    request.count = reader.Decimal();
+    return request;
+}
+
 }  // namespace quorix::protocol

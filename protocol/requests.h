@@ -71,6 +71,9 @@ inline constexpr std::uint32_t kFeatureMemberChanges = 1u << 16;
 // Every text field is UTF-8 once the server has taken the bit, which it says
 // in LOGGEDIN (wire_text.h); LOGIN itself is always Windows-1251.
 inline constexpr std::uint32_t kFeatureUnicode = 1u << 17;
+// The client gets each channel's recent messages when it joins (CHANHISTORY),
+// the id and time of every channel message, and may ask for more (HISTORY).
+inline constexpr std::uint32_t kFeatureHistory = 1u << 18;
 // The client takes the files of a file offer with the offer (INSRREQ), so
 // that its question can name them.
 inline constexpr std::uint32_t kFeatureFileOffers = 1u << 19;
@@ -267,5 +270,18 @@ std::string BuildGetServVer();
 std::string BuildUserPong();
 std::string BuildShortCList();
 std::string BuildWhoAmI();
+
+// HISTORY: channel (without prefix) ¦ "B" (before) or "A" (after) ¦ id ¦ count ¦
+// Asks for up to `count` events of the channel right before or after the
+// event `id` (decimal; "A" with 0 asks from the oldest kept).
+struct HistoryRequest {
+    std::string channel;
+    bool after = false;
+    std::int64_t id = 0;
+    std::int64_t count = 0;
+    bool operator==(const HistoryRequest&) const = default;
+};
+std::string BuildHistory(const HistoryRequest& request);
+HistoryRequest ParseHistory(std::string_view payload);
 
 }  // namespace quorix::protocol

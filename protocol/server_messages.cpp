@@ -364,4 +364,47 @@ std::string BuildPong() { return BuildEmpty(ServerCode::PONG); }
 std::string BuildServerPing() { return BuildEmpty(ServerCode::SERVERPING); }
 std::string BuildOff() { return BuildEmpty(ServerCode::OFF); }
 
+namespace {
+void WriteHistoryEntry(PayloadWriter& writer, const HistoryEntry& e) {
+    writer.Decimal(e.id).Sep().Decimal(e.timeMs).Sep().Field(std::string_view(&e.kind, 1));
+    writer.Field(e.sender).Field(e.text);
+}
+}  // namespace
+
+std::string BuildChanHistory(const ChanHistory& message) {
+    PayloadWriter writer(ServerCode::CHANHISTORY, message.channel.size() + 8);
+    writer.Field(message.channel).Field(message.why);
+    const std::size_t header = writer.Size();
+    // From the newest back, so that what does not fit is the oldest.
+    std::size_t first = message.events.size();
+    std::size_t size = header;
+    while (first > 0) {
+        PayloadWriter probe(ServerCode::CHANHISTORY);
+        WriteHistoryEntry(probe, message.events[first - 1]);
+        if (size + probe.Size() - 1 > kMaxMessageSize) break;
+        size += probe.Size() - 1;
+        --first;
+    }
+    for (std::size_t i = first; i < message.events.size(); ++i) WriteHistoryEntry(writer, message.events[i]);
+    return writer.Take();
+}
+
+ChanHistory ParseChanHistory(std::string_view payload) {
+    FieldReader reader(payload);
+    ChanHistory message;
+    message.channel = reader.Field();
+    message.why = reader.Field();
+    while (!reader.AtEnd()) {
+        HistoryEntry e;
+        e.id = reader.Decimal();
+        e.timeMs = reader.Decimal();
+        const std::string_view kind = reader.Field();
+        e.kind = kind.empty() ? 'M' : kind[0];
+        e.sender = reader.Field();
+        e.text = reader.Field();
+        message.events.push_back(std::move(e));
+    }
+    return message;
+}
+
 }  // namespace quorix::protocol

@@ -364,6 +364,28 @@ inline std::string ParseDateTime(std::string_view p) { return ParseSingleField(p
 inline std::string ParseSyncTime(std::string_view p) { return ParseSingleField(p); }
 inline std::string ParseServerVersion(std::string_view p) { return ParseSingleField(p); }
 
+// CHANHISTORY: prefixed channel ¦ why ("J" on joining, "B" or "A" answering
+// HISTORY; "JE", "BE": nothing older is kept) ¦ then per event: id ¦ time
+// (milliseconds since 1970, UTC) ¦ kind ("M" message, "T" topic) ¦ sender ¦
+// text ¦, oldest first. Events that do not fit one frame are left out from
+// the oldest (the newest are the ones a window shows first).
+struct HistoryEntry {
+    std::int64_t id = 0;
+    std::int64_t timeMs = 0;
+    char kind = 'M';
+    std::string sender;
+    std::string text;
+    bool operator==(const HistoryEntry&) const = default;
+};
+struct ChanHistory {
+    std::string channel;
+    std::string why;
+    std::vector<HistoryEntry> events;
+    bool operator==(const ChanHistory&) const = default;
+};
+std::string BuildChanHistory(const ChanHistory& message);
+ChanHistory ParseChanHistory(std::string_view payload);
+
 // Empty payload.
 std::string BuildLoggedIn();
 // LOGGEDIN to a client that asked for features: the feature bits the server

@@ -45,6 +45,7 @@ constexpr std::array<Layout, kCodes> RequestLayouts() {
     set(RequestCode::CHANGESEX, "b");
     set(RequestCode::USERPONG, "b");
     set(RequestCode::STATE, "b");
+    set(RequestCode::HISTORY, "[n]");
     return l;
 }
 
@@ -76,6 +77,7 @@ constexpr std::array<Layout, kCodes> ServerLayouts() {
     set(ServerCode::PONG, "b");
     set(ServerCode::SERVERPING, "b");
     set(ServerCode::OFF, "b");
+    set(ServerCode::CHANHISTORY, "nn[nnnnt]");
     return l;
 }
 
@@ -213,9 +215,10 @@ Walked Walk(std::string_view message, Layout layout, Direction direction, TextWi
 // The walked message cut to a frame: the cuttable text shortened by what is
 // too much (whole characters on a UTF-8 connection), or the records that fit,
 // in as many messages as `continueAs` allows (0: one message).
-std::vector<std::string> FitToFrames(Walked walked, TextWire wire, std::uint8_t continueAs, WireOutcome& outcome) {
+std::vector<std::string> FitToFrames(Walked walked, TextWire wire, std::uint8_t continueAs, std::size_t room,
+                                     WireOutcome& outcome) {
     std::string& bytes = walked.bytes;
-    if (bytes.size() <= kMaxMessageSize) return {std::move(bytes)};
+    if (bytes.size() <= room) return {std::move(bytes)};
     outcome.cut = true;
     if (walked.firstRecord != std::string::npos && !walked.recordEnds.empty()) {
         const std::string header = bytes.substr(0, walked.firstRecord);
@@ -225,8 +228,8 @@ std::vector<std::string> FitToFrames(Walked walked, TextWire wire, std::uint8_t 
         for (std::size_t end : walked.recordEnds) {
             const std::string_view record(bytes.data() + begin, end - begin);
             begin = end;
-            if (header.size() + record.size() > kMaxMessageSize) continue;  // fits no frame at all
-            if (message.size() + record.size() > kMaxMessageSize) {
+            if (header.size() + record.size() > room) continue;  // fits no frame at all
+            if (message.size() + record.size() > room) {
                 messages.push_back(std::move(message));
                 if (continueAs == 0) return messages;
                 message = header;
@@ -238,7 +241,7 @@ std::vector<std::string> FitToFrames(Walked walked, TextWire wire, std::uint8_t 
         return messages;
     }
     if (walked.textBegin == std::string::npos) return {};
-    const std::size_t over = bytes.size() - kMaxMessageSize;
+    const std::size_t over = bytes.size() - room;
     const std::size_t textLength = walked.textEnd - walked.textBegin;
     if (over > textLength) return {};
     const std::string_view text(bytes.data() + walked.textBegin, textLength);
@@ -248,10 +251,10 @@ std::vector<std::string> FitToFrames(Walked walked, TextWire wire, std::uint8_t 
 }
 
 std::vector<std::string> ToWire(std::string_view held, Layout layout, TextWire wire, std::uint8_t continueAs,
-                                WireOutcome& outcome) {
+                                std::size_t room, WireOutcome& outcome) {
     if (held.empty()) return {};
-    if (IsAscii(held) && held.size() <= kMaxMessageSize) return {std::string(held)};
-    return FitToFrames(Walk(held, layout, Direction::ToWire, wire, outcome), wire, continueAs, outcome);
+    if (IsAscii(held) && held.size() <= room) return {std::string(held)};
+    return FitToFrames(Walk(held, layout, Direction::ToWire, wire, outcome), wire, continueAs, room, outcome);
 }
 
 std::string FromWire(std::string_view wire, Layout layout, TextWire kind, WireOutcome& outcome) {
@@ -266,13 +269,14 @@ WireOutcome& Sink(WireOutcome* outcome, WireOutcome& local) { return outcome ? *
 bool IsAscii(std::string_view message) { return !HasHighByte(message); }
 
 std::vector<std::string> ServerMessageToWire(std::string_view held, TextWire wire, bool moreMembers,
-                                             WireOutcome* outcome) {
+                                             WireOutcome* outcome, std::size_t room) {
     WireOutcome local;
     if (held.empty()) return {};
     const std::uint8_t code = static_cast<std::uint8_t>(held.front());
     const bool memberList = code == CodeByte(ServerCode::MEMBERS) || code == CodeByte(ServerCode::MEMBERSMORE);
     const std::uint8_t continueAs = memberList && moreMembers ? CodeByte(ServerCode::MEMBERSMORE) : 0;
-    return ToWire(held, LayoutOf(kServerLayouts, code), wire, continueAs, Sink(outcome, local));
+    return ToWire(held, LayoutOf(kServerLayouts, code), wire, continueAs, std::min(room, kMaxMessageSize),
+                  Sink(outcome, local));
 }
 
 std::string ServerMessageToWireOne(std::string_view held, TextWire wire, WireOutcome* outcome) {
@@ -291,7 +295,8 @@ std::string RequestToWire(std::string_view held, TextWire wire, WireOutcome* out
     WireOutcome local;
     if (held.empty()) return {};
     std::vector<std::string> messages =
-        ToWire(held, LayoutOf(kRequestLayouts, static_cast<std::uint8_t>(held.front())), wire, 0, Sink(outcome, local));
+        ToWire(held, LayoutOf(kRequestLayouts, static_cast<std::uint8_t>(held.front())), wire, 0,
+                                                    kMaxMessageSize, Sink(outcome, local));
     return messages.empty() ? std::string() : std::move(messages.front());
 }
 

@@ -44,8 +44,10 @@ struct WireOutcome {
 // member list goes on in MEMBERSMORE messages when `moreMembers` (the client
 // keeps its lists from changes). Empty only for an empty message or one
 // with nothing cuttable that does not fit.
+// `room`: the bytes each message may take (less than a frame when the caller
+// appends to it).
 std::vector<std::string> ServerMessageToWire(std::string_view held, TextWire wire, bool moreMembers,
-                                             WireOutcome* outcome = nullptr);
+                                             WireOutcome* outcome = nullptr, std::size_t room = 65535);
 // The same when one message is wanted: the first of them.
 std::string ServerMessageToWireOne(std::string_view held, TextWire wire, WireOutcome* outcome = nullptr);
 // A server message as received on a connection of `wire`, in the held form.

@@ -76,6 +76,8 @@ struct tuser {
     bool fileOffers = false;
     // The client speaks UTF-8 in every text field (wire_text.h).
     bool unicode = false;
+    // The client asked for channel history (channel_history.h).
+    bool history = false;
 
     int channelCount() const { return static_cast<int>(channels.size()); }
 };

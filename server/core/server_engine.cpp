@@ -11,6 +11,7 @@
 #include "server/core/channels/member_lists.h"
 #include "server/core/error_texts.h"
 #include "server/core/flood/request_pacer.h"
+#include "server/core/history/history_service.h"
 #include "server/core/sessions.h"
 #include "server/core/version.h"
 #include "server/core/wire_frames.h"
@@ -50,6 +51,7 @@ ServerEngine::ServerEngine(std::filesystem::path programDir, LogSink sink, QObje
       sockets_(std::make_unique<net::SocketEngine>(*this, this)),
       sessions_(std::make_unique<Sessions>(*this)),
       memberLists_(std::make_unique<MemberLists>(*this)),
+      history_(std::make_unique<HistoryService>(*this)),
       pacer_(std::make_unique<RequestPacer>(*sockets_, [this](net::ConnectionId id) { ResumeRequests(id); }, this)) {
     dashboardTimer_ = new QTimer(this);
     dashboardTimer_->setInterval(1000);
@@ -114,6 +116,7 @@ std::string ServerEngine::StartService() {
         return "Cannot open chat port " + std::to_string(settings_.port) + ": " + error;
     }
     OpenTlsPort();
+    history_->Start();
     pacer_->SetRate(settings_.floodrate);
     stats.serverStartTime = datetime::Now();
     const std::string& note = sockets_->BackendNote();
@@ -170,6 +173,7 @@ std::string ServerEngine::StopService() {
         stopping_ = false;
         sessions_->ForgetPending();
         memberLists_->Clear();
+        history_->Stop();
         pacer_->ForgetAll();
         SaveAllUserStatistics();
         state_.ClearUsers();
@@ -373,7 +377,10 @@ void ServerEngine::OnAcceptFailed(int error) {
 
 void ServerEngine::OnAcceptResumed() { protocol("New connections are accepted again"); }
 
-void ServerEngine::OnPassEnd() { memberLists_->SendDue(); }
+void ServerEngine::OnPassEnd() {
+    memberLists_->SendDue();
+    history_->EndOfPass();
+}
 
 void ServerEngine::OnClosed(net::ConnectionId id, net::CloseReason reason, int error) {
     pacer_->Forget(id);

@@ -30,6 +30,7 @@ class Sessions;
 class MemberLists;
 class ChatServices;
 class RequestPacer;
+class HistoryService;
 struct ChatServicesDeleter {
     void operator()(ChatServices* services) const;
 };
@@ -81,6 +82,7 @@ public:
     Sessions& sessions() { return *sessions_; }
     RequestPacer& pacer() { return *pacer_; }
     MemberLists& memberLists() { return *memberLists_; }
+    HistoryService& history() { return *history_; }
     uint16_t listeningPort() const { return sockets_->ListeningPort(); }
     uint16_t tlsPort() const { return sockets_->ListeningPort(tls_.get()); }
 
@@ -184,6 +186,7 @@ private:
     std::unique_ptr<net::SocketEngine> sockets_;
     std::unique_ptr<Sessions> sessions_;
     std::unique_ptr<MemberLists> memberLists_;
+    std::unique_ptr<HistoryService> history_;
     std::unique_ptr<RequestPacer> pacer_;
     std::unique_ptr<ChatServices, ChatServicesDeleter> services_;
     QTimer* dashboardTimer_ = nullptr;

@@ -18,6 +18,8 @@ namespace {
 constexpr char kFormFeed = '\f';
 constexpr int kHighestPort = 65535;
 constexpr int kMostFloodRate = 1000000;  // requests per second; anything above is a typing slip
+constexpr int kMostHistoryLines = 100000;  // per channel
+constexpr int kMostHistoryDays = 3650;
 
 int ReadInt32(const IniDocument& ini, std::string_view section, std::string_view key,
               int fallback) {
@@ -69,6 +71,8 @@ void LoadOptions(const IniDocument& ini, ServerSettings& s) {
     flag("showmaintoolbar", s.showMainToolBar);
     s.badWordsFilter = ReadIntInRange(ini, "options", "badwordsfilter", s.badWordsFilter, 0, 3);
     s.badWordsReplaceTo = ini.ReadString("options", "badwordsreplaceto", s.badWordsReplaceTo);
+    s.historyLines = ReadIntInRange(ini, "history", "lines", s.historyLines, 0, kMostHistoryLines);
+    s.historyDays = ReadIntInRange(ini, "history", "days", s.historyDays, 0, kMostHistoryDays);
 }
 
 void LoadServerSection(const IniDocument& ini, ServerSettings& s) {

@@ -68,6 +68,10 @@ struct ServerSettings {
     int floodrate = static_cast<int>(limits::kRequestsPerSecond);
     int badWordsFilter = 0;  // 0 off, 1 replace with text, 2 with "*", 3 remove
     std::string badWordsReplaceTo = "<censored>";
+    // [history]: the newest channel events kept per channel (0: none) and
+    // for how many days. Read only, like floodrate.
+    int historyLines = 1000;
+    int historyDays = 30;
     // [server]
     std::string name, admin, email, url;
     std::string info;  // lines each ending in CR LF

@@ -29,8 +29,8 @@ constexpr char kTlsHandshakeRecord = 0x16;
 constexpr char kTlsMajorVersion = 0x03;
 
 // The features this server takes; LOGGEDIN names those a client asked for.
-constexpr uint32_t kTakenFeatures =
-    protocol::kFeatureMemberChanges | protocol::kFeatureUnicode | protocol::kFeatureFileOffers;
+constexpr uint32_t kTakenFeatures = protocol::kFeatureMemberChanges | protocol::kFeatureUnicode |
+                                    protocol::kFeatureHistory | protocol::kFeatureFileOffers;
 
 uint32_t FeaturesAsked(std::string_view version) {
     const protocol::ClientVersion parsed = protocol::ParseClientVersion(version);
@@ -316,8 +316,8 @@ void Sessions::AcceptLogin(net::ConnectionId id, const LoginAttempt& attempt, co
     FinishUserEntry(u);
 
     server_.RefreshChannels();
-    if (u.unicode) {
-        // Said first, so the client reads everything after it as UTF-8.
+    if (u.unicode || u.history) {
+        // Said first, so the client reads everything after it as agreed.
         server_.SendToUser(u, protocol::BuildLoggedIn(kTakenFeatures & FeaturesAsked(attempt.fields.version)));
         server_.SendToUser(u, server_.WelcomeMessage());
     } else {
@@ -369,6 +369,7 @@ tuser& Sessions::CreateUserEntry(const protocol::ReceivedLogin& login, const std
     u.memberChanges = version.Has(protocol::kFeatureMemberChanges);
     u.fileOffers = version.Has(protocol::kFeatureFileOffers);
     u.unicode = version.Has(protocol::kFeatureUnicode);
+    u.history = version.Has(protocol::kFeatureHistory);
     u.address = address;
     u.hostName = hostName;
     u.port = port;

@@ -9,13 +9,16 @@
 namespace quorix::server {
 
 const net::SharedBytes& WireFrames::For(const tuser& u) {
-    const std::size_t slot = (u.unicode ? 2 : 0) + (u.memberChanges ? 1 : 0);
+    const bool tail = u.history && !historyTail_.empty();
+    const std::size_t slot = (tail ? 4 : 0) + (u.unicode ? 2 : 0) + (u.memberChanges ? 1 : 0);
     if (built_[slot]) return frames_[slot];
     built_[slot] = true;
     protocol::WireOutcome outcome;
     std::string frames;
-    for (const std::string& message : protocol::ServerMessageToWire(held_, WireOf(u), u.memberChanges, &outcome))
-        protocol::AppendFrame(frames, message);
+    const std::size_t room = protocol::kMaxMessageSize - (tail ? historyTail_.size() : 0);
+    for (const std::string& message :
+         protocol::ServerMessageToWire(held_, WireOf(u), u.memberChanges, &outcome, room))
+        protocol::AppendFrame(frames, tail ? message + historyTail_ : message);
     if (outcome.cut && !held_.empty())
         LogCutOnce(server_, static_cast<protocol::ServerCode>(held_.front()), kWireCut);
     if (!frames.empty()) frames_[slot] = std::make_shared<const std::string>(std::move(frames));

@@ -21,6 +21,9 @@ class ServerEngine;
 class WireFrames {
 public:
     WireFrames(ServerEngine& server, std::string_view held) : server_(server), held_(held) {}
+    // Fields appended for clients that asked for history (a channel
+    // message's id and time); the text is cut to leave them room.
+    void SetHistoryTail(std::string tail) { historyTail_ = std::move(tail); }
 
     // The frame (or frames, back to back) for this user's connection; null
     // when the message fits no frame.
@@ -31,9 +34,11 @@ public:
 private:
     ServerEngine& server_;
     std::string held_;
-    // By wire (1251, UTF-8) and whether member lists go on in MEMBERSMORE.
-    std::array<net::SharedBytes, 4> frames_{};
-    std::array<bool, 4> built_{};
+    std::string historyTail_;
+    // By wire (1251, UTF-8), whether member lists go on in MEMBERSMORE and
+    // whether the history tail goes with it.
+    std::array<net::SharedBytes, 8> frames_{};
+    std::array<bool, 8> built_{};
 };
 
 // The wire kind of a user's connection.

@@ -103,6 +103,7 @@ std::vector<Case> RequestCases() {
         Empty("SHORTCLIST", true, BuildShortCList()),
         Request("STATE", std::uint8_t{3}, BuildState, ParseState),
         Empty("WHOAMI", true, BuildWhoAmI()),
+        Request("HISTORY", HistoryRequest{"lobby", true, 1234567890123, 200}, BuildHistory, ParseHistory),
     };
 }
 
@@ -168,6 +169,9 @@ std::vector<Case> ServerCases() {
                [](const Members& m) { return BuildMembersMore(m); }, ParseMembersMore),
         Server("MEMBERJOINED", MemberJoined{"&team", {true, "bob", 8, 0x7B0808, 2}}, BuildMemberJoined,
                ParseMemberJoined),
+        Server("CHANHISTORY",
+               ChanHistory{"#lobby", "JE", {{7, 1765000000000, 'M', "ann", kCyrillic}, {9, 1765000000500, 'T', "", ""}}},
+               BuildChanHistory, ParseChanHistory),
     };
 }
 

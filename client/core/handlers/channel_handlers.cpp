@@ -190,6 +190,10 @@ void OnParted(ClientCore& core, std::string_view payload) {
     emit core.state().channelListChanged();
 }
 
+// History comes only to a client that asks for it at login, which this one
+// does not yet; one that arrives unasked is left alone.
+void OnChanHistory(ClientCore&, std::string_view) {}
+
 }  // namespace
 
 void RegisterChannelHandlers(HandlerTable& table) {
@@ -204,6 +208,7 @@ void RegisterChannelHandlers(HandlerTable& table) {
     Register(table, ServerCode::JOINED, OnJoined);
     Register(table, ServerCode::TOPICCHANGED, OnTopicChanged);
     Register(table, ServerCode::PARTED, OnParted);
+    Register(table, ServerCode::CHANHISTORY, OnChanHistory);
 }
 
 }  // namespace quorix::client

@@ -14,6 +14,7 @@ std::string KillUserCommand(AdminContext& cx, std::string_view a) { return KillU
 std::string TopicCommand(AdminContext& cx, std::string_view a) { return server_topic(cx.server, a); }
 std::string InfoCommand(AdminContext& cx, std::string_view a) { return server_info(cx.server, a); }
 std::string DelChanCommand(AdminContext& cx, std::string_view a) { return server_delchannel(cx.server, a); }
+std::string HistoryCommand(AdminContext& cx, std::string_view a) { return server_history(cx.server, a); }
 std::string SayCommand(AdminContext& cx, std::string_view a) { return server_say(cx.server, a); }
 std::string JoinCommand(AdminContext& cx, std::string_view a) { return server_join(cx.server, a); }
 std::string PingUserCommand(AdminContext& cx, std::string_view a) { return PingUser(cx.server, a); }

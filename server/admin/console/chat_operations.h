@@ -17,6 +17,7 @@ std::string KillUserCommand(AdminContext& cx, std::string_view argument);
 std::string TopicCommand(AdminContext& cx, std::string_view argument);
 std::string InfoCommand(AdminContext& cx, std::string_view argument);
 std::string DelChanCommand(AdminContext& cx, std::string_view argument);
+std::string HistoryCommand(AdminContext& cx, std::string_view argument);
 std::string SayCommand(AdminContext& cx, std::string_view argument);
 std::string JoinCommand(AdminContext& cx, std::string_view argument);
 std::string PingUserCommand(AdminContext& cx, std::string_view argument);

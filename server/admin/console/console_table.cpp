@@ -70,6 +70,8 @@ constexpr std::array kCommands = {
                    "the version of the server"},
     ConsoleCommand{"DELCHAN", Prefix, TelnetUse::AnswerLine, DelChanCommand, "DELCHAN <channel>",
                    "delete a channel, kicking every user in it"},
+    ConsoleCommand{"HISTORY", Prefix, TelnetUse::AnswerLine, HistoryCommand, "HISTORY CLEAR <channel>",
+                   "forget what a channel's history holds"},
     ConsoleCommand{"SAY", Prefix, TelnetUse::AnswerLine, SayCommand, "SAY <channel> <message>",
                    "send a message from SERVER to a channel"},
     ConsoleCommand{"JOIN", Prefix, TelnetUse::AnswerLine, JoinCommand, "JOIN <nick> <channel>",

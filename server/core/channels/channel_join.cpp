@@ -5,6 +5,7 @@
 #include "protocol/server_messages.h"
 #include "server/core/channels/channel_lists.h"
 #include "server/core/channels/member_lists.h"
+#include "server/core/history/history_service.h"
 #include "server/core/server_engine.h"
 
 namespace quorix::server {
@@ -41,6 +42,7 @@ void JoinExistingChannel(ServerEngine& server, tuser& user, tchannel& channel,
     server.SendToUser(user, protocol::BuildJoined({channel.prefixedName(), channel.topic}));
     server.SendToUser(user, ChannelListText(server));
     server.memberLists().Joined(user, channel);
+    server.history().SendOnJoin(user, channel);
 }
 
 void CreateChannel(ServerEngine& server, tuser& user, const protocol::JoinRequest& request) {
@@ -54,6 +56,7 @@ void CreateChannel(ServerEngine& server, tuser& user, const protocol::JoinReques
     server.SendToUser(user, protocol::BuildJoined({prefixed, channel.topic}));
     server.SendChannelListToAll();
     server.SendToUser(user, MemberListText(server, channel));
+    server.history().SendOnJoin(user, channel);
 }
 
 }  // namespace

@@ -6,6 +6,7 @@
 #include "server/core/channels/channel_topic.h"
 #include "server/core/channels/typed_channel.h"
 #include "server/core/error_texts.h"
+#include "server/core/history/history_service.h"
 #include "server/core/messaging/channel_delivery.h"
 #include "server/core/moderation.h"
 #include "server/core/server_engine.h"
@@ -92,8 +93,22 @@ std::string server_delchannel(ServerEngine& server, std::string_view argument) {
     std::vector<std::string> nicks;
     for (const tuser* member : channel->members) nicks.push_back(member->nickname);
     std::string answer;
+    server.history().Clear(channel->name);  // before the last kick removes the channel
     for (const std::string& nick : nicks) answer += KickUser(server, nick, argument, "Channel close") + "\r\n";
     return answer + "Channel \"" + prefixed + "\" deleted";
+}
+
+}  // namespace quorix::server
+
+namespace quorix::server {
+
+std::string server_history(ServerEngine& server, std::string_view argument) {
+    auto [word, rest] = FirstField(argument);
+    if (text::ToUpper1251(std::string(word)) != "CLEAR" || rest.empty())
+        return Logged(server, "HISTORY CLEAR <channel> expected");
+    const std::string name(TypedChannelName(server.state(), rest));
+    server.history().Clear(name);
+    return Logged(server, "History of \"" + std::string(rest) + "\" channel cleared");
 }
 
 }  // namespace quorix::server

@@ -23,5 +23,7 @@ std::string server_say(ServerEngine& server, std::string_view argument);
 // "channel": kicks every member with the reason "Channel close"; the
 // channel goes with the refresh after the last kick.
 std::string server_delchannel(ServerEngine& server, std::string_view argument);
+// "CLEAR channel": forgets what the channel's history holds.
+std::string server_history(ServerEngine& server, std::string_view argument);
 
 }  // namespace quorix::server

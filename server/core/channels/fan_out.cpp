@@ -13,24 +13,25 @@ namespace {
 // once by reference, so thousands of queues do not each hold a copy until
 // it leaves.
 template <typename Recipients>
-void FrameToAll(ServerEngine& server, std::string_view message, Recipients&& forEach) {
+void FrameToAll(ServerEngine& server, std::string_view message, std::string historyTail, Recipients&& forEach) {
     if (message.empty()) return;
     WireFrames frames(server, message);
+    frames.SetHistoryTail(std::move(historyTail));
     forEach([&](tuser& u) { frames.SendTo(u); });
 }
 
 }  // namespace
 
 void SendToMembers(ServerEngine& server, const tchannel& channel, std::string_view message,
-                   const tuser* except) {
-    FrameToAll(server, message, [&](auto&& send) {
+                   const tuser* except, std::string historyTail) {
+    FrameToAll(server, message, std::move(historyTail), [&](auto&& send) {
         for (tuser* member : channel.members)
             if (member != except) send(*member);
     });
 }
 
 void SendToAllUsers(ServerEngine& server, std::string_view message) {
-    FrameToAll(server, message, [&](auto&& send) {
+    FrameToAll(server, message, {}, [&](auto&& send) {
         for (auto& u : server.state().users()) send(*u);
     });
 }

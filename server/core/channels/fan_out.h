@@ -12,9 +12,10 @@ namespace quorix::server {
 
 class ServerEngine;
 
-// To every member of `channel` in table order, except `except` when given.
+// To every member of `channel` in table order, except `except` when given;
+// `historyTail` goes behind the message for members that asked for history.
 void SendToMembers(ServerEngine& server, const tchannel& channel, std::string_view message,
-                   const tuser* except = nullptr);
+                   const tuser* except = nullptr, std::string historyTail = {});
 
 // To every user of the table.
 void SendToAllUsers(ServerEngine& server, std::string_view message);

@@ -1,4 +1,4 @@
-// JOIN, LEAVE, CLIST, SHORTCLIST, CHANINFO and TOPIC.
+// JOIN, LEAVE, CLIST, SHORTCLIST, CHANINFO, TOPIC and HISTORY.
 
 #include "common/unicode_text.h"
 #include "protocol/notices.h"
@@ -8,6 +8,7 @@
 #include "server/core/channels/channel_leave.h"
 #include "server/core/channels/channel_lists.h"
 #include "server/core/channels/channel_topic.h"
+#include "server/core/history/history_service.h"
 #include "server/core/handlers/register_handlers.h"
 #include "server/core/server_engine.h"
 
@@ -72,6 +73,8 @@ void OnTopic(Request& r) {
     SetChannelTopic(r.server, *channel, r.user.nickname, std::move(request.topic));
 }
 
+void OnHistory(Request& r) { r.server.history().Answer(r.user, protocol::ParseHistory(r.payload)); }
+
 }  // namespace
 
 void RegisterChannelHandlers(Dispatcher& dispatcher) {
@@ -81,6 +84,7 @@ void RegisterChannelHandlers(Dispatcher& dispatcher) {
     dispatcher.Register(protocol::CodeByte(RequestCode::SHORTCLIST), OnShortClist);
     dispatcher.Register(protocol::CodeByte(RequestCode::CHANINFO), OnChanInfo);
     dispatcher.Register(protocol::CodeByte(RequestCode::TOPIC), OnTopic);
+    dispatcher.Register(protocol::CodeByte(RequestCode::HISTORY), OnHistory);
 }
 
 }  // namespace quorix::server

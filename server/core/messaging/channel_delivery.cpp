@@ -3,6 +3,7 @@
 #include "protocol/server_messages.h"
 #include "protocol/wire_text.h"
 #include "server/core/channels/fan_out.h"
+#include "server/core/history/history_service.h"
 #include "server/core/messaging/fit_text.h"
 #include "server/core/server_engine.h"
 
@@ -16,7 +17,7 @@ void DeliverChannelMessage(ServerEngine& server, std::string_view sender, tchann
         [&](std::string_view fitted) {
             return protocol::BuildHeldChanMsg(prefixed, sender, fitted, protocol::kMaxHeldMessageSize);
         });
-    SendToMembers(server, channel, message);
+    SendToMembers(server, channel, message, nullptr, server.history().RecordMessage(channel, sender, text));
     ++channel.messageCount;
     server.log().ChannelLog(channel.fileName, std::string(sender), std::string(text));
     server.FindActiveAndPopularChannels();
