@@ -101,6 +101,7 @@ const std::vector<OptionSpec>& Specs() {
         {"--tls-resume", false, [](Options& o, std::string_view) { o.tls = TlsMode::Resumed; return true; }},
         {"--member-changes", false, [](Options& o, std::string_view) { o.memberChanges = true; return true; }},
         {"--unicode", true, IntInto(&Options::unicodePercent, 0, 100)},
+        {"--history", false, [](Options& o, std::string_view) { o.history = true; return true; }},
         {"--cyrillic", false, [](Options& o, std::string_view) { o.cyrillic = true; return true; }},
         {"--server-pid", true, IntInto(&Options::serverPid, 1, 1L << 30)},
         {"--hold", true, SecondsInto(&Options::hold)},
@@ -241,6 +242,8 @@ Options:
   --unicode PERCENT   this share of the clients (0-100, spread evenly; the
                       fanout sender is the first) log in asking for Unicode
                       text (bit 1<<17): they send and receive UTF-8
+  --history           clients log in asking for channel history (bit 1<<18):
+                      a joiner gets the newest lines, each line its id
   --cyrillic          fanout: the texts are Cyrillic letters (one byte each in
                       Windows-1251, two in UTF-8; --text-size counts the
                       sender's bytes), so the server converts them for every

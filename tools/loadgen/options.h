@@ -28,6 +28,7 @@ struct Options {
     bool probe = false;       // login: measure the server's answer time during the logins
     bool memberChanges = false;  // every client asks at login to keep member lists from changes
     int unicodePercent = 0;   // this share of the clients asks for Unicode text (bit 1<<17), spread evenly
+    bool history = false;     // every client asks at login for channel history (bit 1<<18)
     bool cyrillic = false;    // fanout: texts of Cyrillic letters (both encodings carry them) instead of ASCII
     int serverPid = 0;        // idle: memory; the others: processor time
     double hold = 2;          // idle: seconds logged in before the memory is read

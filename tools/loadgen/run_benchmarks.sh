@@ -15,6 +15,7 @@
 #                  is the load generator's (the test suite runs this)
 #   --tls-only     only the group comparing TLS with plain connections
 #   --unicode-only only the group comparing Unicode, mixed and plain members
+#   --history-only only the group comparing channel history on and off
 set -euo pipefail
 
 here="$(cd "$(dirname "$0")" && pwd)"
@@ -24,6 +25,8 @@ quiet_logs=0
 soak_check=0
 tls_only=0
 unicode_only=0
+history_only=0
+history_lines=""
 while [ $# -gt 0 ]; do
   case "$1" in
     --bin) bin="$2"; shift 2 ;;
@@ -32,6 +35,7 @@ while [ $# -gt 0 ]; do
     --soak-check) soak_check=1; shift ;;
     --tls-only) tls_only=1; shift ;;
     --unicode-only) unicode_only=1; shift ;;
+    --history-only) history_only=1; shift ;;
     -h|--help) sed -n '2,16p' "$0" | sed 's/^# \{0,1\}//'; exit 0 ;;
     *) echo "unknown argument: $1" >&2; exit 2 ;;
   esac
@@ -89,6 +93,7 @@ start_server() {
     echo "[options]"; echo "autostart=1"; echo "remoteadm=0"
     if [ "$paced" != paced ]; then echo "floodrate=0"; fi
     if [ "$quiet_logs" = 1 ]; then echo "logserver=0"; echo "logchannels=0"; echo "logprivates=0"; fi
+    if [ -n "$history_lines" ]; then echo "[history]"; echo "lines=$history_lines"; fi
   } > "$dir/server.ini"
   ulimit -n "$(ulimit -Hn)" 2>/dev/null || true
   "${server_cpu[@]}" "$server_bin" --headless --dir "$dir" > "$dir/console.log" 2>&1 < /dev/null &
@@ -134,6 +139,20 @@ unicode_group() {
   done
 }
 
+# Channel history on (clients asking for it: each line carries its id, each
+# join gets the newest 50) against off: fan-out to 2000, a join storm of
+# 4999 into a channel with full history, and the history file's size.
+history_group() {
+  for lines in 0 1000; do
+    history_lines=$lines
+    start_server
+    loadgen fanout --members 2000 --in-flight 16 --duration 5 --member-changes --history
+    echo "# history file after the fan-out (lines=$lines): $(find "$work/server-$port" -name "history.db*" -exec du -k {} + 2>/dev/null | awk "{s+=\$1} END {print s+0}") KiB"
+    loadgen joinstorm --members 4999 --member-changes --history --channel loadgen
+  done
+  history_lines=""
+}
+
 # TLS beside plain, same server, same machine: handshakes (full and
 # resumed), fan-out to 500 members, private round trips, idle memory.
 tls_group() {
@@ -147,6 +166,11 @@ tls_group() {
   loadgen_tls private --pairs 50 --duration 3 --tls
   loadgen private --pairs 50 --duration 3
 }
+
+if [ "$history_only" = 1 ]; then
+  history_group
+  exit 0
+fi
 
 if [ "$unicode_only" = 1 ]; then
   unicode_group

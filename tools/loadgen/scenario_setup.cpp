@@ -7,7 +7,10 @@
 namespace quorix::loadgen {
 
 bool LogInForSetup(ClientSet& set, const RunContext& run, int count, int inFlight) {
-    if (run.options.memberChanges) set.SetLoginVersion(protocol::VersionWithFeatures(protocol::kFeatureMemberChanges));
+    uint32_t features = 0;
+    if (run.options.memberChanges) features |= protocol::kFeatureMemberChanges;
+    if (run.options.history) features |= protocol::kFeatureHistory;
+    if (features != 0) set.SetLoginVersion(protocol::VersionWithFeatures(features));
     set.SetFeatureShare(protocol::kFeatureUnicode, run.options.unicodePercent);
     LoginPlan plan;
     plan.count = count;
