@@ -60,7 +60,7 @@ int RunHeadlessClient(QCoreApplication& app, const CommandLine& line) {
             return;
         }
         if (!typed.empty() && typed.back() == '\r') typed.pop_back();
-        core.RunCommandLine(text::Utf8ToCp1251(typed));
+        core.RunCommandLine(typed);
     });
 
     QTimer::singleShot(1, &app, [&] { core.DeferredStart(); });

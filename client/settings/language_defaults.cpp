@@ -669,6 +669,10 @@ constexpr LanguageDefault kDefaults[] = {
     {"ClientMessages", "59", "Disconnected, connecting..."},
     {"ClientMessages", "60", "If it expects secure connections on this port, turn on the secure connection for this server in the servers list, or connect to its plain port."},
     {"ClientMessages", "61", "Turn off the secure connection for this server in the servers list, or connect to its secure port (%1 by default)."},
+    {"ClientMessages", "62", "%1 characters cannot be sent to this server"},
+    {"ClientMessages", "63", "One character cannot be sent to this server"},
+    {"ClientMessages", "64", "Press Enter again to send the text with \"?\" in their place, or change it."},
+    {"ClientMessages", "65", "A nickname may only hold characters every client can show (Latin, Cyrillic, digits and common signs): %1 is not taken."},
     // The organizer and its dialogs.
     {"ShedulerForm", "1", "Organizer"},
     {"ShedulerForm", "2", "\xCF\xEB\xE0\xED\xE8\xF0\xEE\xE2\xF9\xE8\xEA"},

@@ -91,7 +91,8 @@ inline constexpr int kNothingOpens = 1, kNoTalkLog = 2, kSyncNotDone = 3, kOrgan
                      kRunAtLogin = 52, kHotKeyTaken = 53, kReconnectingIn = 54, kDisconnectedBanner = 55,
                      kNotSentOffline = 56,
                      kPlainToSecurePort = 57, kSecureToPlainPort = 58, kConnectingBanner = 59,
-                     kPlainToSecureAdvice = 60, kSecureToPlainAdvice = 61;
+                     kPlainToSecureAdvice = 60, kSecureToPlainAdvice = 61,
+                     kCannotSendMany = 62, kCannotSendOne = 63, kSendAnywayHint = 64, kNickNotHoldable = 65;
 }  // namespace client_text
 
 // The file exchange of the private windows (section "FileExchange").

@@ -40,9 +40,9 @@ TEST(Connection, LoginRequestBytesOnTheWire) {
     h.core->Connect();
     ASSERT_TRUE(server.WaitConnected());
     ASSERT_TRUE(server.WaitMessages(1));
-    // The version's free part asks for member-list changes and for the
-    // files of file offers.
-    const std::string message = std::string("\x02") + "2.1.0.589824\x08" "Bob\x08" "\x01" "Bobby\x08" "Bob B\x08" +
+    // The version's free part asks for member-list changes, Unicode text and
+    // the files of file offers.
+    const std::string message = std::string("\x02") + "2.1.0.720896\x08" "Bob\x08" "\x01" "Bobby\x08" "Bob B\x08" +
                                 "b@x.org\x08" "bob.org\x08" "pw\x08" "\x07" "\x12\x34\x56";
     const std::string frame = std::string("{") + '\0' + static_cast<char>(message.size()) + message;
     EXPECT_EQ(server.raw(), frame);
@@ -273,15 +273,6 @@ TEST(Connection, WithoutASessionWindowsSaySoAndTypedTextIsNotSent) {
 }
 
 // --- against the real chat server ---
-
-class RealServer : public ::testing::Test {
-protected:
-    void SetUp() override {
-        if (!ChatServer::Available()) GTEST_SKIP() << "build the server target first";
-        ASSERT_TRUE(server.Start());
-    }
-    ChatServer server;
-};
 
 TEST_F(RealServer, LogsInAndShowsTheWelcomeText) {
     CoreHarness h(ClientIni(server.port(), "alice"));
