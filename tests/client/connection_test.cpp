@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include "client_fixture.h"
+#include "common/text.h"
 #include "protocol/requests.h"
 #include "protocol/server_messages.h"
 
@@ -18,6 +19,7 @@ using test::ChatServer;
 using test::ClientIni;
 using test::CoreHarness;
 using test::Pump;
+using test::RealServer;
 using test::WaitFor;
 
 bool HasRowStartingWith(const CoreHarness& h, std::string_view prefix) {
@@ -200,7 +202,7 @@ TEST(Connection, ReconnectRejoinsChannelsWithTheirKeysAndKeepsTheirLines) {
     h.core->Connect();
     ASSERT_TRUE(server.WaitMessages(1));
     server.Send(BuildLoggedIn());
-    h.core->RunCommandLine("/join " + secret + " $key=" + key);
+    h.core->RunCommandLine(text::Cp1251ToUtf8("/join " + secret + " $key=" + key));  // typed as UTF-8
     h.core->RunCommandLine("/join lobby");
     ASSERT_TRUE(WaitFor([&] { return JoinsSent(server).size() == 2; }));
     server.Send(BuildJoined({"&" + secret, ""}));

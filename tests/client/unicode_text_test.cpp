@@ -234,5 +234,40 @@ TEST(LossySend, AChangedTextIsHeldBackAgain) {
     EXPECT_TRUE(h.core->SendChannelText("#lobby", "a \U0001F600!"));
 }
 
+// Logs and the command history were always 1251: a line stays 1251 where
+// 1251 holds it, and only a line with what 1251 lacks is UTF-8, read back as
+// it was written.
+TEST(HeldText, FilesKeep1251WhereItHoldsAndUtf8Otherwise) {
+    struct Case {
+        const char* name;
+        std::string text;   // UTF-8, as a Unicode connection brings it
+        std::string inFile;
+    };
+    const Case cases[] = {
+        {"Ascii", "hi :-)", "hi :-)"},
+        {"Cyrillic", "\u0451\u0436 \u2014 \u2116", "\xB8\xE6 \x97 \xB9"},
+        {"Emoji", "\u0451\u0436 \U0001F600", "\u0451\u0436 \U0001F600"},
+        {"CombiningMark", "\u0438\u0306", "\u0438\u0306"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        CoreHarness h("[user]\nNickname=me\n");
+        h.core->TakeFeatures(protocol::kFeatureUnicode);  // as LOGGEDIN does
+        h.core->HandleMessage(protocol::BuildJoined({"#lobby", ""}));
+        h.core->HandleMessage(protocol::BuildChanMsg("#lobby", "bob", c.text));
+        EXPECT_EQ(LastPlain(h.Channel("#lobby")->lines()), std::string(kStamp) + "bob> " + c.text);
+        EXPECT_EQ(ReadFile(h.core->folders().logs / "_lobby.log"), std::string(kStamp) + "bob> " + c.inFile + "\r\n");
+
+        CommandHistory history;
+        history.Add("/say lobby " + c.text);
+        const std::filesystem::path file = h.dir.path() / "history.tmp";
+        ASSERT_TRUE(history.Save(file));
+        EXPECT_EQ(ReadFile(file), "/say lobby " + c.inFile + "\r\n");
+        CommandHistory again;
+        again.Load(file);
+        EXPECT_EQ(again.entries(), std::vector<std::string>{"/say lobby " + c.text});
+    }
+}
+
 }  // namespace
 }  // namespace quorix::client
