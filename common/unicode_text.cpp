@@ -535,4 +535,8 @@ std::string Cp1251WhereItHolds(std::string_view utf8) {
     return CanHold1251(utf8) ? Utf8ToCp1251(utf8) : std::string(utf8);
 }
 
+std::string Utf8FromWhereItHolds(std::string_view line) {
+    return IsValidUtf8(line) && !CanHold1251(line) ? std::string(line) : Cp1251ToUtf8(line);
+}
+
 }  // namespace quorix::text

@@ -53,6 +53,9 @@ bool CanHold1251(std::string_view utf8);
 // has an exact byte there (so such a file reads as it always did), else the
 // UTF-8 unchanged, so that nothing a Unicode user wrote is lost.
 std::string Cp1251WhereItHolds(std::string_view utf8);
+// A line of such a file read back as UTF-8: a line that is valid UTF-8 with
+// characters 1251 lacks was written as UTF-8; any other line is 1251.
+std::string Utf8FromWhereItHolds(std::string_view line);
 
 // Whether the bytes are well-formed UTF-8: no overlong forms, no surrogates
 // (U+D800-U+DFFF), nothing above U+10FFFF, no cut or stray sequences.

@@ -2,6 +2,7 @@
 
 #include "protocol/file_list.h"
 #include "protocol/payload.h"
+#include "common/text.h"
 
 namespace quorix::protocol {
 
@@ -359,6 +360,11 @@ std::string BuildServerVersion(std::string_view text) { return BuildText(ServerC
 std::string BuildLoggedIn() { return BuildEmpty(ServerCode::LOGGEDIN); }
 std::string BuildLoggedIn(std::uint32_t features) {
     return PayloadWriter(ServerCode::LOGGEDIN).Decimal(features).Take();
+}
+std::uint32_t ParseLoggedIn(std::string_view payload) {
+    long long features = 0;
+    if (!text::ParseInt(payload, features) || features < 0 || features > 0xFFFFFFFFll) return 0;
+    return static_cast<std::uint32_t>(features);
 }
 std::string BuildPong() { return BuildEmpty(ServerCode::PONG); }
 std::string BuildServerPing() { return BuildEmpty(ServerCode::SERVERPING); }

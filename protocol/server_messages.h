@@ -392,6 +392,9 @@ std::string BuildLoggedIn();
 // took, in decimal (requests.h). A client that gets an empty LOGGEDIN knows
 // the server took none.
 std::string BuildLoggedIn(std::uint32_t features);
+// The feature bits a LOGGEDIN payload says the server took: 0 for an empty
+// payload (a server that knows no features) or one that is no number.
+std::uint32_t ParseLoggedIn(std::string_view payload);
 std::string BuildPong();
 std::string BuildServerPing();
 std::string BuildOff();

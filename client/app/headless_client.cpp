@@ -16,8 +16,7 @@ namespace quorix::client {
 
 namespace {
 
-void Print(const std::string& cp1251) {
-    const std::string utf8 = text::Cp1251ToUtf8(cp1251);
+void Print(const std::string& utf8) {
     std::fwrite(utf8.data(), 1, utf8.size(), stdout);
     std::fputc('\n', stdout);
     std::fflush(stdout);
@@ -36,11 +35,11 @@ int RunHeadlessClient(QCoreApplication& app, const CommandLine& line) {
     QObject::connect(&state, &ClientState::serverLogRowAdded, &app, [](const LogRow& row) {
         std::string text;
         if (!row.date.empty()) text = "[" + row.date + " " + row.time + "] ";
-        Print(text + row.text);
+        Print(text::Cp1251ToUtf8(text + row.text));  // the server window's rows are 1251
     });
     QObject::connect(&state, &ClientState::lineAdded, &app,
                      [](WindowKind, const std::string& caption, const ChatLine& l) {
-                         Print(caption + ": " + l.plain);
+                         Print(text::Cp1251ToUtf8(caption + ": ") + l.plain);
                      });
     QObject::connect(&state, &ClientState::connectionSettingsMissing, &app, [] {
         Print("No server or nickname configured: start with -host ADDRESS -nick NAME.");
@@ -60,7 +59,7 @@ int RunHeadlessClient(QCoreApplication& app, const CommandLine& line) {
             return;
         }
         if (!typed.empty() && typed.back() == '\r') typed.pop_back();
-        core.RunCommandLine(text::Utf8ToCp1251(typed));
+        core.RunCommandLine(typed);
     });
 
     QTimer::singleShot(1, &app, [&] { core.DeferredStart(); });

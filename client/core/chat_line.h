@@ -13,6 +13,8 @@
 #include <string>
 #include <string_view>
 
+#include "common/unicode_text.h"
+
 namespace quorix::client {
 
 inline constexpr std::size_t kMaxChatLines = 1000;
@@ -25,18 +27,18 @@ inline constexpr int kMaxChatViewCharacters = 96 * 1024;
 inline constexpr std::size_t kMaxShownLineBytes = 128 * 1024;
 inline constexpr std::string_view kCutMark = " ...";
 
-// `text` as shown: whole when short, else its first kMaxShownLineBytes
-// bytes followed by kCutMark.
+// UTF-8 `text` as shown: whole when short, else its whole characters within
+// kMaxShownLineBytes bytes followed by kCutMark.
 inline std::string ShownText(std::string_view text) {
     if (text.size() <= kMaxShownLineBytes) return std::string(text);
-    std::string shown(text.substr(0, kMaxShownLineBytes));
+    std::string shown(text::CutUtf8(text, kMaxShownLineBytes));
     shown.append(kCutMark);
     return shown;
 }
 
 struct ChatLine {
     std::string html;   // rich text (UTF-8), smileys as <img src="smiley:N">
-    std::string plain;  // 1251 text as it would be logged (for text-only views)
+    std::string plain;  // UTF-8 text as it would be logged (for text-only views)
 
     std::size_t bytes() const { return html.size() + plain.size(); }
 };

@@ -2,6 +2,7 @@
 
 #include "client/settings/file_names.h"
 #include "common/atomic_file.h"
+#include "common/unicode_text.h"
 
 namespace quorix::client {
 
@@ -23,7 +24,7 @@ std::filesystem::path ChatLogPath(const std::filesystem::path& logsFolder, std::
 
 bool AppendChatLog(const std::filesystem::path& logsFolder, std::string_view caption,
                    std::string_view line) {
-    return AppendLine(ChatLogPath(logsFolder, caption), line);
+    return AppendLine(ChatLogPath(logsFolder, caption), text::Cp1251WhereItHolds(line));
 }
 
 }  // namespace quorix::client

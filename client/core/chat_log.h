@@ -15,7 +15,9 @@ std::string ChatLogFileName(std::string_view caption);
 // The log file of a caption: its 1251 name as a file name of the system.
 std::filesystem::path ChatLogPath(const std::filesystem::path& logsFolder, std::string_view caption);
 
-// Appends one line; false when the file cannot be written.
+// Appends one UTF-8 line: in 1251 when 1251 holds it, as the logs always
+// were, else in UTF-8 so that nothing written is lost. False when the file
+// cannot be written.
 bool AppendChatLog(const std::filesystem::path& logsFolder, std::string_view caption,
                    std::string_view line);
 

@@ -14,11 +14,13 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "client/core/channel_line.h"
 #include "client/core/client_folders.h"
 #include "client/core/client_state.h"
 #include "client/core/command_history.h"
+#include "client/core/lossy_send.h"
 #include "client/core/server_connection.h"
 #include "client/core/server_trust.h"
 #include "client/settings/server_address.h"
@@ -27,6 +29,7 @@
 #include "client/settings/color_scheme.h"
 #include "client/settings/language_table.h"
 #include "common/secrets.h"
+#include "protocol/wire_text.h"
 
 namespace quorix::client {
 
@@ -98,7 +101,12 @@ public:
     void client_connect();
     void CloseConnection();
     bool SocketOpen() const { return connection_.IsOpen(); }
+    // `message` in the held form (names 1251, what people write UTF-8).
     bool SendCommand(std::string_view message);
+    // How text fields go on the wire of the connection in place.
+    protocol::TextWire TextWire() const;
+    // LOGGEDIN's feature bits: what the server took for this connection.
+    void TakeFeatures(std::uint32_t features);
     void Protocol(std::string_view text, bool stamped, int icon);
     void LogError(int number);  // "Error #" + text, stamped, error icon
     void SendPing();            // keep-alive ping (also "/ping")
@@ -134,8 +142,10 @@ public:
                                            bool behind = false);
     void ClosePrivateWindow(std::string nick);
     void CloseAllConversations();  // private windows, then channel windows
-    // False when nothing was sent: without a session the text is kept by
-    // the caller (the input line) and the window says why.
+    // False when nothing was sent: without a session, or when a server that
+    // speaks 1251 would get "?" for some of it (the first Enter only), the
+    // text is kept by the caller (the input line) and the window says why.
+    // `text` is UTF-8.
     bool SendChannelText(const std::string& caption, std::string_view text);
     bool SendPrivateText(const std::string& nick, std::string_view text);
     // What channel and private windows show above their lines while there is
@@ -149,8 +159,10 @@ public:
 
     // Drawing.
     void RenderChannelLine(const ChannelLine& line);
+    // `text` UTF-8, as people write.
     void RenderPrivateLine(PrivateConversation& conversation, std::string_view sender,
                            std::string_view text, bool incoming);
+    // Notices are the client's own words and names: 1251.
     void AppendPrivateNotice(PrivateConversation& conversation, std::string_view text,
                              std::uint32_t colour);
     void AppendChannelNotice(ChannelConversation& channel, std::string_view text, std::uint32_t colour);
@@ -172,8 +184,8 @@ public:
     bool hiddenAfterLogin() const { return hiddenAfterLogin_; }
     bool SetSystemClock(datetime::DateTime utc);
 
-    // Hands one server message (code byte + payload) to the parser, as the
-    // receive loop does.
+    // Hands one server message (code byte + payload, as the wire carries it)
+    // to the parser, as the receive loop does.
     void HandleMessage(std::string_view message);
 
     // Called by the NOTICE handler for "0004".
@@ -197,6 +209,9 @@ private:
     bool OnUnvouchedCertificate(const std::string& fingerprint);
     void SetPhase(Phase phase);
     void WireConnection();
+    // The lines a window shows when the text to `target` is held back
+    // (LossySendGuard); empty when it may go.
+    std::vector<std::string> HoldBackLossy(const std::string& target, std::string_view text);
 
     CoreOptions options_;
     ClientState state_;
@@ -216,6 +231,7 @@ private:
     QTimer bannerTimer_;  // 1-second ticks of the banner's count-down while there is no session
     QTimer exchangeTimer_;
     int nickExchanges_ = 0;
+    LossySendGuard lossySend_;
     bool stoppedByUser_ = false;  // the user closed the connection ("/stop")
     std::map<std::string, std::string> pendingJoinKeys_;  // caption -> key
     std::set<std::string> askedJoins_;                    // captions the user joined

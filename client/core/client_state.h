@@ -56,6 +56,10 @@ public:
         bool encrypted = false;
         std::string protocol;  // "TLS 1.3"; empty when plain
         std::string family;    // "IPv4" or "IPv6"
+        // The server took Unicode text (LOGGEDIN said so): every text field
+        // on the wire is UTF-8 from then on; until then, and with a server
+        // that does not know it, Windows-1251.
+        bool unicode = false;
     } link;
 
     ServerLog serverLog;

@@ -1,5 +1,7 @@
 #include "client/core/command_history.h"
 
+#include "common/unicode_text.h"
+
 #include <algorithm>
 
 #include "common/atomic_file.h"
@@ -15,7 +17,7 @@ void CommandHistory::Load(const std::filesystem::path& file) {
             std::string_view line = rest.substr(0, eol);
             rest = eol == std::string_view::npos ? std::string_view() : rest.substr(eol + 1);
             if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
-            entries_.emplace_back(line);
+            entries_.push_back(text::Utf8FromWhereItHolds(line));
         }
     }
     if (entries_.size() > kMaxHistory)
@@ -25,7 +27,7 @@ void CommandHistory::Load(const std::filesystem::path& file) {
 
 bool CommandHistory::Save(const std::filesystem::path& file) const {
     std::string content;
-    for (const std::string& e : entries_) content += e + "\r\n";
+    for (const std::string& e : entries_) content += text::Cp1251WhereItHolds(e) + "\r\n";
     return WriteFileAtomically(file, content);
 }
 

@@ -1,7 +1,8 @@
 #pragma once
 // The typed-command history of the server window: at most 100 lines, oldest
 // first, with a 1-based cursor (count + 1 = the position of a new line).
-// Kept in Temp/history.tmp, one line per entry.
+// Lines are UTF-8 as typed; Temp/history.tmp keeps one line per entry, in
+// 1251 where 1251 holds it (as the file always was), else in UTF-8.
 
 #include <filesystem>
 #include <optional>

@@ -3,6 +3,7 @@
 #include "client/core/client_core.h"
 #include "client/core/join_command.h"
 #include "common/text.h"
+#include "common/unicode_text.h"
 #include "protocol/notices.h"
 #include "protocol/requests.h"
 
@@ -24,6 +25,10 @@ std::string_view DropChars(std::string_view line, std::size_t count) {
     return line.size() > count ? line.substr(count) : std::string_view();
 }
 
+// A name typed in a command line, in the held form: names are 1251, and a
+// character 1251 lacks becomes "?", which no name holds.
+std::string Name(std::string_view typed) { return text::Utf8ToCp1251(typed); }
+
 }  // namespace
 
 // Matching order and kind of every command word.
@@ -37,7 +42,9 @@ void CommandInterpreter::Run(std::string_view input) {
     if (input.empty()) return;
     const std::string_view line = text::Trim(input);
     if (line.empty()) return;
-    core_.Protocol(core_.texts().Message(msg::kCommand) + " " + MaskJoinKey(line), true, kIconOwn);
+    // The server window's rows are 1251: the line in its closest form.
+    core_.Protocol(core_.texts().Message(msg::kCommand) + " " + text::Utf8To1251Counted(MaskJoinKey(line)).text, true,
+                   kIconOwn);
 
     static const Command kCommands[] = {
         {"/START", true, [](auto&, ClientCore& c, std::string_view) {
@@ -55,11 +62,18 @@ void CommandInterpreter::Run(std::string_view input) {
         {"/JOIN", false, [](auto& self, ClientCore&, std::string_view l) { self.JoinChannel(l); }},
         {"/PRIVATE", false, [](auto&, ClientCore& c, std::string_view l) {
              c.UserSaySomething();
-             c.SendCommand(BuildUserPresent(AfterFirstSpace(l)));
+             c.SendCommand(BuildUserPresent(Name(AfterFirstSpace(l))));
          }},
         {"/NICK", false, [](auto&, ClientCore& c, std::string_view l) {
+             const std::string_view nick = AfterFirstSpace(l);
+             // Every client must be able to show a nickname: one 1251 cannot
+             // hold is refused here, as the server would.
+             if (!text::CanHold1251(nick))
+                 return c.Protocol(FillTemplate(c.texts().Own(client_text::kNickNotHoldable),
+                                                text::Utf8To1251Counted(nick).text),
+                                   true, kIconError);
              c.UserSaySomething();
-             c.SendCommand(BuildNick(AfterFirstSpace(l)));
+             c.SendCommand(BuildNick(Name(nick)));
          }},
         {"/OP", false, [](auto& self, ClientCore&, std::string_view l) { self.Operator(DropChars(l, 4), true); }},
         {"/DEOP", false, [](auto& self, ClientCore&, std::string_view l) { self.Operator(DropChars(l, 6), false); }},
@@ -68,12 +82,12 @@ void CommandInterpreter::Run(std::string_view input) {
         {"/INFO", false, [](auto&, ClientCore& c, std::string_view l) {
              const std::string_view channel = AfterFirstSpace(l);
              if (channel.empty()) return c.LogError(kNoticeChannelNameExpected);
-             c.SendCommand(BuildChanInfo(channel));
+             c.SendCommand(BuildChanInfo(Name(channel)));
          }},
         {"/COLOR", false, [](auto& self, ClientCore&, std::string_view l) { self.Colour(AfterFirstSpace(l)); }},
         {"/GETDATETIME", false, [](auto&, ClientCore& c, std::string_view) { c.SendCommand(BuildGetDateTime()); }},
         {"/SYNCDATETIME", false, [](auto&, ClientCore& c, std::string_view) { c.SendCommand(BuildSyncDateTime()); }},
-        {"/WHOIS", false, [](auto&, ClientCore& c, std::string_view l) { c.SendCommand(BuildWhois(DropChars(l, 7))); }},
+        {"/WHOIS", false, [](auto&, ClientCore& c, std::string_view l) { c.SendCommand(BuildWhois(Name(DropChars(l, 7)))); }},
         {"/VER", true, [](auto&, ClientCore& c, std::string_view) {
              c.Protocol("Quorix Client. " + FillTemplate(c.texts().Message(msg::kVersion), kClientVersion, "16.01.2006"),
                         false, kNoIcon);
@@ -107,16 +121,19 @@ void CommandInterpreter::JoinChannel(std::string_view line) {
     // "#" or "&" typed before the name is its prefix; the key alone decides
     // which kind of channel it is, so "#x $key=k" is the channel "&x".
     const TypedChannel channel = SplitTypedChannel(v.channel);
-    const std::string full = (v.key.empty() ? "#" : "&") + channel.name;
+    const std::string name = Name(channel.name);
+    const std::string key = Name(v.key);
+    const std::string full = (key.empty() ? "#" : "&") + name;
     if (core_.state().FindChannel(full)) return core_.LogError(kNoticeAlreadyJoined);
-    if (channel.name.size() > kMaxChannelNameLength) return core_.LogError(kNoticeChannelNameLength);
-    if (!ValidChannelName(channel.name)) return core_.LogError(kNoticeInvalidChannel);
-    if (channel.name.empty()) return core_.LogError(kNoticeChannelNameExpected);
-    if (channel.prefix == '&' && v.key.empty()) return core_.LogError(kNoticeKeyRequired);
+    if (name.size() > kMaxChannelNameLength) return core_.LogError(kNoticeChannelNameLength);
+    // A channel every client can show: its name must be 1251.
+    if (!ValidChannelName(name) || !text::CanHold1251(channel.name)) return core_.LogError(kNoticeInvalidChannel);
+    if (name.empty()) return core_.LogError(kNoticeChannelNameExpected);
+    if (channel.prefix == '&' && key.empty()) return core_.LogError(kNoticeKeyRequired);
     if (!core_.SocketOpen()) return;
     core_.UserSaySomething();
-    core_.SendCommand(BuildJoin({channel.name, v.topic, v.key}));
-    core_.RememberJoinKey(full, v.key);
+    core_.SendCommand(BuildJoin({name, v.topic, key}));
+    core_.RememberJoinKey(full, key);
     core_.Protocol(FillTemplate(core_.texts().Message(msg::kJoining), full), true, kNoIcon);
 }
 
@@ -126,7 +143,7 @@ void CommandInterpreter::Operator(std::string_view rest, bool give) {
     const std::string_view channel = AfterFirstSpace(rest);
     if (channel.empty()) return core_.LogError(kNoticeChannelNameExpected);
     core_.UserSaySomething();
-    const OperatorRequest request{std::string(user), std::string(channel)};
+    const OperatorRequest request{Name(user), Name(channel)};
     core_.SendCommand(give ? BuildOp(request) : BuildDeop(request));
 }
 
@@ -137,7 +154,7 @@ void CommandInterpreter::Topic(std::string_view line) {
     if (channel.empty()) return core_.LogError(kNoticeChannelNameExpected);
     if (topic.empty()) return core_.LogError(kNoticeTopicExpected);
     core_.UserSaySomething();
-    core_.SendCommand(BuildTopic({std::string(channel), std::string(topic)}));
+    core_.SendCommand(BuildTopic({Name(channel), std::string(topic)}));
 }
 
 void CommandInterpreter::Avatar(std::string_view value) {
@@ -189,12 +206,12 @@ void CommandInterpreter::Say(std::string_view line) {
     const std::string_view message = AfterFirstSpace(rest);
     if (message.empty()) return core_.LogError(kNoticeMessageExpected);
     core_.UserSaySomething();
-    core_.SendCommand(BuildSay(channel, message));
+    core_.SendCommand(BuildSay(Name(channel), message));
 }
 
 void CommandInterpreter::Leave(std::string_view channel) {
     for (const auto& ch : core_.state().channels())
-        if (ch->name() == channel) {
+        if (ch->name() == Name(channel)) {
             core_.CloseChannelWindow(ch->caption());
             return;
         }
@@ -210,7 +227,7 @@ void CommandInterpreter::Kick(std::string_view rest) {
     if (user.empty()) return core_.LogError(kNoticeUnknownUser);
     if (channel.empty()) return core_.LogError(kNoticeChannelNameExpected);
     core_.UserSaySomething();
-    core_.SendCommand(BuildKick({std::string(user), std::string(channel),
+    core_.SendCommand(BuildKick({Name(user), Name(channel),
                                  reason.empty() ? std::string("-") : std::string(reason)}));
 }
 

@@ -13,9 +13,10 @@ class CommandInterpreter {
 public:
     explicit CommandInterpreter(ClientCore& core) : core_(core) {}
 
-    // Runs one typed line (Enter in the input line).
+    // Runs one typed line (Enter in the input line), UTF-8 as typed: names
+    // in it are taken to 1251, texts (messages, topics, reasons) stay UTF-8.
     void Run(std::string_view line);
-    // Joins (or refuses) the channel named by a join command line.
+    // Joins (or refuses) the channel named by a join command line (UTF-8).
     void JoinChannel(std::string_view line);
 
 private:

@@ -7,6 +7,7 @@
 #include "client/core/socket_errors.h"
 #include "client/settings/server_address.h"
 #include "protocol/requests.h"
+#include "protocol/wire_text.h"
 
 namespace quorix::client {
 
@@ -33,7 +34,19 @@ void ClientCore::WireConnection() {
     connect(&connection_, &ServerConnection::idleTick, this, &ClientCore::OnIdleTick);
 }
 
-void ClientCore::HandleMessage(std::string_view message) { parser_->Parse(message); }
+// The connection's edge: what arrives is read into the held form (names in
+// 1251, what people write in UTF-8) before any handler sees it.
+void ClientCore::HandleMessage(std::string_view message) {
+    parser_->Parse(protocol::ServerMessageFromWire(message, TextWire()));
+}
+
+protocol::TextWire ClientCore::TextWire() const {
+    return state_.link.unicode ? protocol::TextWire::Utf8 : protocol::TextWire::Cp1251;
+}
+
+void ClientCore::TakeFeatures(std::uint32_t features) {
+    state_.link.unicode = (features & protocol::kFeatureUnicode) != 0;
+}
 
 void ClientCore::SetPhase(Phase phase) {
     if (state_.phase == phase) return;
@@ -93,7 +106,10 @@ void ClientCore::CloseConnection() {
     connection_.Close();
 }
 
-bool ClientCore::SendCommand(std::string_view message) { return connection_.SendCommand(message); }
+// Every request is built in the held form and leaves in the connection's.
+bool ClientCore::SendCommand(std::string_view message) {
+    return connection_.SendCommand(protocol::RequestToWire(message, TextWire()));
+}
 
 void ClientCore::SendPing() {
     if (!SendCommand(protocol::BuildPing())) return;

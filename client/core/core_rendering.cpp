@@ -1,26 +1,31 @@
 // Drawing channel lines, channel events and private lines into the
-// conversations, with their logs, sounds and activity notices.
+// conversations, with their logs, sounds and activity notices. A drawn line
+// joins names and the client's texts (1251) with what people write (UTF-8):
+// it is put together in UTF-8.
 
 #include "client/core/channel_events.h"
 #include "client/core/chat_log.h"
 #include "client/core/client_core.h"
 #include "client/core/renderer.h"
+#include "common/text.h"
 
 namespace quorix::client {
 
 namespace {
 
-// The event text ("*** " + the filled template) of a channel event.
+std::string U(std::string_view cp1251) { return text::Cp1251ToUtf8(cp1251); }
+
+// The event text ("*** " + the filled template) of a channel event, UTF-8.
 std::string EventText(const LanguageTable& texts, const ChannelEvent& e, const ChannelLine& l) {
-    const std::string& pattern = texts.Message(e.message);
+    const std::string pattern = U(texts.Message(e.message));
     std::string text;
     switch (l.kind) {
-    case ChannelLineKind::Topic: text = FillTemplate(pattern, l.actor, l.text); break;
-    case ChannelLineKind::Nick: text = FillTemplate(pattern, l.target, l.text); break;
+    case ChannelLineKind::Topic: text = FillTemplate(pattern, U(l.actor), l.text); break;
+    case ChannelLineKind::Nick: text = FillTemplate(pattern, U(l.target), U(l.text)); break;
     case ChannelLineKind::Op:
-    case ChannelLineKind::Deop: text = FillTemplate(pattern, l.actor, l.target); break;
-    case ChannelLineKind::Kick: text = FillTemplate(pattern, l.target, l.actor, l.text); break;
-    default: text = FillTemplate(pattern, l.target); break;
+    case ChannelLineKind::Deop: text = FillTemplate(pattern, U(l.actor), U(l.target)); break;
+    case ChannelLineKind::Kick: text = FillTemplate(pattern, U(l.target), U(l.actor), l.text); break;
+    default: text = FillTemplate(pattern, U(l.target)); break;
     }
     return "*** " + text;
 }
@@ -41,11 +46,11 @@ void ClientCore::RenderChannelLine(const ChannelLine& line) {
             ch->operatorButtons = line.kind == ChannelLineKind::Op;
             emit state_.windowChanged(WindowKind::Channel, ch->caption(), Change::OperatorButtons);
         }
-        if (u.logchannels) AppendChatLog(folders_.logs, ch->caption(), stamp + text);
+        if (u.logchannels) AppendChatLog(folders_.logs, ch->caption(), U(stamp) + text);
         if (!shown) return;
         PlaySound(e->sound);
         const std::string drawnText = ShownText(text);
-        ChatLine drawn{RenderEventHtml(stamp, drawnText, e->color), stamp + drawnText};
+        ChatLine drawn{RenderEventHtml(stamp, drawnText, e->color), U(stamp) + drawnText};
         ch->lines().Append(drawn);
         emit state_.lineAdded(WindowKind::Channel, ch->caption(), drawn);
         return;
@@ -62,9 +67,10 @@ void ClientCore::RenderChannelLine(const ChannelLine& line) {
         filtered = std::move(result.text);
         text = filtered;
     }
-    if (u.logchannels) AppendChatLog(folders_.logs, ch->caption(), stamp + sender + "> " + std::string(text));
+    const std::string said = U(stamp + sender + "> ");
+    if (u.logchannels) AppendChatLog(folders_.logs, ch->caption(), said + std::string(text));
     const std::string shown = ShownText(text);
-    ChatLine drawn{RenderChatHtml(stamp, sender, colour, shown, !u.disableemotions), stamp + sender + "> " + shown};
+    ChatLine drawn{RenderChatHtml(stamp, sender, colour, shown, !u.disableemotions), said + shown};
     ch->lines().Append(drawn);
     emit state_.lineAdded(WindowKind::Channel, ch->caption(), drawn);
     if (sender != u.nickname) NotifyActivity(ch->caption());
@@ -74,7 +80,7 @@ void ClientCore::RenderPrivateLine(PrivateConversation& pc, std::string_view sen
                                    std::string_view text, bool incoming) {
     const userdata& u = state_.user;
     const std::string stamp = Stamp();
-    const std::string said = stamp + std::string(sender) + "> ";
+    const std::string said = U(stamp + std::string(sender) + "> ");
     if (u.logprivates) AppendChatLog(folders_.logs, pc.caption(), said + std::string(text));
     const std::string shown = ShownText(text);
     ChatLine line{RenderChatHtml(stamp, sender, incoming ? kMaroon : kBlue, shown, !u.disableemotions),
@@ -85,10 +91,11 @@ void ClientCore::RenderPrivateLine(PrivateConversation& pc, std::string_view sen
 
 namespace {
 
+// `text`: the client's own words and names, 1251.
 ChatLine NoticeLine(std::string_view text, std::uint32_t colour) {
-    const std::string shown = ShownText(text);
+    const std::string shown = ShownText(U(text));
     std::string html = "<b><font color=\"" + HtmlColour(colour) + "\">";
-    AppendHtmlText(html, shown);
+    AppendHtmlUtf8(html, shown);
     html += "</font></b>";
     return {std::move(html), shown};
 }

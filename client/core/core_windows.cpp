@@ -84,6 +84,14 @@ void ClientCore::CloseAllConversations() {
         CloseChannelWindow(std::string(state_.channels().back()->caption()));
 }
 
+std::vector<std::string> ClientCore::HoldBackLossy(const std::string& target, std::string_view text) {
+    const std::size_t lost = lossySend_.HoldBack(target, text, TextWire());
+    if (lost == 0) return {};
+    const std::string first = lost == 1 ? texts_.Own(client_text::kCannotSendOne)
+                                        : FillTemplate(texts_.Own(client_text::kCannotSendMany), std::to_string(lost));
+    return {first, texts_.Own(client_text::kSendAnywayHint)};
+}
+
 bool ClientCore::SendChannelText(const std::string& caption, std::string_view text) {
     UserSaySomething();
     ChannelConversation* ch = state_.FindChannel(caption);
@@ -91,6 +99,10 @@ bool ClientCore::SendChannelText(const std::string& caption, std::string_view te
     ch->unasked = false;
     if (state_.phase != Phase::LoggedIn) {
         AppendChannelNotice(*ch, texts_.Own(client_text::kNotSentOffline), kRed);
+        return false;
+    }
+    if (const std::vector<std::string> why = HoldBackLossy(caption, text); !why.empty()) {
+        for (const std::string& line : why) AppendChannelNotice(*ch, line, kRed);
         return false;
     }
     SendCommand(protocol::BuildMsg(ch->name(), text));
@@ -105,6 +117,10 @@ bool ClientCore::SendPrivateText(const std::string& nick, std::string_view input
     pc->unasked = false;
     if (state_.phase != Phase::LoggedIn) {
         AppendPrivateNotice(*pc, texts_.Own(client_text::kNotSentOffline), kRed);
+        return false;
+    }
+    if (const std::vector<std::string> why = HoldBackLossy(nick, input); !why.empty()) {
+        for (const std::string& line : why) AppendPrivateNotice(*pc, line, kRed);
         return false;
     }
     std::string text(input);

@@ -1,5 +1,7 @@
 #include "client/core/file_exchange.h"
 
+#include "common/unicode_text.h"
+
 #include <algorithm>
 #include <cerrno>
 #include <cmath>
@@ -52,7 +54,8 @@ NewFile CreateFreeFile(const std::filesystem::path& folder, std::string_view nam
     for (int number = 0; number <= kMaxNumber; ++number) {
         std::string candidate = number == 0 ? std::string(name) : NumberedFileName(name, number);
         if (std::find(taken.begin(), taken.end(), candidate) != taken.end()) continue;
-        made.path = folder / PathFromText(candidate);
+        // File names are held as people write them, in UTF-8.
+        made.path = folder / std::filesystem::path(std::u8string(candidate.begin(), candidate.end()));
         // "x": created here or not at all, so a file that appears between a
         // look and the open is never truncated.
         std::FILE* created = std::fopen(made.path.c_str(), "wbx");
@@ -82,7 +85,8 @@ FileExchange::AddResult FileExchange::AddFile(const std::filesystem::path& path)
     if (ec || static_cast<int>(outgoing_.size()) >= kMaxExchangeFiles) return AddResult::Unreadable;
     ExchangeFile f;
     f.source = path;
-    f.name = TextFromPath(path.filename());
+    const std::u8string name = path.filename().u8string();
+    f.name = text::RepairUtf8(std::string(name.begin(), name.end()));
     f.size = static_cast<std::int64_t>(size);
     f.status = "not sended";
     outgoing_.push_back(std::move(f));
@@ -208,7 +212,9 @@ FileExchange::ReceiveReply FileExchange::OnChunk(std::string_view peer, std::str
             if (last.empty()) {
                 // Such a name would write outside the Files folder or onto it:
                 // its bytes are taken and dropped, the exchange goes on.
-                reply.error = "File name \"" + file->name + "\" refused: it names no file in the Files folder";
+                // Notices are 1251: the name in its closest form.
+                reply.error = "File name \"" + text::Utf8To1251Counted(file->name).text +
+                              "\" refused: it names no file in the Files folder";
                 file->status = "refused";
             } else {
                 std::vector<std::string> taken;

@@ -4,6 +4,8 @@
 #include <cstdio>
 
 #include "client/settings/language_table.h"
+#include "common/text.h"
+#include "common/unicode_text.h"
 
 namespace quorix::client {
 
@@ -31,9 +33,9 @@ std::string HumanSize(std::int64_t bytes) {
 
 std::string FileOfferQuestion(std::string_view question, std::string_view nick,
                               const std::vector<protocol::FileEntry>& files) {
-    std::string text = FillTemplate(question, nick);
+    std::string text = text::Cp1251ToUtf8(FillTemplate(question, nick));
     for (std::size_t i = 0; i < files.size() && i < kOfferLinesShown; ++i) {
-        std::string name = files[i].name;
+        std::string name = text::RepairUtf8(files[i].name);
         for (char& c : name)
             if (static_cast<unsigned char>(c) < 0x20 || c == 0x7F) c = '?';
         text += "\n" + name + " (" + HumanSize(files[i].size) + ")";

@@ -19,6 +19,7 @@ std::string HumanSize(std::int64_t bytes);
 // control byte of a name shows as "?", so a name cannot pose as more lines.
 // Past kOfferLinesShown files one line says how many more there are.
 inline constexpr std::size_t kOfferLinesShown = 20;
+// UTF-8: the question (1251) and the names of the files as written.
 std::string FileOfferQuestion(std::string_view question, std::string_view nick,
                               const std::vector<protocol::FileEntry>& files);
 

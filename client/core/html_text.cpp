@@ -1,22 +1,16 @@
 #include "client/core/html_text.h"
 
 #include "common/text.h"
+#include "common/unicode_text.h"
 
 namespace quorix::client {
 
-void AppendHtmlText(std::string& out, std::string_view text) {
+namespace {
+
+void AppendEscaped(std::string& out, std::string_view text) {
     std::size_t plainStart = 0;
     auto flush = [&](std::size_t end) {
-        if (end <= plainStart) return;
-        const std::string_view run = text.substr(plainStart, end - plainStart);
-        bool ascii = true;
-        for (char c : run)
-            if (static_cast<unsigned char>(c) >= 0x80) {
-                ascii = false;
-                break;
-            }
-        if (ascii) out.append(run);
-        else out.append(text::Cp1251ToUtf8(run));
+        if (end > plainStart) out.append(text.substr(plainStart, end - plainStart));
     };
     for (std::size_t i = 0; i < text.size(); ++i) {
         const char c = text[i];
@@ -38,6 +32,24 @@ void AppendHtmlText(std::string& out, std::string_view text) {
         plainStart = i + 1;
     }
     flush(text.size());
+}
+
+bool IsAsciiText(std::string_view text) {
+    for (char c : text)
+        if (static_cast<unsigned char>(c) >= 0x80) return false;
+    return true;
+}
+
+}  // namespace
+
+void AppendHtmlUtf8(std::string& out, std::string_view text) {
+    if (text::IsValidUtf8(text)) AppendEscaped(out, text);
+    else AppendEscaped(out, text::RepairUtf8(text));
+}
+
+void AppendHtmlText(std::string& out, std::string_view cp1251) {
+    if (IsAsciiText(cp1251)) AppendEscaped(out, cp1251);
+    else AppendEscaped(out, text::Cp1251ToUtf8(cp1251));
 }
 
 std::string HtmlColour(std::uint32_t rgb) {

@@ -1,6 +1,7 @@
 #pragma once
-// Pieces of the rich text the views show: 1251 text made safe for HTML and
-// converted to UTF-8, and colours.
+// Pieces of the rich text the views show: text made safe for HTML as UTF-8
+// (names and the client's own texts come as 1251, what people write as
+// UTF-8), and colours.
 
 #include <cstdint>
 #include <string>
@@ -8,9 +9,11 @@
 
 namespace quorix::client {
 
-// Appends `text` escaped for HTML, as UTF-8; line breaks (CR LF, CR or LF)
-// become <br>.
-void AppendHtmlText(std::string& out, std::string_view text);
+// Appends UTF-8 `text` escaped for HTML; line breaks (CR LF, CR or LF)
+// become <br>. Invalid UTF-8 is repaired, so a view never gets broken text.
+void AppendHtmlUtf8(std::string& out, std::string_view text);
+// The same for 1251 text.
+void AppendHtmlText(std::string& out, std::string_view cp1251);
 
 // "#rrggbb" of a Windows RGB value (red in the low byte).
 std::string HtmlColour(std::uint32_t windowsRgb);

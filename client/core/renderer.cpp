@@ -7,11 +7,11 @@ namespace quorix::client {
 
 namespace {
 
-void AppendBold(std::string& html, std::string_view text, std::uint32_t colour) {
+void AppendBold(std::string& html, std::string_view utf8, std::uint32_t colour) {
     html += "<b><font color=\"";
     html += HtmlColour(colour);
     html += "\">";
-    AppendHtmlText(html, text);
+    AppendHtmlUtf8(html, utf8);
     html += "</font></b>";
 }
 
@@ -55,7 +55,7 @@ LinkSpan FindLink(std::string_view text, std::size_t from) {
 
 void AppendSmileyText(std::string& html, std::string_view text, bool emoticons) {
     if (!emoticons) {
-        AppendHtmlText(html, text);
+        AppendHtmlUtf8(html, text);
         return;
     }
     const SmileyMatcher& smileys = Smileys();
@@ -63,13 +63,13 @@ void AppendSmileyText(std::string& html, std::string_view text, bool emoticons) 
     for (;;) {
         const SmileyMatch m = smileys.Find(text, from);
         if (m.position == std::string_view::npos) break;
-        AppendHtmlText(html, text.substr(from, m.position - from));
+        AppendHtmlUtf8(html, text.substr(from, m.position - from));
         html += "<img src=\"smiley:";
         html += std::to_string(m.number);
         html += "\" width=\"19\" height=\"19\">";
         from = m.position + m.length;
     }
-    AppendHtmlText(html, text.substr(from));
+    AppendHtmlUtf8(html, text.substr(from));
 }
 
 }  // namespace
@@ -83,9 +83,9 @@ void AppendTextWithSmileys(std::string& html, std::string_view text, bool emotic
         const std::string_view address = text.substr(link.position, link.length);
         html += "<a href=\"";
         if (text::ToLower1251(address.substr(0, 4)) == "www.") html += "http://";
-        AppendHtmlText(html, address);
+        AppendHtmlUtf8(html, address);
         html += "\">";
-        AppendHtmlText(html, address);
+        AppendHtmlUtf8(html, address);
         html += "</a>";
         from = link.position + link.length;
     }
@@ -97,7 +97,7 @@ std::string RenderChatHtml(std::string_view stamp, std::string_view nick, std::u
     std::string html;
     html.reserve(96 + stamp.size() + nick.size() + text.size() * 2);
     AppendStamp(html, stamp);
-    std::string mark(nick);
+    std::string mark = text::Cp1251ToUtf8(nick);
     mark += '>';
     AppendBold(html, mark, colour);
     html += ' ';

@@ -19,13 +19,14 @@ inline constexpr std::uint32_t kRed = WindowsRgb(255, 0, 0);
 inline constexpr std::uint32_t kBlack = 0;
 
 // stamp + " ", nick + ">" in bold colour, " ", then the text (smileys as
-// pictures unless `emoticons` is false).
+// pictures unless `emoticons` is false). The stamp and the nickname are 1251,
+// the text UTF-8 (what people write).
 std::string RenderChatHtml(std::string_view stamp, std::string_view nick, std::uint32_t colour,
                            std::string_view text, bool emoticons);
-// stamp + " ", then the event text in bold colour.
+// stamp + " ", then the event text (UTF-8) in bold colour.
 std::string RenderEventHtml(std::string_view stamp, std::string_view eventText,
                             std::uint32_t colour);
-// The text with each smiley code as <img src="smiley:N">.
+// The UTF-8 text with each smiley code as <img src="smiley:N">.
 void AppendTextWithSmileys(std::string& html, std::string_view text, bool emoticons);
 
 }  // namespace quorix::client

@@ -2,6 +2,7 @@
 
 #include "common/atomic_file.h"
 #include "common/text.h"
+#include "common/unicode_text.h"
 
 namespace quorix::client {
 
@@ -46,7 +47,7 @@ bool BadWordList::Save(const std::filesystem::path& file) const {
 void BadWordList::SetWords(std::vector<std::string> words) {
     words_ = std::move(words);
     upper_.clear();
-    for (const std::string& w : words_) upper_.push_back(text::ToUpper1251(w));
+    for (const std::string& w : words_) upper_.push_back(text::ToUpperUtf8Name(text::Cp1251ToUtf8(w)));
 }
 
 BadWordList::Result BadWordList::Filter(std::string_view input, int mode,
@@ -70,7 +71,7 @@ BadWordList::Result BadWordList::Filter(std::string_view input, int mode,
             result.text.append(run);
             continue;
         }
-        const std::string upper = text::ToUpper1251(run);
+        const std::string upper = text::ToUpperUtf8Name(run);
         bool bad = false;
         for (const std::string& w : upper_)
             if (w == upper) {
@@ -82,7 +83,7 @@ BadWordList::Result BadWordList::Filter(std::string_view input, int mode,
             continue;
         }
         result.replaced = true;
-        if (mode == 1) result.text.append(replacement);
+        if (mode == 1) result.text.append(text::Cp1251ToUtf8(replacement));
         else if (mode == 2) result.text.push_back('*');
     }
     return result;

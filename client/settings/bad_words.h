@@ -27,9 +27,10 @@ public:
         std::string text;
         bool replaced = false;  // at least one word was replaced (the caller plays "badword")
     };
-    // Splits the text into separator and word runs and replaces each word
-    // equal (case-insensitively) to a listed word. Modes outside 1..3 leave
-    // the text unchanged.
+    // Splits the text (UTF-8, as people write) into separator and word runs
+    // and replaces each word equal (case-insensitively, as 1251 folds) to a
+    // listed word. The words and `replacement` are 1251, as the list file and
+    // the settings keep them. Modes outside 1..3 leave the text unchanged.
     Result Filter(std::string_view text, int mode, std::string_view replacement) const;
 
 private:

@@ -673,6 +673,10 @@ constexpr LanguageDefault kDefaults[] = {
     {"ClientMessages", "62", "Insert emoji (Alt+E)"},
     {"ClientMessages", "63", "Search emoji"},
     {"ClientMessages", "64", "Emoji"},
+    {"ClientMessages", "65", "%1 characters cannot be sent to this server"},
+    {"ClientMessages", "66", "One character cannot be sent to this server"},
+    {"ClientMessages", "67", "Press Enter again to send the text with \"?\" in their place, or change it."},
+    {"ClientMessages", "68", "A nickname may only hold characters every client can show (Latin, Cyrillic, digits and common signs): %1 is not taken."},
     // The organizer and its dialogs.
     {"ShedulerForm", "1", "Organizer"},
     {"ShedulerForm", "2", "\xCF\xEB\xE0\xED\xE8\xF0\xEE\xE2\xF9\xE8\xEA"},

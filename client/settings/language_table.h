@@ -92,7 +92,8 @@ inline constexpr int kNothingOpens = 1, kNoTalkLog = 2, kSyncNotDone = 3, kOrgan
                      kNotSentOffline = 56,
                      kPlainToSecurePort = 57, kSecureToPlainPort = 58, kConnectingBanner = 59,
                      kPlainToSecureAdvice = 60, kSecureToPlainAdvice = 61,
-                     kInsertEmojiHint = 62, kSearchEmoji = 63, kEmojiGrid = 64;
+                     kInsertEmojiHint = 62, kSearchEmoji = 63, kEmojiGrid = 64,
+                     kCannotSendMany = 65, kCannotSendOne = 66, kSendAnywayHint = 67, kNickNotHoldable = 68;
 }  // namespace client_text
 
 // The file exchange of the private windows (section "FileExchange").

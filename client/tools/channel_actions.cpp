@@ -1,5 +1,8 @@
 #include "client/tools/channel_actions.h"
 
+#include "common/text.h"
+#include "common/unicode_text.h"
+
 #include "client/core/client_core.h"
 #include "client/core/join_command.h"
 #include "client/tools/dialog_rules.h"
@@ -66,13 +69,15 @@ bool ChangeTopic(ClientCore& core, const ChannelConversation& ch, std::string_vi
     }
     core.SendCommand(protocol::BuildTopic({std::string(ch.name()), std::string(topic)}));
     const std::string shown = fromPanel ? std::string(ch.name()) : ch.caption();
-    LogCommand(core, "/topic " + shown + " " + std::string(topic));
+    // The server window's rows are 1251: the topic in its closest form.
+    LogCommand(core, "/topic " + shown + " " + text::Utf8To1251Counted(topic).text);
     return true;
 }
 
 bool JoinCreatedChannel(ClientCore& core, const CreateChannelChoice& choice) {
     if (choice.name.empty()) return false;
-    core.JoinChannel(CreateChannelCommand(choice.name, choice.key, choice.topic));
+    // The choice is held as favourites keep it, in 1251; a join line is UTF-8.
+    core.JoinChannel(text::Cp1251ToUtf8(CreateChannelCommand(choice.name, choice.key, choice.topic)));
     // A favourite keeps the name without the prefix typed before it.
     const std::string name = SplitTypedChannel(choice.name).name;
     Favorites& favorites = core.user().favorites;
@@ -84,7 +89,7 @@ bool JoinCreatedChannel(ClientCore& core, const CreateChannelChoice& choice) {
 
 bool JoinSecretChannel(ClientCore& core, std::string_view caption, std::string_view key) {
     if (caption.size() < 2 || key.empty()) return false;
-    core.JoinChannel("/join " + std::string(caption) + " $key=" + std::string(key));
+    core.JoinChannel(text::Cp1251ToUtf8("/join " + std::string(caption) + " $key=" + std::string(key)));
     return true;
 }
 

@@ -1,5 +1,7 @@
 #include "client/tools/short_messages.h"
 
+#include "common/text.h"
+
 #include <algorithm>
 
 #include "protocol/requests.h"
@@ -31,12 +33,12 @@ std::string BuildShortMessage(int picture, std::string_view text, const std::vec
 }
 
 std::vector<std::string> ShortMessageOutLog(std::string_view stamp, std::string_view ownNick, std::string_view text) {
-    return {"[" + std::string(stamp) + "] " + std::string(ownNick) + "> ", "", std::string(text),
+    return {text::Cp1251ToUtf8("[" + std::string(stamp) + "] " + std::string(ownNick) + "> "), "", std::string(text),
             std::string(kShortMessageRuleLength, '-')};
 }
 
 std::string IncomingShortMessageLine(std::string_view stamp, const protocol::InBroadcast& m) {
-    return "[" + std::string(stamp) + "] " + m.sender + "> " + m.text;
+    return text::Cp1251ToUtf8("[" + std::string(stamp) + "] " + m.sender + "> ") + m.text;
 }
 
 bool ShortMessageInbox::Arrive(ReceivedShortMessage message) {

@@ -27,9 +27,10 @@ std::string UserListText(const protocol::FingerEntry& user, bool realNames);
 bool ShortMessageSendEnabled(std::string_view text, int checkedUsers);
 // The BROADCAST request (code byte + payload).
 std::string BuildShortMessage(int picture, std::string_view text, const std::vector<std::string>& recipients);
-// Lines appended to (broadcast)_out.log.
+// Lines appended to (broadcast)_out.log, UTF-8 (written 1251 where it holds).
 std::vector<std::string> ShortMessageOutLog(std::string_view stamp, std::string_view ownNick, std::string_view text);
 // The incoming window's text: "[stamp] nick> text".
+// UTF-8: names and stamp from 1251, the text as written.
 std::string IncomingShortMessageLine(std::string_view stamp, const protocol::InBroadcast& message);
 
 // Messages that waited beyond this are dropped, the oldest first.

@@ -1,5 +1,7 @@
 #include "client/tools/sms_text.h"
 
+#include "common/text.h"
+
 #include <array>
 
 #include "protocol/requests.h"
@@ -74,7 +76,8 @@ int FindPhoneEntry(const std::vector<PhoneEntry>& book, std::string_view chosen)
 }
 
 std::string BuildSmsMessage(const PhoneEntry& e, std::string_view text) {
-    return protocol::BuildSms({e.provider, e.number, e.name, std::string(text)});
+    // Requests hold what people write in UTF-8.
+    return protocol::BuildSms({e.provider, e.number, e.name, text::Cp1251ToUtf8(text)});
 }
 
 std::vector<std::string> SmsHistoryLines(std::string_view stamp, std::string_view entryText, std::string_view text) {

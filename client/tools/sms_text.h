@@ -34,7 +34,8 @@ std::string Transliterate(std::string_view text);
 std::string PhoneEntryText(const PhoneEntry& entry, const std::vector<MobileProvider>& providers);
 // The first entry whose name occurs in the chosen text (0-based), or -1.
 int FindPhoneEntry(const std::vector<PhoneEntry>& book, std::string_view chosen);
-// The SMS request (code byte + payload).
+// The SMS request (code byte + payload) in the held form; `text` is 1251, as
+// the SMS window limits and transliterates it.
 std::string BuildSmsMessage(const PhoneEntry& entry, std::string_view text);
 // The lines appended to history_sms.tmp for one sent SMS.
 std::vector<std::string> SmsHistoryLines(std::string_view stamp, std::string_view entryText, std::string_view text);

@@ -62,7 +62,7 @@ TChannelForm::TChannelForm(ClientCore& core, ClientDialogs& dialogs, std::string
     AttachInputMenu(input_, dialogs_, t, kChannelMenuTexts);
     connect(input_, &ChatInput::submitted, this,
             [this](const QString& text) {
-                if (!core_.SendChannelText(caption_, Cp(text))) input_->Restore(text);
+                if (!core_.SendChannelText(caption_, Ut(text))) input_->Restore(text);
             });
 
     if (const ChannelConversation* ch = Channel())
@@ -199,7 +199,7 @@ void TChannelForm::Refresh(Change what) {
     ChannelConversation* ch = Channel();
     if (!ch) return;
     switch (what) {
-        case Change::Topic: topic_->SetFullText(Qs(ch->topic())); break;
+        case Change::Topic: topic_->SetFullText(Qu(ch->topic())); break;
         case Change::Users: users_->Fill(*ch, core_.user().nickname, core_.user().color); break;
         case Change::OperatorButtons: ShowOperatorButtons(ch->operatorButtons); break;
         case Change::OwnNick: KeysPanelRefresh(); break;

@@ -50,7 +50,7 @@ void ClientDialogs::ShowQuickMessageMenu(const QPoint& at, const std::function<v
 
 void ClientDialogs::FillQuickMessageMenu(QMenu& menu, const std::function<void(const QString&)>& insert) {
     for (int i = 0; i < kQuickMessageCount; ++i) {
-        const QString text = Qs(quick_[i]);
+        const QString text = QsKept(quick_[i]);
         QAction* action = menu.addAction(text);
         action->setShortcut(QKeySequence(Qt::ALT | static_cast<Qt::Key>(Qt::Key_1 + i)));
         connect(action, &QAction::triggered, this, [insert, text] { insert(text); });
@@ -121,7 +121,7 @@ bool ClientDialogs::EditQuickMessages() {
     auto* form = new QFormLayout;
     QLineEdit* lines[kQuickMessageCount];
     for (int i = 0; i < kQuickMessageCount; ++i) {
-        lines[i] = new QLineEdit(Qs(quick_[i]), &editor);
+        lines[i] = new QLineEdit(QsKept(quick_[i]), &editor);
         lines[i]->setMinimumWidth(320);
         form->addRow("Alt+" + QString::number(i + 1), lines[i]);
     }
@@ -135,7 +135,7 @@ bool ClientDialogs::EditQuickMessages() {
     connect(cancel, &QPushButton::clicked, &editor, &QDialog::reject);
     Dress(&editor);
     if (editor.exec() != QDialog::Accepted) return false;
-    for (int i = 0; i < kQuickMessageCount; ++i) quick_[i] = Cp(lines[i]->text());
+    for (int i = 0; i < kQuickMessageCount; ++i) quick_[i] = Kept(lines[i]->text());
     if (!SaveQuickMessages(QuickFile(core_), quick_)) ShowWriteError(QuickFile(core_));
     return true;
 }

@@ -86,7 +86,8 @@ void AttachInputMenu(ChatInput* input, ClientDialogs& dialogs, const LanguageTab
 bool SaveConversation(const ChatView* view, const QString& chosenName, bool plain) {
     QFile file(chosenName + (plain ? ".txt" : ".rtf"));
     if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate)) return false;
-    const std::string content = plain ? Cp(view->toPlainText()) : RtfFromDocument(*view->document());
+    // A text file stays 1251 as it always was, unless it holds what 1251 cannot.
+    const std::string content = plain ? Kept(view->toPlainText()) : RtfFromDocument(*view->document());
     return file.write(content.data(), static_cast<qint64>(content.size())) == static_cast<qint64>(content.size());
 }
 

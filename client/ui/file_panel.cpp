@@ -131,7 +131,7 @@ void FilePanel::Refresh() {
     grid_->clearContents();
     for (int row = 0; row < static_cast<int>(files.size()); ++row) {
         const ExchangeFile& f = files[row];
-        const QString cells[] = {Qs(core_.texts().ExchangeStatus(f.status)), Qs(f.shownName()), QString::number(f.size), QString::number(f.percent) + "%"};
+        const QString cells[] = {Qs(core_.texts().ExchangeStatus(f.status)), Qu(f.shownName()), QString::number(f.size), QString::number(f.percent) + "%"};
         for (int c = 0; c < 4; ++c) {
             auto* cell = new QTableWidgetItem(cells[c]);
             if (c >= 2) cell->setTextAlignment(Qt::AlignRight | Qt::AlignVCenter);

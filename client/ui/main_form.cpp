@@ -168,7 +168,7 @@ TMainForm::TMainForm(ClientCore& core, QWidget* parent) : QMainWindow(parent), c
             [this](const std::string& nick, int avatar, const std::vector<protocol::FileEntry>& files) {
         const LanguageTable& t = core_.texts();
         dialogs_->AskLater(Qs(t.Exchange(exchange_text::kOfferTitle)),
-                           Qs(FileOfferQuestion(t.Exchange(exchange_text::kOfferQuestion), nick, files)), 1,
+                           Qu(FileOfferQuestion(t.Exchange(exchange_text::kOfferQuestion), nick, files)), 1,
                            [this, nick, avatar](bool yes) { core_.AnswerFileOffer(nick, avatar, yes); });
     });
     connect(&s, &ClientState::fingerListReceived, this, [this](ListPurpose purpose) {

@@ -327,7 +327,7 @@ void TMainForm::SetListen(int which, bool on) {
 
 void TMainForm::InsertQuickMessage(int number) {
     if (number < 1 || number > kQuickMessageCount) return;
-    const QString text = Qs(dialogs_->quickMessages()[number - 1]);
+    const QString text = QsKept(dialogs_->quickMessages()[number - 1]);
     const std::string pressed = PressedCaption();
     for (const auto& [key, child] : children_) {
         if (key.second != pressed) continue;

@@ -102,7 +102,7 @@ TPrivateForm::TPrivateForm(ClientCore& core, ClientDialogs& dialogs, std::string
     });
     connect(input_, &ChatInput::submitted, this,
             [this](const QString& text) {
-                if (!core_.SendPrivateText(caption_, Cp(text))) input_->Restore(text);
+                if (!core_.SendPrivateText(caption_, Ut(text))) input_->Restore(text);
             });
     connect(filesButton_, &QPushButton::clicked, this, [this] { ShowFilePanel(!files_->isVisible()); });
     connect(notesButton, &QPushButton::clicked, this, [this] { ShowNotes(notesWidth() == 0); });

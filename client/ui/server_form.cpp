@@ -52,7 +52,7 @@ void CommandLineEdit::keyPressEvent(QKeyEvent* event) {
     switch (event->key()) {
         case Qt::Key_Return:
         case Qt::Key_Enter: {
-            const std::string line = Cp(text());
+            const std::string line = Ut(text());
             clear();
             core_.RunCommandLine(line);
             return;
@@ -62,10 +62,10 @@ void CommandLineEdit::keyPressEvent(QKeyEvent* event) {
             history.ResetCursor();
             return;
         case Qt::Key_Up:
-            if (auto entry = history.Up()) setText(Qs(*entry));
+            if (auto entry = history.Up()) setText(Qu(*entry));
             return;
         case Qt::Key_Down:
-            if (auto entry = history.Down()) setText(Qs(*entry));
+            if (auto entry = history.Down()) setText(Qu(*entry));
             return;
         default: QLineEdit::keyPressEvent(event);
     }
@@ -192,7 +192,7 @@ void TServerForm::FillChannelList() {
     channels_->clear();
     for (const ChannelListRow& row : core_.state().channelList.rows())
         channels_->addTopLevelItem(
-            new QTreeWidgetItem({Qs(row.caption), QString::number(row.members), Qs(row.topic)}));
+            new QTreeWidgetItem({Qs(row.caption), QString::number(row.members), Qu(row.topic)}));
 }
 
 void TServerForm::OnChannelActivated(QTreeWidgetItem* item) {
@@ -206,14 +206,14 @@ void TServerForm::OnChannelActivated(QTreeWidgetItem* item) {
         if (const auto key = dialogs_.askPassword.Ask()) JoinSecretChannel(core, caption, *key);
         return;
     }
-    core_.JoinChannel(command);
+    core_.JoinChannel(text::Cp1251ToUtf8(command));
 }
 
 void TServerForm::ShowCommandHistory() {
     const QPointer<TServerForm> alive(this);
     const int position = dialogs_.cmdHistory.Run();
     if (!alive || position < 1) return;
-    if (auto entry = core_.history().Select(position)) input_->setText(Qs(*entry));
+    if (auto entry = core_.history().Select(position)) input_->setText(Qu(*entry));
 }
 
 void TServerForm::UpdateTools() {

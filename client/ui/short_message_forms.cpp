@@ -254,10 +254,10 @@ int TSMSForm::CheckedUsers() const {
     return count;
 }
 
-void TSMSForm::Update() { send_->setEnabled(ShortMessageSendEnabled(Cp(text_->toPlainText()), CheckedUsers())); }
+void TSMSForm::Update() { send_->setEnabled(ShortMessageSendEnabled(Ut(text_->toPlainText()), CheckedUsers())); }
 
 void TSMSForm::Send() {
-    const std::string text = Cp(text_->toPlainText());
+    const std::string text = Ut(text_->toPlainText());
     if (!ShortMessageSendEnabled(text, CheckedUsers())) return;
     std::vector<std::string> recipients;
     for (int i = 0; i < users_->count(); ++i)
@@ -266,7 +266,7 @@ void TSMSForm::Send() {
     const userdata& u = core_.user();
     if (u.logbroadcast)
         for (const std::string& line : ShortMessageOutLog(datetime::FormatDateTime(core_.Now()), u.nickname, text))
-            AppendLine(core_.folders().logs / kBroadcastOutLog, line);
+            AppendLine(core_.folders().logs / kBroadcastOutLog, text::Cp1251WhereItHolds(line));
     core_.SendCommand(BuildShortMessage(picture_->currentIndex() + 1, text, recipients));
     core_.UserSaySomething();
     accept();
@@ -346,7 +346,7 @@ void TGetSMSForm::Display(const ReceivedShortMessage& received) {
     sender_ = m.sender;
     avatarNumber_ = m.avatar;
     text_->clear();
-    text_->setPlainText(Qs(IncomingShortMessageLine(received.stamp, m)));
+    text_->setPlainText(Qu(IncomingShortMessageLine(received.stamp, m)));
     sex_->setPixmap(QPixmap::fromImage(SexPicture(m.sex)));
     avatar_->setIcon(QIcon(QPixmap::fromImage(AvatarPicture(m.avatar, AvatarSize::Large))));
     avatar_->setToolTip(Qs(m.sender));

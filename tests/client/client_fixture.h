@@ -8,6 +8,8 @@
 #include <QTcpServer>
 #include <QTcpSocket>
 
+#include <gtest/gtest.h>
+
 #include <filesystem>
 #include <functional>
 #include <memory>
@@ -106,6 +108,16 @@ private:
     TempDir dir_;
     int port_ = 0;
     std::unique_ptr<QProcess> process_;
+};
+
+// Tests against the chat server program; skipped when it is not built.
+class RealServer : public ::testing::Test {
+protected:
+    void SetUp() override {
+        if (!ChatServer::Available()) GTEST_SKIP() << "build the server target first";
+        ASSERT_TRUE(server.Start());
+    }
+    ChatServer server;
 };
 
 // A TCP port on 127.0.0.1 that nothing listens on right now.

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include "client_fixture.h"
+#include "common/text.h"
 #include "protocol/requests.h"
 #include "protocol/server_messages.h"
 
@@ -18,6 +19,7 @@ using test::ChatServer;
 using test::ClientIni;
 using test::CoreHarness;
 using test::Pump;
+using test::RealServer;
 using test::WaitFor;
 
 bool HasRowStartingWith(const CoreHarness& h, std::string_view prefix) {
@@ -40,9 +42,9 @@ TEST(Connection, LoginRequestBytesOnTheWire) {
     h.core->Connect();
     ASSERT_TRUE(server.WaitConnected());
     ASSERT_TRUE(server.WaitMessages(1));
-    // The version's free part asks for member-list changes and for the
-    // files of file offers.
-    const std::string message = std::string("\x02") + "2.1.0.589824\x08" "Bob\x08" "\x01" "Bobby\x08" "Bob B\x08" +
+    // The version's free part asks for member-list changes, Unicode text and
+    // the files of file offers.
+    const std::string message = std::string("\x02") + "2.1.0.720896\x08" "Bob\x08" "\x01" "Bobby\x08" "Bob B\x08" +
                                 "b@x.org\x08" "bob.org\x08" "pw\x08" "\x07" "\x12\x34\x56";
     const std::string frame = std::string("{") + '\0' + static_cast<char>(message.size()) + message;
     EXPECT_EQ(server.raw(), frame);
@@ -200,7 +202,7 @@ TEST(Connection, ReconnectRejoinsChannelsWithTheirKeysAndKeepsTheirLines) {
     h.core->Connect();
     ASSERT_TRUE(server.WaitMessages(1));
     server.Send(BuildLoggedIn());
-    h.core->RunCommandLine("/join " + secret + " $key=" + key);
+    h.core->RunCommandLine(text::Cp1251ToUtf8("/join " + secret + " $key=" + key));  // typed as UTF-8
     h.core->RunCommandLine("/join lobby");
     ASSERT_TRUE(WaitFor([&] { return JoinsSent(server).size() == 2; }));
     server.Send(BuildJoined({"&" + secret, ""}));
@@ -273,15 +275,6 @@ TEST(Connection, WithoutASessionWindowsSaySoAndTypedTextIsNotSent) {
 }
 
 // --- against the real chat server ---
-
-class RealServer : public ::testing::Test {
-protected:
-    void SetUp() override {
-        if (!ChatServer::Available()) GTEST_SKIP() << "build the server target first";
-        ASSERT_TRUE(server.Start());
-    }
-    ChatServer server;
-};
 
 TEST_F(RealServer, LogsInAndShowsTheWelcomeText) {
     CoreHarness h(ClientIni(server.port(), "alice"));

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "client_fixture.h"
+#include "protocol/wire_text.h"
 #include "client/core/file_exchange.h"
 #include "client/core/file_offer_text.h"
 #include "client/settings/language_table.h"
@@ -98,7 +99,8 @@ TEST(FileExchange, ReceivedNamesKeepOnlyTheirLastPart) {
     EXPECT_EQ(ReadFile(dir.path() / "evil.txt"), "evil");
 }
 
-// File names are UTF-8 on disk and 1251 on the wire and in the panels.
+// File names are UTF-8 on disk and as held; a 1251 connection carries them
+// in 1251.
 TEST(FileExchange, CyrillicFileNamesAre1251OnTheWireAndUtf8OnDisk) {
     Relay r;
     const std::string utf8Name = "\xD0\x9E\xD1\x82\xD1\x87\xD1\x91\xD1\x82.txt";  // Отчёт.txt
@@ -106,8 +108,9 @@ TEST(FileExchange, CyrillicFileNamesAre1251OnTheWireAndUtf8OnDisk) {
     const std::filesystem::path folder = r.dir.path() / "\xD0\x9F\xD0\xB0\xD0\xBF\xD0\xBA\xD0\xB0";  // Папка
     WriteFile(folder / utf8Name, "report");
     ASSERT_EQ(r.sender.AddFile(folder / utf8Name), FileExchange::AddResult::Added);
-    EXPECT_EQ(r.sender.outgoing().front().name, wireName);
-    const auto list = protocol::ParseSrFiles(r.sender.Start("rcv").substr(1));
+    EXPECT_EQ(r.sender.outgoing().front().name, utf8Name);
+    const std::string wire = protocol::RequestToWire(r.sender.Start("rcv"), protocol::TextWire::Cp1251);
+    const auto list = protocol::ParseSrFiles(wire.substr(1));
     ASSERT_EQ(list.files.size(), 1u);
     EXPECT_EQ(list.files.front().name, wireName);
     r.sender.Break();

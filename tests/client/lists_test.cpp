@@ -106,7 +106,10 @@ TEST(BadWordFilter, ModesAndWordSplitting) {
         {2, "bad1word", "*1word", true},             // digits split words
         {2, "Mist and MIST", "* and *", true},
         {2, "misty", "misty", false},
-        {2, "it's \xCF\xCB\xCE\xD5\xCE.", "it's *.", true},  // upper-case 1251 letters
+        // Texts are UTF-8 and fold as 1251 folds: upper-case Cyrillic matches
+        // the listed 1251 word; a word of other letters stays as it is.
+        {2, "it's \u041F\u041B\u041E\u0425\u041E.", "it's *.", true},
+        {2, "\u043F\u043B\u043E\u0445\u043E\u00E9 \U0001F600bad", "\u043F\u043B\u043E\u0445\u043E\u00E9 \U0001F600bad", false},
         {2, "\"bad\"", "\"bad\"", false},            // quotes are word characters
         {0, "bad", "bad", false},
         {2, "", "", false},

@@ -63,7 +63,7 @@ TEST(Program, TwoHeadlessClientsTalkThroughTheServer) {
     ben.Type("/join lobby");
     ASSERT_TRUE(ben.WaitOutput("Joined to #lobby"));
     ASSERT_TRUE(ann.WaitOutput("User \"ben\" joined to channel"));
-    ann.Type("/say lobby \xD0\x9F\xD1\x80\xD0\xB8\xD0\xB2\xD0\xB5\xD1\x82 :-)");  // UTF-8 typed, 1251 on the wire
+    ann.Type("/say lobby \xD0\x9F\xD1\x80\xD0\xB8\xD0\xB2\xD0\xB5\xD1\x82 :-)");  // UTF-8 typed and on the wire
     ASSERT_TRUE(ben.WaitOutput("#lobby: "));
     ASSERT_TRUE(ben.WaitOutput("ann> \xD0\x9F\xD1\x80\xD0\xB8\xD0\xB2\xD0\xB5\xD1\x82 :-)"));
     ann.Type("/exit");

@@ -6,6 +6,7 @@
 #include "client_fixture.h"
 #include "client/core/chat_log.h"
 #include "client/core/renderer.h"
+#include "common/text.h"
 #include "client/core/smileys.h"
 #include "client/core/stamp.h"
 #include "protocol/server_messages.h"
@@ -81,7 +82,7 @@ TEST(Renderer, LinksInChatText) {
         {"see http://example.com/a?b=1&c=2.", "see <a href=\"http://example.com/a?b=1&amp;c=2\">http://example.com/a?b=1&amp;c=2</a>."},
         {"(www.example.org) :-)", "(<a href=\"http://www.example.org\">www.example.org</a>) " + Img(1)},
         {"HTTPS://x.ru/8-)", "<a href=\"HTTPS://x.ru/8-\">HTTPS://x.ru/8-</a>)"},
-        {"\xF1\xEC. http://\xEF\xF0.\xF0\xF4/", "\xD1\x81\xD0\xBC. <a href=\"http://\xD0\xBF\xD1\x80.\xD1\x80\xD1\x84/\">http://\xD0\xBF\xD1\x80.\xD1\x80\xD1\x84/</a>"},
+        {"\xD1\x81\xD0\xBC. http://\xD0\xBF\xD1\x80.\xD1\x80\xD1\x84/", "\xD1\x81\xD0\xBC. <a href=\"http://\xD0\xBF\xD1\x80.\xD1\x80\xD1\x84/\">http://\xD0\xBF\xD1\x80.\xD1\x80\xD1\x84/</a>"},
         {"mailto:a@b.c", "<a href=\"mailto:a@b.c\">mailto:a@b.c</a>"},
         {"nowww.x http:// x", "nowww.x http:// x"},
         {"a\"http://q\"", "a&quot;<a href=\"http://q\">http://q</a>&quot;"},
@@ -213,13 +214,15 @@ TEST(ChannelLines, CyrillicChannelAndNicknamesInEventsAndChat) {
     const auto& lines = h.Channel(channel)->lines().lines();
     ASSERT_GE(lines.size(), 3u);
     const std::size_t n = lines.size();
-    EXPECT_EQ(lines[n - 3].plain, "[14.01.2006 10:20:30] " + anna + "> \xEF\xF0\xE8\xE2\xE5\xF2");
+    // Lines are held in UTF-8; the log keeps 1251 where 1251 holds a line.
+    const std::string annaUtf8 = text::Cp1251ToUtf8(anna);
+    EXPECT_EQ(lines[n - 3].plain, "[14.01.2006 10:20:30] " + annaUtf8 + "> \u043F\u0440\u0438\u0432\u0435\u0442");
     EXPECT_NE(lines[n - 3].html.find("\xD0\x90\xD0\xBD\xD0\xBD\xD0\xB0&gt;"), std::string::npos);
-    EXPECT_EQ(lines[n - 2].plain, "[14.01.2006 10:20:30] *** \"" + anna +
+    EXPECT_EQ(lines[n - 2].plain, "[14.01.2006 10:20:30] *** \"" + annaUtf8 +
                                       "\" kicked from channel by \"me\". Reason - No reason");
-    EXPECT_EQ(lines[n - 1].plain, "[14.01.2006 10:20:30] KICK> " + anna);
+    EXPECT_EQ(lines[n - 1].plain, "[14.01.2006 10:20:30] KICK> " + annaUtf8);
     EXPECT_EQ(ReadFile(ChatLogPath(h.core->folders().logs, channel)),
-              lines[n - 3].plain + "\r\n" + lines[n - 2].plain + "\r\n" + lines[n - 1].plain + "\r\n");
+              text::Utf8ToCp1251(lines[n - 3].plain + "\r\n" + lines[n - 2].plain + "\r\n" + lines[n - 1].plain + "\r\n"));
 }
 
 // The server announces joins in a channel; any other server text there is

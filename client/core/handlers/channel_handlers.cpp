@@ -5,6 +5,8 @@
 #include "client/core/handlers/register_handlers.h"
 #include "protocol/payload.h"
 #include "protocol/server_messages.h"
+#include "common/text.h"
+#include "common/unicode_text.h"
 
 namespace quorix::client {
 
@@ -67,8 +69,9 @@ void OnOpTaken(ClientCore& core, std::string_view payload) {
 void OnKicked(ClientCore& core, std::string_view payload) {
     const protocol::Kicked m = protocol::ParseKicked(payload);
     const std::string kicker = ActorOrServer(m.kicker);
+    // UTF-8, as the reason is written; "-" is none given.
     const std::string reason =
-        m.reason == "-" ? core.texts().Message(msg::kNoReason) : "\"" + m.reason + "\"";
+        m.reason == "-" ? text::Cp1251ToUtf8(core.texts().Message(msg::kNoReason)) : "\"" + m.reason + "\"";
     ChannelConversation* ch = core.state().FindChannel(m.channel);
     if (PlainNick(m.nickname) != core.user().nickname) {
         if (!ch) return;
@@ -85,7 +88,9 @@ void OnKicked(ClientCore& core, std::string_view payload) {
     core.state().kickedFlag = false;
     core.Protocol(FillTemplate(core.texts().Message(msg::kKickedFrom), m.channel, kicker), true,
                   kIconInfo);
-    core.Protocol(FillTemplate(core.texts().Message(msg::kReason), reason), false, kNoIcon);
+    // The server window's rows are 1251: the reason in its closest form.
+    core.Protocol(FillTemplate(core.texts().Message(msg::kReason), text::Utf8To1251Counted(reason).text), false,
+                  kNoIcon);
     emit core.state().windowBarChanged();
 }
 
@@ -145,7 +150,8 @@ void OnServerText(ClientCore& core, std::string_view payload) {
         core.RenderChannelLine({ChannelLineKind::Joined, m.channel, {}, m.nickname, {}});
         return;
     }
-    core.RenderChannelLine({ChannelLineKind::Chat, m.channel, std::string(kServerActor), {}, m.text});
+    core.RenderChannelLine(
+        {ChannelLineKind::Chat, m.channel, std::string(kServerActor), {}, text::Cp1251ToUtf8(m.text)});
 }
 
 // A channel message is always a chat line, whatever its sender is called.

@@ -4,6 +4,7 @@
 #include "client/core/client_core.h"
 #include "client/core/handlers/register_handlers.h"
 #include "client/core/server_time.h"
+#include "common/text.h"
 #include "protocol/notices.h"
 #include "protocol/requests.h"
 #include "protocol/server_messages.h"
@@ -23,7 +24,9 @@ void OnNotice(ClientCore& core, std::string_view payload) {
     core.PlaySound(SoundEvent::Error);
 }
 
-void OnLoggedIn(ClientCore& core, std::string_view) {
+void OnLoggedIn(ClientCore& core, std::string_view payload) {
+    // Before anything is sent: the requests below go in the agreed form.
+    core.TakeFeatures(protocol::ParseLoggedIn(payload));
     core.ResetNickExchanges();
     userdata& me = core.user();
     core.state().phase = Phase::LoggedIn;
@@ -36,7 +39,7 @@ void OnLoggedIn(ClientCore& core, std::string_view) {
     core.RejoinChannels();  // windows kept over a reconnect
     me.favorites.Load(core.folders().favoritesFile(), &core.protector());
     for (const FavoriteChannel& f : me.favorites.entries())
-        if (!core.state().FindChannel(FavoriteCaption(f))) core.JoinChannel(FavoriteJoinCommand(f));
+        if (!core.state().FindChannel(FavoriteCaption(f))) core.JoinChannel(text::Cp1251ToUtf8(FavoriteJoinCommand(f)));
 }
 
 void OnPong(ClientCore& core, std::string_view) {

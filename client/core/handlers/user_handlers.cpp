@@ -8,6 +8,7 @@
 #include "client/core/server_time.h"
 #include "protocol/requests.h"
 #include "protocol/server_messages.h"
+#include "common/unicode_text.h"
 
 namespace quorix::client {
 
@@ -115,9 +116,10 @@ void OnInPrivat(ClientCore& core, std::string_view payload) {
         const bool popUp = core.user().popupOnPrivateChat;
         pc = core.OpenPrivateWindow(m.sender, m.avatar, Opener::Server, !popUp);
         if (!pc) {
-            // No window for it now: the server window shows it.
+            // No window for it now: the server window shows it, in 1251 as
+            // its rows are (close forms where 1251 lacks a character).
             core.Protocol(FillTemplate(core.texts().Own(client_text::kPrivateWithoutWindow), m.sender,
-                                       ShownText(m.text)),
+                                       text::Utf8To1251Counted(ShownText(m.text)).text),
                           true, kIconInfo);
             return;
         }

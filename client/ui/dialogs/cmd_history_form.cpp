@@ -37,7 +37,7 @@ TCmdHistoryForm::TCmdHistoryForm(const LanguageTable& t, CommandHistory& history
 void TCmdHistoryForm::Open() {
     result_ = -1;
     list_->clear();
-    for (const std::string& entry : history_.entries()) list_->addItem(Qs(entry));
+    for (const std::string& entry : history_.entries()) list_->addItem(Qu(entry));
     if (list_->count() > 0) list_->setCurrentRow(list_->count() - 1);
     list_->setFocus();
 }

@@ -36,7 +36,7 @@ HistoryComboForm::HistoryComboForm(const QString& title, const QString& label, c
 
 void HistoryComboForm::Reload() {
     combo_->clear();
-    for (const std::string& entry : history_.entries()) combo_->addItem(Qs(entry));
+    for (const std::string& entry : history_.entries()) combo_->addItem(QsKept(entry));
 }
 
 void HistoryComboForm::ShowText(const QString& text) {
@@ -52,7 +52,7 @@ TChangeTopicForm::TChangeTopicForm(const LanguageTable& t, const std::filesystem
 
 void TChangeTopicForm::Open(const std::string& topic) {
     result_ = topic;
-    ShowText(Qs(topic));
+    ShowText(Qu(topic));
 }
 
 std::string TChangeTopicForm::Run(const std::string& topic) {
@@ -62,8 +62,8 @@ std::string TChangeTopicForm::Run(const std::string& topic) {
 }
 
 void TChangeTopicForm::Confirm() {
-    result_ = Cp(combo()->currentText());
-    if (history().Add(result_)) Reload();
+    result_ = Ut(combo()->currentText());
+    if (history().Add(Kept(combo()->currentText()))) Reload();
     accept();
 }
 
@@ -84,8 +84,8 @@ std::string TKickUserForm::Run() {
 }
 
 void TKickUserForm::Confirm() {
-    const std::string typed = Cp(combo()->currentText());
-    if (history().Add(typed)) Reload();
+    const std::string typed = Ut(combo()->currentText());
+    if (history().Add(Kept(combo()->currentText()))) Reload();
     result_ = KickReasonResult(typed);
     if (!history().entries().empty()) history().Save(historyFile());
     accept();

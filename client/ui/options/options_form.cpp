@@ -261,7 +261,12 @@ void TOptionsForm::Changed() {
 }
 
 void TOptionsForm::CheckMinimalParams() {
-    ok_->setEnabled(client::CheckMinimalParams(Cp(server_->currentText()), Cp(port_->text()), Cp(nickname_->text())));
+    const std::string nick = Ut(nickname_->text());
+    const bool holdable = text::CanHold1251(nick);
+    nickHint_->setText(holdable ? QString() : Qs(FillTemplate(core_.texts().Own(client_text::kNickNotHoldable),
+                                                             text::Utf8To1251Counted(nick).text)));
+    nickHint_->setVisible(!holdable);
+    ok_->setEnabled(holdable && client::CheckMinimalParams(Cp(server_->currentText()), Cp(port_->text()), Cp(nickname_->text())));
 }
 
 void TOptionsForm::ApplyData() {

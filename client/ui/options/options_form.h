@@ -73,6 +73,7 @@ public:
     QComboBox* hotKeyBox() const { return hotKey_; }
     // Beside the hot-key setting: the hot key another program holds.
     QLabel* hotKeyTakenLabel() const { return hotKeyTaken_; }
+    QLabel* nicknameHint() const { return nickHint_; }
     QCheckBox* checkBox(bool ClientSettings::*setting) const;
     QLineEdit* folderEdit(std::string Folders::*folder) const;
     QListWidget* badWordsList() const { return words_; }
@@ -164,6 +165,7 @@ private:
     QLineEdit* port_;
     QSpinBox* ping_;
     QLineEdit *nickname_, *password_;
+    QLabel* nickHint_;
     QLabel* avatarPicture_;
     QPushButton* colorSwatch_;
     QComboBox* sex_;

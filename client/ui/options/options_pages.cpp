@@ -181,6 +181,11 @@ QWidget* TOptionsForm::BuildConnectionPage() {
     log->addWidget(alternate, 1, 1);
     log->addWidget(Label(logon, t, "24"), 2, 0);
     log->addWidget(password_, 2, 1);
+    // Why "Ok" stays off for a nickname other clients could not show.
+    nickHint_ = new QLabel(logon);
+    nickHint_->setWordWrap(true);
+    nickHint_->setVisible(false);
+    log->addWidget(nickHint_, 4, 0, 1, 2);
     log->addWidget(Label(logon, t, "85"), 3, 0);
     sex_ = Combo(logon, t, {"86", "87", "88"});
     connect(sex_, &QComboBox::activated, this, &TOptionsForm::Changed);
@@ -572,7 +577,9 @@ void TOptionsForm::ShowSettings() {
     loading_ = true;
     const ClientSettings& s = edited_;
     for (const auto& [box, member] : checks_) box->setChecked(s.*member);
-    for (const auto& [edit, member] : lines_) edit->setText(Qs(s.*member));
+    // Texts a Unicode user may type (a name, a password) are kept in
+    // client.ini in 1251 where 1251 holds them, else in UTF-8.
+    for (const auto& [edit, member] : lines_) edit->setText(QsKept(s.*member));
     // Folders are kept as client.ini holds them (1251) and shown as the
     // system's names: what is typed is a native path. Each shows the folder
     // in force, also where client.ini leaves it unset.
@@ -627,7 +634,7 @@ void TOptionsForm::ShowHotKeyTaken() {
 void TOptionsForm::ReadControls() {
     ClientSettings& s = edited_;
     for (const auto& [box, member] : checks_) s.*member = box->isChecked();
-    for (const auto& [edit, member] : lines_) s.*member = Cp(edit->text());
+    for (const auto& [edit, member] : lines_) s.*member = Kept(edit->text());
     for (std::size_t i = 0; i < folders_.size(); ++i) {
         const auto& [edit, member] = folders_[i];
         s.dirs.*member = FolderFromField(Cp(edit->text()), shownFolders_[i], s.dirs.*member);
