@@ -25,6 +25,11 @@ real key presses and clicks (xdotool):
    disconnected, and sent with Enter once the client is back; a plain entry
    for the encrypted port and an encrypted one for the plain port each told
    what to change.
+6. Texts of many scripts and emoji pasted into the channel window reach the
+   peer byte for byte, and the peer's come back into the window (and its
+   log) the same way; on a server of the old version (a stand-in that never
+   takes Unicode text) a line with an emoji is held back with the warning,
+   and Enter again sends it with "?" in the emoji's place.
 
 Exit code 77 (skipped) when Xvfb, openbox or xdotool are missing.
 """
@@ -566,6 +571,180 @@ def second_client_box(desk, bin_dir, work):
                     c.wait()
 
 
+# One line each: what a Unicode user pastes, and what must come through.
+UNICODE_TEXTS = [
+    "Gr\u00fc\u00dfe aus K\u00f6ln",
+    "\u00c7a d\u00e9j\u00e0, \u0153uvre",
+    "Za\u017c\u00f3\u0142\u0107 g\u0119\u015bl\u0105 ja\u017a\u0144",
+    "\u039a\u03b1\u03bb\u03b7\u03bc\u03ad\u03c1\u03b1",
+    "\u05e9\u05dc\u05d5\u05dd \u05e2\u05d5\u05dc\u05dd",
+    "\u0645\u0631\u062d\u0628\u0627 \u0628\u0627\u0644\u0639\u0627\u0644\u0645",
+    "\u4f60\u597d\uff0c\u4e16\u754c",
+    "\u3053\u3093\u306b\u3061\u306f \u30ab\u30bf\u30ab\u30ca",
+    "hi \U0001f44b\U0001f3fd \U0001f468\u200d\U0001f469\u200d\U0001f467 \u2764\ufe0f \U0001f1fa\U0001f1e6",
+    "e\u0301te\u0301 \u0438\u0306\u043e\u0434",
+    "\u041f\u0440\u0438\u0432\u0435\u0442, \u0451\u0436 \u2116 \u2014 \u20ac",
+]
+
+
+def paste(desk, text):
+    """Puts `text` on the clipboard and pastes it where the focus is."""
+    subprocess.run(["xclip", "-selection", "clipboard"], input=text.encode("utf-8"), env=desk.env, timeout=10)
+    desk.keys("ctrl+v")
+
+
+class OldServer:
+    """A stand-in for a server of the old version on loopback: it answers
+    LOGIN with a welcome text and an empty LOGGEDIN (it takes no feature),
+    JOIN with JOINED and a member list, and keeps every MSG it gets."""
+
+    def __init__(self):
+        self.listener = socket.socket()
+        self.listener.bind(("127.0.0.1", 0))
+        self.listener.listen(1)
+        self.listener.settimeout(120)
+        self.port = self.listener.getsockname()[1]
+        self.messages = []
+        threading.Thread(target=self._serve, daemon=True).start()
+
+    @staticmethod
+    def frame(code, payload):
+        body = bytes([code]) + payload
+        return b"{" + len(body).to_bytes(2, "big") + body
+
+    def _serve(self):
+        try:
+            conn, _ = self.listener.accept()
+        except OSError:
+            return
+        conn.settimeout(120)
+        data = b""
+        with conn:
+            while True:
+                try:
+                    chunk = conn.recv(65536)
+                except OSError:
+                    return
+                if not chunk:
+                    return
+                data += chunk
+                while len(data) >= 3 and len(data) >= 3 + int.from_bytes(data[1:3], "big"):
+                    size = int.from_bytes(data[1:3], "big")
+                    message, data = data[3:3 + size], data[3 + size:]
+                    self._answer(conn, message)
+
+    def _answer(self, conn, message):
+        code, payload = message[0], message[1:]
+        if code == 2:  # LOGIN
+            conn.sendall(self.frame(17, b"\x08Welcome to an old server") + self.frame(20, b""))
+        elif code == 3:  # JOIN
+            name = payload.split(b"\x08")[0]
+            conn.sendall(self.frame(21, b"#" + name + b"\x08\x08") +
+                         self.frame(16, b"#" + name + b"\x08olga\x08\x05\x00\x00\x80\x01"))
+        elif code == 4:  # MSG
+            self.messages.append(payload.split(b"\x08", 1)[1])
+
+
+def open_and_join(desk, bin_dir, folder, nick, port, channel, procs):
+    """A client window of `nick` that connects to `port` and joins `channel`
+    by a command typed into its server window; None when no window shows."""
+    write(os.path.join(folder, "client.ini"),
+          f"[servers]\r\ncount=1\r\n1=127.0.0.1 Local\r\n[network]\r\nHost=1\r\nPort={port}\r\n"
+          f"[user]\r\nNickname={nick}\r\n[options]\r\nHideAfterSuccess=0\r\nMaximizeAfterOpen=1\r\nPlaySounds=0\r\n"
+          "AutoConnect=1\r\nLogChannels=1\r\nActionClose=0\r\n")
+    client = subprocess.Popen([os.path.join(bin_dir, "quorix"), "--dir", folder], env=desk.env,
+                              stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+    procs.append(client)
+    window = desk.find_window("Quorix client", 60)
+    if not expect(window is not None, f"client window of {nick} shows"):
+        return None
+    time.sleep(2.0)  # connect and log in
+    desk.activate(window)
+    width, height = desk.geometry(window)
+    desk.click(window, width // 4, int(height * 0.4))
+    desk.type("/join " + channel)
+    desk.keys("Return")
+    return client
+
+
+def unicode_texts(desk, bin_dir, peer_program, work, shots):
+    """Part 6 above."""
+    port = free_port()
+    served = os.path.join(work, "unicode_server")
+    write(os.path.join(served, "server.ini"), f"[network]\r\nport={port}\r\n[options]\r\nautostart=1\r\nfloodrate=0\r\n")
+    server = subprocess.Popen([os.path.join(bin_dir, "server"), "--headless", "--dir", served],
+                              stdin=subprocess.PIPE, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+    procs = [server]
+    old = OldServer()
+    try:
+        def listening():
+            with socket.socket() as s:
+                return s.connect_ex(("127.0.0.1", port)) == 0
+        if not expect(wait_until(listening, 15), "chat server listens (part 6)"):
+            return
+        texts = os.path.join(work, "texts.txt")
+        with open(texts, "w", encoding="utf-8") as f:
+            f.write("\n".join(UNICODE_TEXTS) + "\n")
+        seen = start_peer(procs, peer_program, os.path.join(work, "unicode_peer"), port, "uma",
+                          os.path.join(work, "texts.txt"), "--texts", texts)
+        if not expect(wait_until(lambda: seen.has("JOINED #lobby"), 20), "peer joined #lobby (part 6)"):
+            return
+        uma = open_and_join(desk, bin_dir, os.path.join(work, "uma"), "uma", port, "lobby", procs)
+        if uma is None:
+            return
+        if not expect(wait_until(lambda: seen.has("#lobby", "uma", "joined"), 15), "client joined #lobby (part 6)"):
+            return
+        time.sleep(0.5)
+        for text in UNICODE_TEXTS:
+            paste(desk, text)
+            desk.keys("Return")
+            time.sleep(0.2)
+        for text in UNICODE_TEXTS:
+            expect(wait_until(lambda: seen.has("uma> " + text), 10), f"pasted {text!r} reached the peer as it was")
+        desk.type("unicode please")
+        desk.keys("Return")
+        logs = os.path.join(work, "uma", "logs")
+
+        def in_log(text):
+            wanted = [text.encode("utf-8")]
+            try:
+                wanted.append(text.encode("cp1251"))  # lines 1251 holds stay 1251
+            except UnicodeEncodeError:
+                pass
+            for root, _, files in os.walk(logs):
+                for name in files:
+                    with open(os.path.join(root, name), "rb") as f:
+                        body = f.read()
+                    if any(("peer> ".encode() + w) in body for w in wanted):
+                        return True
+            return False
+        for text in UNICODE_TEXTS:
+            expect(wait_until(lambda: in_log(text), 10), f"the peer's {text!r} reached the window and its log")
+        time.sleep(1.0)
+        screenshot(desk, shots, "unicode_channel")
+
+        # A server of the old version: the line with an emoji waits.
+        uma.terminate()
+        uma.wait(15)
+        if open_and_join(desk, bin_dir, os.path.join(work, "olga"), "olga", old.port, "old", procs) is None:
+            return
+        time.sleep(1.5)
+        paste(desk, "hi \U0001f44b there")
+        desk.keys("Return")
+        time.sleep(1.5)
+        expect(not old.messages, "a line the old server cannot carry is held back")
+        screenshot(desk, shots, "lossy_warning")
+        desk.keys("Return")
+        expect(wait_until(lambda: b"hi ? there" in old.messages, 10),
+               f"Enter again sends it with \"?\" for the emoji ({old.messages!r})")
+    finally:
+        for p in reversed(procs):
+            if p.poll() is None:
+                p.kill()
+                p.wait()
+        old.listener.close()
+
+
 def main():
     parser = argparse.ArgumentParser()
     parser.add_argument("--bin", required=True, help="folder of the server and quorix programs")
@@ -590,6 +769,7 @@ def main():
         server_window(desk, args.bin, work)
         client_window(desk, args.bin, args.peer, work)
         first_run(desk, args.bin, args.peer, work, args.shots)
+        unicode_texts(desk, args.bin, args.peer, work, args.shots)
     finally:
         desk.stop()
         shutil.rmtree(work, ignore_errors=True)

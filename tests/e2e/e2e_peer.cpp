@@ -3,9 +3,10 @@
 // and once the windowed user has said hello offers it a file while private
 // and channel lines keep coming, one every few hundred milliseconds. Asked
 // "long please" in the channel, it says a line of --long characters there
-// (digits, then " END").
+// (digits, then " END"). Asked "unicode please", it says each line of the
+// --texts file (UTF-8) in the channel.
 //
-//   e2e_peer --dir DIR --port N --nick NAME --target NICK --file PATH [--long N]
+//   e2e_peer --dir DIR --port N --nick NAME --target NICK --file PATH [--long N] [--texts PATH]
 
 #include <QCoreApplication>
 #include <QTimer>
@@ -14,10 +15,10 @@
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <vector>
 
 #include "client/core/client_core.h"
 #include "client/tools/file_actions.h"
-#include "common/text.h"
 
 namespace {
 
@@ -25,10 +26,18 @@ using namespace quorix::client;
 
 constexpr int kTickMs = 300;
 
-void Say(const std::string& cp1251) {
-    const std::string utf8 = quorix::text::Cp1251ToUtf8(cp1251);
+// Lines as the client holds them: what people write is UTF-8 already.
+void Say(const std::string& utf8) {
     std::fprintf(stdout, "%s\n", utf8.c_str());
     std::fflush(stdout);
+}
+
+std::vector<std::string> LinesOf(const std::filesystem::path& file) {
+    std::vector<std::string> lines;
+    std::ifstream in(file, std::ios::binary);
+    for (std::string line; std::getline(in, line);)
+        if (!line.empty()) lines.push_back(line);
+    return lines;
 }
 
 std::string Arg(int argc, char** argv, const std::string& name) {
@@ -48,6 +57,8 @@ int main(int argc, char** argv) {
     const std::filesystem::path file = Arg(argc, argv, "--file");
     const std::string longArg = Arg(argc, argv, "--long");
     const std::size_t longLength = longArg.empty() ? 0 : std::stoul(longArg);
+    const std::string textsArg = Arg(argc, argv, "--texts");
+    const std::vector<std::string> texts = textsArg.empty() ? std::vector<std::string>() : LinesOf(textsArg);
     if (dir.empty() || port.empty() || nick.empty() || target.empty() || file.empty()) {
         std::fprintf(stderr, "usage: e2e_peer --dir DIR --port N --nick NAME --target NICK --file PATH\n");
         return 2;
@@ -98,6 +109,9 @@ int main(int argc, char** argv) {
                              while (text.size() + 4 < longLength) text += static_cast<char>('0' + text.size() % 10);
                              core.SendChannelText("#lobby", text + " END");
                          }
+                         if (kind == WindowKind::Channel &&
+                             line.plain.find(target + "> unicode please") != std::string::npos)
+                             for (const std::string& text : texts) core.SendChannelText("#lobby", text);
                          if (kind == WindowKind::Channel && !offered &&
                              line.plain.find("hello from " + target) != std::string::npos) {
                              offered = true;
