@@ -93,6 +93,12 @@ inline constexpr int kNothingOpens = 1, kNoTalkLog = 2, kSyncNotDone = 3, kOrgan
                      kPlainToSecurePort = 57, kSecureToPlainPort = 58, kConnectingBanner = 59,
                      kPlainToSecureAdvice = 60, kSecureToPlainAdvice = 61,
                      kInsertEmojiHint = 62, kSearchEmoji = 63, kEmojiGrid = 64;
+// Finding text in a conversation window and searching the chat logs.
+inline constexpr int kFindInConversation = 65, kFindNext = 66, kFindPrevious = 67, kFindClose = 68,
+                     kFindCount = 69, kFindNone = 70, kSearchLogsCommand = 71, kSearchLogsTitle = 72,
+                     kSearchLogsWords = 73, kSearchLogsConversation = 74, kSearchLogsWhen = 75,
+                     kSearchLogsLine = 76, kSearchLogsFound = 77, kSearchLogsIndexing = 78,
+                     kSearchLogsOpenFile = 79, kSearchLogsUnusable = 80;
 }  // namespace client_text
 
 // The file exchange of the private windows (section "FileExchange").
