@@ -21,6 +21,7 @@
 #include "client/ui/private_form.h"
 #include "client/ui/tool_windows.h"
 #include "common/text.h"
+#include "screenshot_files.h"
 #include "windows_fixture.h"
 
 namespace quorix::client::uitest {
@@ -69,6 +70,13 @@ TEST(FindBar, HighlightsCountsStepsAndCloses) {
         const TextMatch* m = bar->finder().currentMatch();
         ASSERT_NE(m, nullptr);
         EXPECT_EQ(view->textCursor().selectionStart(), m->start);
+    }
+
+    // The README's picture of the bar, taken when asked for.
+    if (!qgetenv("QUORIX_SCREENSHOTS").isEmpty()) {
+        client.form->FindSubWindow(WindowKind::Private, "bob")->showMaximized();
+        Pump(200);
+        EXPECT_TRUE(SaveScreenshot(client.form.get(), ScreenshotFolder(client.dir) / "find_bar.png"));
     }
 
     bar->Find(QStringLiteral("absent"));
