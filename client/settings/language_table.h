@@ -94,6 +94,12 @@ inline constexpr int kNothingOpens = 1, kNoTalkLog = 2, kSyncNotDone = 3, kOrgan
                      kPlainToSecureAdvice = 60, kSecureToPlainAdvice = 61,
                      kInsertEmojiHint = 62, kSearchEmoji = 63, kEmojiGrid = 64,
                      kCannotSendMany = 65, kCannotSendOne = 66, kSendAnywayHint = 67, kNickNotHoldable = 68;
+// Finding text in a conversation window and searching the chat logs.
+inline constexpr int kFindInConversation = 69, kFindNext = 70, kFindPrevious = 71, kFindClose = 72,
+                     kFindCount = 73, kFindNone = 74, kSearchLogsCommand = 75, kSearchLogsTitle = 76,
+                     kSearchLogsWords = 77, kSearchLogsConversation = 78, kSearchLogsWhen = 79,
+                     kSearchLogsLine = 80, kSearchLogsFound = 81, kSearchLogsIndexing = 82,
+                     kSearchLogsOpenFile = 83, kSearchLogsUnusable = 84;
 }  // namespace client_text
 
 // The file exchange of the private windows (section "FileExchange").

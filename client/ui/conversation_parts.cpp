@@ -19,6 +19,7 @@
 #include "client/ui/client_dialogs.h"
 #include "client/ui/emoji_font.h"
 #include "client/ui/emoji_picker.h"
+#include "client/ui/find_bar.h"
 #include "client/ui/file_filter.h"
 #include "client/ui/looks.h"
 #include "client/ui/ui_texts.h"
@@ -128,6 +129,26 @@ QToolButton* QuickMessageButton(QWidget* parent, const LanguageTable& texts) {
     return button;
 }
 
+namespace {
+
+// Ctrl+F and F3 anywhere in the pane, the input line included.
+void AttachFindKeys(const TalkPane& pane) {
+    FindBar* find = pane.find;
+    ChatInput* input = pane.input;
+    const std::pair<QKeySequence, void (FindBar::*)()> keys[] = {
+        {QKeySequence(Qt::CTRL | Qt::Key_F), &FindBar::Open},
+        {QKeySequence(Qt::Key_F3), &FindBar::Next},
+        {QKeySequence(Qt::SHIFT | Qt::Key_F3), &FindBar::Previous},
+    };
+    for (const auto& [sequence, action] : keys) {
+        auto* shortcut = new QShortcut(sequence, pane.widget, nullptr, nullptr, Qt::WidgetWithChildrenShortcut);
+        QObject::connect(shortcut, &QShortcut::activated, find, action);
+    }
+    QObject::connect(find, &FindBar::closed, input, [input] { input->setFocus(); });
+}
+
+}  // namespace
+
 TalkPane BuildTalkPane(QWidget* parent, ClientCore& core, ClientDialogs& dialogs, QObject* viewFilter) {
     TalkPane pane;
     pane.widget = new QWidget(parent);
@@ -155,6 +176,8 @@ TalkPane BuildTalkPane(QWidget* parent, ClientCore& core, ClientDialogs& dialogs
                      [&core](const QUrl& url) { OpenOnDesktop(core, url); });
     pane.chat->installEventFilter(viewFilter);
     layout->addWidget(pane.chat, 1);
+    pane.find = new FindBar(pane.chat, core.texts(), pane.widget);
+    layout->addWidget(pane.find);
     auto* inputRow = new QHBoxLayout;
     QToolButton* smile = SmileyButton(pane.widget, core.texts());
     QToolButton* emoji = EmojiButton(pane.widget, core.texts());
@@ -184,6 +207,7 @@ TalkPane BuildTalkPane(QWidget* parent, ClientCore& core, ClientDialogs& dialogs
     QObject::connect(emojiKey, &QShortcut::activated, input, openPicker);
     QObject::connect(phrase, &QToolButton::clicked, pane.widget,
                      [input, &dialogs] { InsertQuickMessage(input, dialogs, QCursor::pos()); });
+    AttachFindKeys(pane);
     return pane;
 }
 

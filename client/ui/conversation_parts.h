@@ -15,6 +15,7 @@ class ChatInput;
 class ClientCore;
 class ChatView;
 class ClientDialogs;
+class FindBar;
 class LanguageTable;
 
 // Section and keys of the menu texts in the language table.
@@ -35,13 +36,15 @@ QToolButton* SmileyButton(QWidget* parent, const LanguageTable& texts);
 QToolButton* EmojiButton(QWidget* parent, const LanguageTable& texts);
 QToolButton* QuickMessageButton(QWidget* parent, const LanguageTable& texts);
 
-// The talk pane of a conversation window: the chat view above the input row
-// (smiley and emoji buttons, input box, quick-message button), its buttons wired.
+// The talk pane of a conversation window: the chat view, the find bar under
+// it (hidden until Ctrl+F), then the input row (smiley and emoji buttons,
+// input box, quick-message button), its buttons and keys wired.
 struct TalkPane {
     QWidget* widget = nullptr;
     QLabel* banner = nullptr;  // "Disconnected, reconnecting in N s"; hidden while logged in
     ChatView* chat = nullptr;
     ChatInput* input = nullptr;
+    FindBar* find = nullptr;
 };
 TalkPane BuildTalkPane(QWidget* parent, ClientCore& core, ClientDialogs& dialogs, QObject* viewFilter);
 

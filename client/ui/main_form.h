@@ -16,6 +16,7 @@
 
 #include <QString>
 
+#include <filesystem>
 #include <map>
 #include <memory>
 #include <string>
@@ -129,6 +130,8 @@ private:
     void OnActivity(const std::string& caption);
     void RebuildWindowBar();
     void ActivateCaption(const std::string& caption);
+    // Raises the open channel or private window whose log is `logFile`; false when none is open.
+    bool RaiseConversationLoggedIn(const std::filesystem::path& logFile);
     void MarkWindowButton(const std::string& caption);
     void AskExit();
     void UpdateCommands();

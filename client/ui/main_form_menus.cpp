@@ -18,6 +18,7 @@
 #include "client/core/client_core.h"
 #include "common/hot_keys.h"
 #include "desktop/hot_key_layer.h"
+#include "client/core/chat_log.h"
 #include "client/tools/notifications.h"
 #include "client/tools/hot_key_notice.h"
 #include "client/tools/pictures.h"
@@ -48,6 +49,17 @@ QString Letter(const char* subject, const char* body) {
 }
 
 }  // namespace
+
+bool TMainForm::RaiseConversationLoggedIn(const std::filesystem::path& logFile) {
+    for (const auto& [key, child] : children_) {
+        if (key.first == WindowKind::Server || ChatLogPath(core_.folders().logs, key.second) != logFile) continue;
+        ActivateCaption(key.second);
+        raise();
+        activateWindow();
+        return true;
+    }
+    return false;
+}
 
 void TMainForm::BuildMenus() {
     const LanguageTable& t = core_.texts();
@@ -114,6 +126,12 @@ void TMainForm::BuildMenus() {
     organizerAction_ = tools->addAction(text("37", "Organizer"), QKeySequence(Qt::CTRL | Qt::Key_F12), this,
                                         &TMainForm::ShowOrganizer);
     organizerAction_->setIcon(style()->standardIcon(QStyle::SP_FileDialogInfoView));
+    QAction* searchLogs = tools->addAction(QString(), QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_F), this,
+                                           [this] { tools_->OpenLogSearch(); });
+    Tag(searchLogs, t, "ClientMessages", std::to_string(client_text::kSearchLogsCommand));
+    searchLogs->setObjectName(QStringLiteral("searchLogsAction"));
+    tools_->logSearch.SetConversationRaiser(
+        [this](const std::filesystem::path& logFile) { return RaiseConversationLoggedIn(logFile); });
     tools->addAction(QStringLiteral("Public bulletin board"))->setEnabled(false);
 
     QMenu* window = menuBar()->addMenu(text("16", "&Window"));

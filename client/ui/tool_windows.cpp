@@ -13,6 +13,7 @@ ToolWindows::ToolWindows(ClientCore& core, ClientDialogs& dialogs, QWidget* owne
       sms(core, dialogs, owner),
       shortMessage(core, pictures, owner),
       incoming(core, pictures, owner),
+      logSearch(core, owner),
       core_(core),
       dialogs_(dialogs) {
     pictures.LoadOnFirstUse([&core] { return core.folders().temp / kPictureFile; });

@@ -1,7 +1,8 @@
 #pragma once
 // The client's tool windows, created once with the main window: the servers
 // list and the connection wizard, the favourite channels, the SMS window
-// with its phone book and templates, and the short-message windows. The
+// with its phone book and templates, the short-message windows and the
+// search over the chat logs. The
 // main window calls the Open/Show operations from its menus.
 
 #include <QObject>
@@ -11,6 +12,7 @@
 #include "client/tools/sms_pictures.h"
 #include "client/ui/connection_wizard_form.h"
 #include "client/ui/favorite_channels_form.h"
+#include "client/ui/log_search_form.h"
 #include "client/ui/serv_list_form.h"
 #include "client/ui/short_message_forms.h"
 #include "client/ui/sms_mobile_form.h"
@@ -33,6 +35,7 @@ public:
     TSMSMobileForm sms;
     TSMSForm shortMessage;
     TGetSMSForm incoming;
+    LogSearchForm logSearch;
 
     // The servers list over the client's list, searching on `typedPort`.
     // Ok stores the list in memory (Host dropped when it fell off the end)
@@ -51,6 +54,7 @@ public:
     void OpenFavorites();
     void OpenSms();
     void OpenShortMessage();
+    void OpenLogSearch() { logSearch.Open(); }
 
 private:
     ClientCore& core_;

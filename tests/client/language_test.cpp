@@ -32,7 +32,7 @@ TEST(ClientLanguage, TableHasEverySectionAndKey) {
         {"Errors", {0, 37}}, {"EditQuickMsgForm", {1, 4}}, {"FavoriteChannelsForm", {1, 8}},
         {"AddFavoriteChannelForm", {1, 9}}, {"Messages", {1, 70}}, {"consolehelp", {0, 45}},
         // The client's own log lines and hints; the organizer window and its dialogs.
-        {"ClientMessages", {1, 68}}, {"FileExchange", {1, 29}}, {"ShedulerForm", {1, 26}}, {"AddTaskForm", {1, 19}}, {"ShowTaskForm", {1, 14}}, {"PersonForm", {1, 38}}};
+        {"ClientMessages", {1, 84}}, {"FileExchange", {1, 29}}, {"ShedulerForm", {1, 26}}, {"AddTaskForm", {1, 19}}, {"ShowTaskForm", {1, 14}}, {"PersonForm", {1, 38}}};
     std::set<std::string> expected;
     for (const auto& [section, range] : ranges)
         for (int k = range.first; k <= range.second; ++k) expected.insert(section + "/" + std::to_string(k));
@@ -45,9 +45,9 @@ TEST(ClientLanguage, TableHasEverySectionAndKey) {
         EXPECT_TRUE(seen.insert(std::string(d.section) + "/" + std::string(d.key)).second) << d.section << "/" << d.key;
     }
     EXPECT_EQ(seen, expected);
-    // 598 texts of the chat windows and dialogs, 68 of the client's own lines,
+    // 598 texts of the chat windows and dialogs, 84 of the client's own lines,
     // hints and page texts, 29 of the file exchange, 97 of the organizer.
-    constexpr std::size_t kTexts = 598 + 68 + 29 + 97;
+    constexpr std::size_t kTexts = 598 + 84 + 29 + 97;
     EXPECT_EQ(LanguageDefaults().size(), kTexts);
     EXPECT_EQ(LanguageTable().size(), kTexts);
 }
