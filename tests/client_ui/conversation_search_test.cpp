@@ -38,7 +38,7 @@ TEST(FindBar, HighlightsCountsStepsAndCloses) {
     PrivateConversation* bob = core.OpenPrivateWindow("bob", 0);
     ASSERT_NE(bob, nullptr);
     for (const char* said : {"Привет, Зоя", "hello", "ПРИВЕТ ещё раз", "bye, привет"})
-        core.RenderPrivateLine(*bob, "bob", text::Utf8ToCp1251(said), true);
+        core.RenderPrivateLine(*bob, "bob", said, true);  // held as UTF-8
     auto* window = client.Window<TPrivateForm>(WindowKind::Private, "bob");
     ASSERT_NE(window, nullptr);
     auto* bar = window->findChild<FindBar*>();
