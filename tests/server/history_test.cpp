@@ -232,5 +232,21 @@ TEST(ChannelHistoryStore, KeepsTheNewestLinesAndReadsOlderOnesFromTheFile) {
     EXPECT_TRUE(store.Latest("b", 10).empty());
 }
 
+// Memory stays bounded however many channels come and go: past the cap the
+// caches start afresh, and a channel's lines come back from the file.
+TEST(ChannelHistoryStore, ManyChannelsStayBoundedAndReadable) {
+    TempFolder folder;
+    server::ChannelHistory store;
+    std::string error;
+    ASSERT_TRUE(store.Open(folder / "h.db", 100, 30, error)) << error;
+    const int channels = static_cast<int>(server::ChannelHistory::kCachedChannels) + 10;
+    for (int i = 0; i < channels; ++i) store.Record("c" + std::to_string(i), 'M', "ann", "in " + std::to_string(i), 1);
+    for (int i : {0, channels / 2, channels - 1}) {
+        const std::vector<server::HistoryEvent> got = store.Latest("c" + std::to_string(i), 10);
+        ASSERT_EQ(got.size(), 1u) << i;
+        EXPECT_EQ(got[0].text, "in " + std::to_string(i));
+    }
+}
+
 }  // namespace
 }  // namespace quorix::testing

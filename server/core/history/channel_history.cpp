@@ -85,6 +85,7 @@ void ChannelHistory::Close() {
 }
 
 ChannelHistory::Cache& ChannelHistory::CacheOf(const std::string& channel) {
+    if (caches_.size() >= kCachedChannels && !caches_.contains(channel)) caches_.clear();
     Cache& cache = caches_[channel];
     if (cache.loaded) return cache;
     cache.loaded = true;

@@ -39,9 +39,13 @@ public:
     static constexpr char kMessage = 'M';
     static constexpr char kTopic = 'T';
     static constexpr std::chrono::milliseconds kFlushInterval{100};
-    // The newest events kept in memory per channel, and their bytes at most.
+    // The newest events kept in memory per channel, and their bytes at most;
+    // channels so cached at most (past that the caches start afresh and
+    // fill again from the file as channels are used), so memory stays
+    // bounded however many channels come and go.
     static constexpr std::size_t kCachedEvents = 50;
-    static constexpr std::size_t kCachedBytes = 256 * 1024;
+    static constexpr std::size_t kCachedBytes = 64 * 1024;
+    static constexpr std::size_t kCachedChannels = 1024;
     static constexpr int kTrimEveryFlushes = 50;
 
     ChannelHistory();
