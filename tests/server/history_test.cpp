@@ -240,7 +240,10 @@ TEST(ChannelHistoryStore, ManyChannelsStayBoundedAndReadable) {
     std::string error;
     ASSERT_TRUE(store.Open(folder / "h.db", 100, 30, error)) << error;
     const int channels = static_cast<int>(server::ChannelHistory::kCachedChannels) + 10;
-    for (int i = 0; i < channels; ++i) store.Record("c" + std::to_string(i), 'M', "ann", "in " + std::to_string(i), 1);
+    const int64_t now = std::chrono::duration_cast<std::chrono::milliseconds>(
+                            std::chrono::system_clock::now().time_since_epoch()).count();  // not trimmed as old
+    for (int i = 0; i < channels; ++i)
+        store.Record("c" + std::to_string(i), 'M', "ann", "in " + std::to_string(i), now);
     for (int i : {0, channels / 2, channels - 1}) {
         const std::vector<server::HistoryEvent> got = store.Latest("c" + std::to_string(i), 10);
         ASSERT_EQ(got.size(), 1u) << i;
