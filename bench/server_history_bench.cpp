@@ -9,6 +9,7 @@
 
 #include <benchmark/benchmark.h>
 
+#include <chrono>
 #include <filesystem>
 #include <memory>
 #include <string>
@@ -44,7 +45,11 @@ struct Store {
     }
 };
 
-int64_t Now() { return 1765000000000; }
+// The present, so that the trim by age keeps every line.
+int64_t Now() {
+    return std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::system_clock::now().time_since_epoch())
+        .count();
+}
 
 void BM_RecordLine(benchmark::State& state) {
     Store store(1000);
