@@ -5,8 +5,6 @@
 // and the index's size on disk are reported as counters.
 #include <benchmark/benchmark.h>
 
-#include <QCoreApplication>
-
 #include <chrono>
 #include <cstdio>
 #include <filesystem>
@@ -18,6 +16,7 @@
 #include "client/core/chat_log.h"
 #include "client/tools/log_index.h"
 #include "common/unicode_text.h"
+#include "qt_benchmark_main.h"
 
 namespace {
 
@@ -146,10 +145,7 @@ BENCHMARK(BM_SearchPrefix)->Unit(benchmark::kMillisecond);
 }  // namespace
 
 int main(int argc, char** argv) {
-    QCoreApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
+    quorix::bench::RunWithQtApplication(argc, argv);
     std::error_code ec;
     fs::remove_all(BenchDir(), ec);
     return 0;

@@ -2,9 +2,9 @@
 // batches, as the server's timer does), a page read from a file of a
 // million lines, and the file's size per million lines.
 
+#include "qt_benchmark_main.h"
 #include "server/core/history/channel_history.h"
 
-#include <QCoreApplication>
 #include <QTemporaryDir>
 
 #include <benchmark/benchmark.h>
@@ -86,9 +86,6 @@ BENCHMARK(BM_MillionLines)->Unit(benchmark::kMicrosecond);
 }  // namespace
 
 int main(int argc, char** argv) {
-    QCoreApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
+    quorix::bench::RunWithQtApplication(argc, argv);
     return 0;
 }
