@@ -341,11 +341,17 @@ void ServerEngine::ProcessReceiveBuffer(tuser& u) {
         }
         const uint8_t code = static_cast<uint8_t>(message[0]);
         if (dispatcher_.Handles(code)) CountRequest(code, message.size() - 1);
-        // Held from here on: names in 1251, what people write in UTF-8.
-        protocol::WireOutcome outcome;
-        const std::string held = protocol::RequestFromWire(message, WireOf(u), &outcome);
-        if (outcome.unholdableName && RefuseUnholdableName(u, code)) continue;
-        Request request{*this, u, code, std::string_view(held).substr(1)};
+        // Held from here on: names in 1251, what people write in UTF-8. An
+        // ASCII request (most of them) is the same in every form: no copy.
+        std::string converted;
+        std::string_view held = message;
+        if (!protocol::IsAscii(message)) {
+            protocol::WireOutcome outcome;
+            converted = protocol::RequestFromWire(message, WireOf(u), &outcome);
+            if (outcome.unholdableName && RefuseUnholdableName(u, code)) continue;
+            held = converted;
+        }
+        Request request{*this, u, code, held.substr(1)};
         dispatcher_.Dispatch(request);
         if (!sockets_->IsOpen(id)) return;  // the handler ended the session
     }

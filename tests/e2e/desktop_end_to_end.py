@@ -179,6 +179,17 @@ def write(path, text):
         f.write(text.encode("cp1251"))
 
 
+def listening(port):
+    with socket.socket() as s:
+        return s.connect_ex(("127.0.0.1", port)) == 0
+
+
+def start_chat_server(bin_dir, folder):
+    """The headless chat server of `folder` (its server.ini written before)."""
+    return subprocess.Popen([os.path.join(bin_dir, "server"), "--headless", "--dir", folder],
+                            stdin=subprocess.PIPE, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+
+
 def start_peer(procs, peer_program, folder, port, target, offered, *more):
     """The windowless peer as "peer", talking to `target`; what it sees."""
     peer = subprocess.Popen([peer_program, "--dir", folder, "--port", str(port), "--nick", "peer",
@@ -220,14 +231,9 @@ def client_window(desk, bin_dir, peer_program, work):
     port = free_port()
     served = os.path.join(work, "chat_server")
     write(os.path.join(served, "server.ini"), f"[network]\r\nport={port}\r\n[options]\r\nautostart=1\r\n")
-    server = subprocess.Popen([os.path.join(bin_dir, "server"), "--headless", "--dir", served],
-                              stdin=subprocess.PIPE, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
-    procs = [server]
+    procs = [start_chat_server(bin_dir, served)]
     try:
-        def listening():
-            with socket.socket() as s:
-                return s.connect_ex(("127.0.0.1", port)) == 0
-        if not expect(wait_until(listening, 15), "chat server listens"):
+        if not expect(wait_until(lambda: listening(port), 15), "chat server listens"):
             return
 
         offered = os.path.join(work, "offer.bin")
@@ -355,12 +361,19 @@ def screenshot(desk, shots, name):
 
 
 def logged_anywhere(folder, text):
-    needle = text.encode("cp1251")
+    """Whether a log holds `text`: a line 1251 holds is written in 1251, any
+    other in UTF-8."""
+    needles = [text.encode("utf-8")]
+    try:
+        needles.append(text.encode("cp1251"))
+    except UnicodeEncodeError:
+        pass
     for root, _, files in os.walk(folder):
         for name in files:
             with open(os.path.join(root, name), "rb") as f:
-                if needle in f.read():
-                    return True
+                body = f.read()
+            if any(needle in body for needle in needles):
+                return True
     return False
 
 
@@ -372,12 +385,7 @@ def first_run(desk, bin_dir, peer_program, work, shots):
           f"[network]\r\nport={port}\r\ntlsport={tls_port}\r\n[options]\r\nautostart=1\r\n")
 
     def start_server():
-        return subprocess.Popen([os.path.join(bin_dir, "server"), "--headless", "--dir", served],
-                                stdin=subprocess.PIPE, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
-
-    def listening(p):
-        with socket.socket() as s:
-            return s.connect_ex(("127.0.0.1", p)) == 0
+        return start_chat_server(bin_dir, served)
     server = start_server()
     procs = [server]
     try:
@@ -672,15 +680,10 @@ def unicode_texts(desk, bin_dir, peer_program, work, shots):
     port = free_port()
     served = os.path.join(work, "unicode_server")
     write(os.path.join(served, "server.ini"), f"[network]\r\nport={port}\r\n[options]\r\nautostart=1\r\nfloodrate=0\r\n")
-    server = subprocess.Popen([os.path.join(bin_dir, "server"), "--headless", "--dir", served],
-                              stdin=subprocess.PIPE, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
-    procs = [server]
+    procs = [start_chat_server(bin_dir, served)]
     old = OldServer()
     try:
-        def listening():
-            with socket.socket() as s:
-                return s.connect_ex(("127.0.0.1", port)) == 0
-        if not expect(wait_until(listening, 15), "chat server listens (part 6)"):
+        if not expect(wait_until(lambda: listening(port), 15), "chat server listens (part 6)"):
             return
         texts = os.path.join(work, "texts.txt")
         with open(texts, "w", encoding="utf-8") as f:
@@ -705,21 +708,8 @@ def unicode_texts(desk, bin_dir, peer_program, work, shots):
         desk.keys("Return")
         logs = os.path.join(work, "uma", "logs")
 
-        def in_log(text):
-            wanted = [text.encode("utf-8")]
-            try:
-                wanted.append(text.encode("cp1251"))  # lines 1251 holds stay 1251
-            except UnicodeEncodeError:
-                pass
-            for root, _, files in os.walk(logs):
-                for name in files:
-                    with open(os.path.join(root, name), "rb") as f:
-                        body = f.read()
-                    if any(("peer> ".encode() + w) in body for w in wanted):
-                        return True
-            return False
         for text in UNICODE_TEXTS:
-            expect(wait_until(lambda: in_log(text), 10), f"the peer's {text!r} reached the window and its log")
+            expect(wait_until(lambda: logged_anywhere(logs, "peer> " + text), 10), f"the peer's {text!r} reached the window and its log")
         time.sleep(1.0)
         screenshot(desk, shots, "unicode_channel")
 

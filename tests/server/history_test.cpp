@@ -155,6 +155,8 @@ TEST_F(HistoryTest, AKeyedChannelsHistoryNeedsItsKey) {
     auto eve = Capable("eve");
     eve->Send(protocol::BuildHistory({"club", true, 0, 50}));
     EXPECT_EQ(eve->NextWithCode(10), protocol::BuildNotice(protocol::kNoticeSecretChannel));
+    eve->Send(protocol::BuildHistory({"nowhere", false, 5, -3}));
+    EXPECT_EQ(eve->NextWithCode(10), protocol::BuildNotice(protocol::kNoticeInvalidChannel));
     auto bob = Capable("bob");
     EXPECT_EQ(Texts(Join(*bob, "club", "secret")), Lines(0, 5));
 

@@ -82,8 +82,12 @@ void HistoryService::SendOnJoin(tuser& joiner, const tchannel& channel) {
 void HistoryService::Answer(tuser& user, const protocol::HistoryRequest& request) {
     if (!user.history) return;
     const tchannel* channel = server_.state().FindChannel(request.channel);
+    if (!channel) {
+        server_.SendNotice(user.connection, protocol::kNoticeInvalidChannel);
+        return;
+    }
     // A keyed channel's history only to its members, who joined with the key.
-    if (!channel || (!channel->key.empty() && !ServerState::UserInChannel(user, channel->name))) {
+    if (!channel->key.empty() && !ServerState::UserInChannel(user, channel->name)) {
         server_.SendNotice(user.connection, protocol::kNoticeSecretChannel);
         return;
     }
